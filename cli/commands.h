@@ -1,0 +1,22 @@
+// The commands of sluvara-cli. Each takes the whole command line (argv[1] is
+// the command's name) and returns the process exit status.
+#pragma once
+
+namespace sluvara::cli {
+
+// Exit statuses shared by every command.
+enum ExitStatus {
+    kExitOk = 0,
+    kExitUsage = 1,
+    kExitRefused = 2,        // input refused, or a file that Open would refuse
+    kExitFailed = 3,         // the computation failed part way
+    kExitSomeCasesBad = 4,   // batch: some cases refused or failed
+};
+
+int RunCompute(int argc, char *argv[]);
+int RunShow(int argc, char *argv[]);
+int RunReport(int argc, char *argv[]);
+int RunPlot(int argc, char *argv[]);
+int RunBatch(int argc, char *argv[]);
+
+}  // namespace sluvara::cli

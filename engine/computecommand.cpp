@@ -1,0 +1,94 @@
+#include "engine/computecommand.h"
+
+#include "engine/numerictext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace sluvara {
+
+namespace {
+
+// A field's value as the single-precision real Compute reads; nullopt when it
+// does not fit (which ends Compute with "Unknown error").
+std::optional<float> readSingle(const std::string &text)
+{
+    const double value = ValueOfText(text);
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
+                                       UnitSystem units, ProfileTable &table)
+{
+    ComputeCommandResult result;
+    result.fields = fields;
+
+    ProfileInputs inputs;
+    inputs.units = units == UnitSystem::SI;
+
+    // Steps 2 to 5: the geometry values, each refused when it reads as 0.
+    const std::string *geometry[] = {&fields.XL, &fields.Q, &fields.D, &fields.RN};
+    float *targets[] = {&inputs.XL, &inputs.Q, &inputs.D, &inputs.n};
+    for (int i = 0; i < 4; ++i) {
+        const auto value = readSingle(*geometry[i]);
+        if (!value) {
+            result.message = messages::UnknownError();
+            return result;
+        }
+        if (*value == 0.0f) {
+            result.message = messages::InsufficientInputData();
+            return result;
+        }
+        *targets[i] = *value;
+    }
+
+    const auto slope = readSingle(fields.SO);
+    if (!slope) {
+        result.message = messages::UnknownError();
+        return result;
+    }
+    if (*slope == 0.0f) {
+        result.message = messages::SlopeError();
+        return result;
+    }
+    inputs.So = *slope;
+
+    const auto control = readSingle(fields.YCont);
+    if (!control) {
+        result.message = messages::UnknownError();
+        return result;
+    }
+    inputs.YCont = *control;
+
+    if (shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular) {
+        const auto side = readSingle(fields.Slope);
+        if (!side) {
+            result.message = messages::UnknownError();
+            return result;
+        }
+        inputs.side = *side;
+        if (*side == 0.0f)
+            result.fields.Slope = "0";
+    }
+
+    table.ClearProfileTable();
+    result.cleared = true;
+
+    if (shape == ChannelShape::None) {
+        result.message = messages::ChannelTypeUnknown();
+        return result;
+    }
+
+    ProfileRun run = ComputeProfile(shape, inputs, table);
+    result.outputs = std::move(run.outputs);
+    if (run.controlDepthText)
+        result.fields.YCont = *run.controlDepthText;
+    result.message = std::move(run.failure);
+    return result;
+}
+
+}  // namespace sluvara

@@ -1,0 +1,27 @@
+// The Compute command as a function of the seven field texts, the shape and
+// the unit system: the checks and messages, the clearing, the computation.
+#pragma once
+
+#include "engine/profile.h"
+
+namespace sluvara {
+
+struct ComputeCommandResult {
+    // The field texts after the command: an empty side becomes "0" for the
+    // trapezoidal and elongated circular shapes, the control depth is
+    // rewritten by the computation.
+    FieldTexts fields;
+    // True once the table and the output labels were cleared; `outputs` then
+    // replaces all five labels. False when an input check refused: labels and
+    // table keep what they had.
+    bool cleared = false;
+    ProfileOutputs outputs;
+    // The one message to show, if any: a refusal, "Channel Type Unknown",
+    // "Unknown error" or the computation's "Invalid Channel Geometry".
+    std::optional<Message> message;
+};
+
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
+                                       UnitSystem units, ProfileTable &table);
+
+}  // namespace sluvara

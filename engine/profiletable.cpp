@@ -1,0 +1,86 @@
+#include "engine/profiletable.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace sluvara {
+
+namespace {
+
+void checkCell(int row, int column)
+{
+    if (row < 0 || row >= ProfileTable::kRows || column < 0 || column >= ProfileTable::kColumns)
+        throw std::out_of_range("ProfileTable: cell outside the table");
+}
+
+}  // namespace
+
+const std::string &ProfileTable::cell(int row, int column) const
+{
+    checkCell(row, column);
+    return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+void ProfileTable::setCell(int row, int column, std::string text)
+{
+    checkCell(row, column);
+    m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
+}
+
+void ProfileTable::setCurrentRow(int row)
+{
+    checkCell(row, 0);
+    m_currentRow = row;
+}
+
+void ProfileTable::InitProfileTable()
+{
+    for (int column = 0; column < kColumns; ++column)
+        m_cells[0][static_cast<std::size_t>(column)] = kHeaders[static_cast<std::size_t>(column)];
+}
+
+void ProfileTable::ClearProfileTable()
+{
+    for (int row = 1; row < kRows; ++row)
+        for (auto &text : m_cells[static_cast<std::size_t>(row)])
+            text.clear();
+}
+
+int ProfileTable::stationCount() const
+{
+    int row = 1;
+    while (row < kRows && !m_cells[static_cast<std::size_t>(row)][0].empty())
+        ++row;
+    return row - 1;
+}
+
+std::vector<std::array<std::string, ProfileTable::kColumns>> ProfileTable::stations() const
+{
+    const int count = stationCount();
+    return {m_cells.begin() + 1, m_cells.begin() + 1 + count};
+}
+
+std::vector<int> SizeTableColumns(double viewWidthTwips, int columnCount)
+{
+    const double usable = viewWidthTwips - 257.0;
+    const float share = static_cast<float>(usable / columnCount);
+    const long long whole = std::llrint(usable);  // half to even
+    const long long remainder = ((whole % columnCount) + columnCount) % columnCount;
+
+    std::vector<int> widths(static_cast<std::size_t>(columnCount));
+    for (int i = 0; i < columnCount; ++i) {
+        const double width = i < remainder ? share : share - 1.0;
+        widths[static_cast<std::size_t>(i)] = static_cast<int>(std::nearbyint(width));
+    }
+    return widths;
+}
+
+bool IsProfileMissing(const std::array<std::string, 6> &requiredInputs, const ProfileTable &table)
+{
+    for (const auto &text : requiredInputs)
+        if (text.empty())
+            return true;
+    return table.cell(1, 0).empty();
+}
+
+}  // namespace sluvara

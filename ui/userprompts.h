@@ -1,0 +1,42 @@
+// Everything the window asks of the user or shows them in a modal box goes
+// through this interface, so tests can answer instead of a person.
+#pragma once
+
+#include "engine/messages.h"
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace sluvara {
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A modal box with the message's title, text (carriage returns shown as
+    // line breaks), icon and a single OK button.
+    virtual void showMessage(const Message &message) = 0;
+    virtual void beep() = 0;
+
+    // The busy pointer for the whole application, on and off.
+    virtual void setBusy(bool busy) = 0;
+
+    // The profile file dialogs: "Flow Profiles (*.flo)", default suffix flo,
+    // an existing folder, overwrite confirmation on save. `initialPath` is the
+    // name chosen last time in either dialog. nullopt when cancelled.
+    virtual std::optional<QString> chooseSavePath(const QString &initialPath) = 0;
+    virtual std::optional<QString> chooseOpenPath(const QString &initialPath) = 0;
+
+    // The print dialog on the shared printer, copies preset to 1, no page
+    // range, no selection. The number of copies chosen, or nullopt when cancelled.
+    virtual std::optional<int> choosePrint(QPrinter &printer) = 0;
+
+    // The printer and page set-up dialog. False when cancelled.
+    virtual bool choosePrinterSetup(QPrinter &printer) = 0;
+};
+
+}  // namespace sluvara
