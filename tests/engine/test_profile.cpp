@@ -2,6 +2,8 @@
 // the lengths and the depth cap.
 #include "profiletesting.h"
 
+#include "engine/computecommand.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -228,4 +230,41 @@ TEST(ProfileStepping, LeavesLaterRowsAlone)
     EXPECT_EQ(r.table.stationCount(), 2);
     EXPECT_EQ(r.table.cell(5, 3), "kept");
     EXPECT_EQ(r.table.cell(3, 0), "");
+}
+
+TEST(ProfileSearches, DepthsAboveTheCeilingShowTheCeiling)
+{
+    // Open channels search up to 100 (feet or metres alike).
+    Result wide = RunCase(ChannelShape::Trapezoidal, {false, 1e6f, 10, 0.013f, 0.000001f, 100000, 0, 2});
+    EXPECT_EQ(wide.run.outputs.normalDepth, "100.00");
+    EXPECT_EQ(wide.run.outputs.normalArea, "21000.00");
+    Result narrow = RunCase(ChannelShape::UShaped, {true, 1e6f, 1, 0.013f, 0.001f, 1e6f, 0, 0});
+    EXPECT_EQ(narrow.run.outputs.normalDepth, "100.00");
+    EXPECT_EQ(narrow.run.outputs.criticalDepth, "100.00");
+    // A pipe that cannot carry the discharge at any depth: the diameter.
+    Result pipe = RunCase(ChannelShape::Circular, {false, 1e6f, 3, 0.013f, 0.001f, 200, 1, 0});
+    EXPECT_EQ(pipe.run.outputs.normalDepth, "3.00");
+    EXPECT_EQ(pipe.run.outputs.normalArea, "7.07");
+    EXPECT_FALSE(pipe.run.failure);
+}
+
+TEST(ProfileSearches, RecomputingReadsTheRoundedControlDepth)
+{
+    // The first Compute starts at critical depth and writes it rounded; the
+    // second reads 1.43, just below critical: an upstream control rising to it.
+    const FieldTexts fields{"1000", "20", "3", "0.013", "0.001", "", ""};
+    ProfileTable table;
+    table.InitProfileTable();
+    const ComputeCommandResult first = RunComputeCommand(fields, ChannelShape::Circular, UnitSystem::English, table);
+    EXPECT_EQ(first.fields.YCont, "1.43");
+    EXPECT_EQ(first.outputs.control, "downstream");
+    const ComputeCommandResult second =
+        RunComputeCommand(first.fields, ChannelShape::Circular, UnitSystem::English, table);
+    EXPECT_EQ(second.fields.YCont, "1.43");
+    EXPECT_EQ(second.outputs.control, "upstream");
+    EXPECT_FALSE(second.message);
+    const int stations = table.stationCount();
+    ASSERT_EQ(stations, 16);
+    EXPECT_EQ(table.cell(stations, 1), "1.43");
+    EXPECT_NE(table.cell(stations, 0).front(), '-');
 }
