@@ -279,6 +279,10 @@ ProfileRun Compute(Message (*message)(), ProfileInputs &in, ProfileTable &table,
         RunProfile(section, shape, in, table, run);
     } catch (const checked::ArithmeticFailure &) {
         run.failure = message();
+    } catch (...) {
+        // Nothing else is expected (the table's bounds are never passed);
+        // whatever it is, it ends this profile like any other failure.
+        run.failure = message();
     }
     return run;
 }
