@@ -355,6 +355,8 @@ std::string ProfileText(const ProfileRecord &profile)
             out += "  ";
             AppendPadded(out, cellText(c), widths[c], true);
         }
+        while (out.back() == ' ')  // the empty cells of a row cut short
+            out.pop_back();
         out += '\n';
     };
     appendRow([](std::size_t c) { return std::string_view(ProfileTable::kHeaders[c]); });
