@@ -4,10 +4,14 @@
 #include "engine/profile.h"
 
 #include "engine/checkedmath.h"
+#include "engine/modCircular.h"
+#include "engine/modElongated.h"
 #include "engine/modTrapezoid.h"
+#include "engine/modUShaped.h"
 #include "engine/numberformat.h"
 
 #include <cmath>
+#include <utility>
 
 namespace sluvara {
 
@@ -44,7 +48,6 @@ struct ShapeSettings {
     float ceiling;
     bool capped;
     float cap;
-    Message (*message)();
 };
 
 struct Trapezoid {
@@ -59,6 +62,50 @@ struct Trapezoid {
     double StepRatio(float y) const { return modTrapezoid::StepRatio(y, b, m, f.Q, f.g, f.K, f.So); }
     double SpecificForce(float y) const { return modTrapezoid::SpecificForce(y, b, m, f.Q, f.g); }
 };
+
+struct Circular {
+    float r, pi;
+    Flow f;
+
+    float TopWidth(float y) const { return modCircular::TopWidth(y, r); }
+    float FlowArea(float y) const { return modCircular::FlowArea(y, r, pi); }
+    float SpecificEnergy(float y) const { return modCircular::SpecificEnergy(y, r, f.Q, pi, f.g); }
+    float FroudeTerm(float y) const { return modCircular::FroudeTerm(y, r, f.Q, pi, f.g); }
+    float FrictionTerm(float y) const { return modCircular::FrictionTerm(y, r, f.Q, pi, f.K); }
+    double StepRatio(float y) const { return modCircular::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So); }
+    double SpecificForce(float y) const { return modCircular::SpecificForce(y, r, pi, f.Q, f.g); }
+};
+
+struct UShaped {
+    float r, pi;
+    Flow f;
+
+    float TopWidth(float y) const { return modUShaped::TopWidth(y, r); }
+    float FlowArea(float y) const { return modUShaped::FlowArea(y, r, pi); }
+    float SpecificEnergy(float y) const { return modUShaped::SpecificEnergy(y, r, f.Q, pi, f.g); }
+    float FroudeTerm(float y) const { return modUShaped::FroudeTerm(y, r, f.Q, pi, f.g); }
+    float FrictionTerm(float y) const { return modUShaped::FrictionTerm(y, r, f.Q, pi, f.K); }
+    double StepRatio(float y) const { return modUShaped::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So); }
+    double SpecificForce(float y) const { return modUShaped::SpecificForce(y, r, pi, f.Q, f.g); }
+};
+
+struct Elongated {
+    float r, pi, h;
+    Flow f;
+
+    float TopWidth(float y) const { return modElongated::TopWidth(y, r, h); }
+    float FlowArea(float y) const { return modElongated::FlowArea(y, r, pi, h); }
+    float SpecificEnergy(float y) const { return modElongated::SpecificEnergy(y, r, f.Q, pi, f.g, h); }
+    float FroudeTerm(float y) const { return modElongated::FroudeTerm(y, r, f.Q, pi, f.g, h); }
+    float FrictionTerm(float y) const { return modElongated::FrictionTerm(y, r, f.Q, pi, f.K, h); }
+    double StepRatio(float y) const { return modElongated::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So, h); }
+    double SpecificForce(float y) const { return modElongated::SpecificForce(y, r, pi, f.Q, f.g, h); }
+};
+
+float Radius(const ProfileInputs &in)
+{
+    return Single(0.5 * in.D);
+}
 
 // Every number written is finite by construction; this keeps it so.
 std::string Text(double value)
@@ -182,18 +229,19 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
     }
 }
 
-template <class Section>
-ProfileRun Compute(const ShapeSettings &shape, ProfileInputs &in, ProfileTable &table,
-                   Section (*make)(const ProfileInputs &, const Flow &))
+// The shape's section and settings are formed inside, after the current row
+// is set, since forming them can fail too (r, K or D + h beyond single).
+template <class Make>
+ProfileRun Compute(Message (*message)(), ProfileInputs &in, ProfileTable &table, Make make)
 {
     ProfileRun run;
     try {
         table.setCurrentRow(1);
         const Flow flow = MakeFlow(in);
-        const Section section = make(in, flow);
+        const auto [section, shape] = make(flow);
         RunProfile(section, shape, in, table, run);
     } catch (const checked::ArithmeticFailure &) {
-        run.failure = shape.message();
+        run.failure = message();
     }
     return run;
 }
@@ -204,13 +252,24 @@ ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTabl
 {
     switch (shape) {
     case ChannelShape::Trapezoidal:
-        return Compute<Trapezoid>({100.0f, false, 0.0f, &messages::InvalidGeometryShort}, inputs, table,
-                                  [](const ProfileInputs &in, const Flow &f) {
-                                      return Trapezoid{in.D, in.side, f};
-                                  });
+        return Compute(&messages::InvalidGeometryShort, inputs, table, [&](const Flow &f) {
+            return std::pair{Trapezoid{inputs.D, inputs.side, f}, ShapeSettings{100.0f, false, 0.0f}};
+        });
     case ChannelShape::Circular:
+        return Compute(&messages::InvalidGeometryLong, inputs, table, [&](const Flow &f) {
+            return std::pair{Circular{Radius(inputs), kPi, f}, ShapeSettings{inputs.D, true, inputs.D}};
+        });
     case ChannelShape::UShaped:
+        return Compute(&messages::InvalidGeometryShort, inputs, table, [&](const Flow &f) {
+            return std::pair{UShaped{Radius(inputs), kPi, f}, ShapeSettings{100.0f, false, 0.0f}};
+        });
     case ChannelShape::ElongatedCircular:
+        return Compute(&messages::InvalidGeometryLong, inputs, table, [&](const Flow &f) {
+            // The conduit's full height: search ceiling and depth cap.
+            const float height = Single(static_cast<double>(inputs.D) + inputs.side);
+            return std::pair{Elongated{Radius(inputs), kPi, inputs.side, f},
+                             ShapeSettings{height, true, height}};
+        });
     case ChannelShape::None:
         break;
     }
