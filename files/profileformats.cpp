@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 
@@ -331,6 +332,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     } else {
         json.Literal("null}");
     }
+    assert(json.end() <= out.data() + out.size());
     out.resize(static_cast<std::size_t>(json.end() - out.data()));
 }
 
