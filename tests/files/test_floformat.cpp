@@ -262,6 +262,18 @@ TEST(FloReader, OutputsComeBackAsFixed2OrNoValueMarker)
     EXPECT_EQ(r.profile.outputs, (ProfileOutputs{"----", "----", "1.00", "2.00", ""}));
 }
 
+TEST(FloReader, StrayCarriageReturnsAreDropped)
+{
+    // Only an altered file has them; a save could not write them back.
+    std::vector<std::string> lines = TrapezoidLines();
+    lines[2] = "Main\rReach";
+    lines[6] = "1.66 15.48 0.99 7.91 \r  downstream";
+    const FloReadResult r = Read(Join(lines));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.profile.channelName, "MainReach");
+    EXPECT_EQ(r.profile.outputs.control, "downstream");
+}
+
 TEST(FloReader, CellsComeBackAsFixed2)
 {
     std::vector<std::string> lines = TrapezoidLines();
