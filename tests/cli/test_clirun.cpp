@@ -170,6 +170,32 @@ TEST(CliCompute, FailedGeometryPrintsWhatWasComputedThenTheMessage)
     EXPECT_EQ(run.err, message);
 }
 
+TEST(CliCompute, PipeFilledAboveItsCrownFailsWithTheLongMessage)
+{
+    const CliRun run = RunCli({"compute", "--shape", "circular", "--length", "100", "--discharge", "10",
+                               "--diameter", "3", "--n", "0.013", "--slope", "0.001", "--control-depth", "4",
+                               "--format", "json"});
+    EXPECT_EQ(run.status, 3);
+    // The labels and the control depth were written before the first station failed.
+    EXPECT_NE(run.out.find(R"("controlDepth": "4.00", "side": ""}, "outputs": {"normalDepth": "1.45", )"
+                           R"("normalArea": "3.40", "criticalDepth": "1.00", "criticalArea": "2.06", )"
+                           R"("control": "downstream"}, "stations": [["0.00", "4.00", )"),
+              std::string::npos)
+        << run.out;
+    const std::string tail =
+        R"(]], "error": {"title": "Invalid Channel Geometry", "text": "A water-surface profile cannot be )"
+        R"(computed \rfrom the geometry provided.\r\rThe depth in the channel may be greater\rthan the height )"
+        R"(of the channel, or was\rcomputed to be greater at some point during\rthe profile iterations.)"
+        R"(\r\rTry adjusting the values you entered."}})"
+        "\n";
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+    EXPECT_EQ(run.err, "Invalid Channel Geometry: A water-surface profile cannot be computed \n"
+                       "from the geometry provided.\n\nThe depth in the channel may be greater\n"
+                       "than the height of the channel, or was\ncomputed to be greater at some point during\n"
+                       "the profile iterations.\n\nTry adjusting the values you entered.\n");
+}
+
 TEST(CliCompute, OutputFile)
 {
     QTemporaryDir dir;

@@ -3,7 +3,13 @@
 
 #include "files/profileformats.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace sluvara;
 using sluvara::clitest::WorkedExample;
@@ -206,4 +212,65 @@ TEST(ShapeAndUnitsNames, RoundTripAndRefusals)
     EXPECT_EQ(UnitsFromName("SI"), UnitSystem::SI);
     EXPECT_EQ(UnitsFromName("english"), UnitSystem::English);
     EXPECT_EQ(UnitsFromName("metric"), std::nullopt);
+}
+
+TEST(ProfileJson, AnyTextsGiveJsonThatReadsBackTheSame)
+{
+    // Random texts of quotes, backslashes, control characters, ASCII and
+    // multi-byte UTF-8, in every string of the object; a json reader must get
+    // them back exactly.
+    const std::vector<std::string> pieces = {"\"", "\\", "\r", "\n", "\t", std::string(1, '\0'), "\x01", "\x1f",
+                                             "\x7f", "a", "0.00", " ", "/", "é", "€", "\xF0\x9F\x8C\x8A", "{}", "[,]"};
+    std::mt19937 random(20261220);
+    auto text = [&]() {
+        std::string t;
+        const int length = static_cast<int>(random() % 6);
+        for (int i = 0; i < length; ++i)
+            t += pieces[random() % pieces.size()];
+        return t;
+    };
+    for (int round = 0; round < 300; ++round) {
+        ProfileRecord record;
+        record.shape = static_cast<ChannelShape>(1 + round % 4);
+        record.units = round % 2 ? UnitSystem::SI : UnitSystem::English;
+        record.channelName = text();
+        record.inputs = {text(), text(), text(), text(), text(), text(), text()};
+        record.outputs = {text(), text(), text(), text(), text()};
+        record.rows.resize(random() % 4);
+        for (auto &row : record.rows)
+            for (auto &cell : row)
+                cell = text();
+        std::optional<Message> error;
+        if (round % 3 == 0)
+            error = Message{text(), text()};
+
+        const std::string json = ProfileJson(record, error);
+        ASSERT_EQ(json.find('\n'), std::string::npos);
+        QJsonParseError parseError;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
+        ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json;
+        const QJsonObject object = document.object();
+        const auto same = [](const QJsonValue &value, const std::string &expected) {
+            return value.isString() && value.toString().toStdString() == expected;
+        };
+        EXPECT_EQ(object.keys().size(), 7);
+        EXPECT_TRUE(same(object["shape"], ShapeName(record.shape)));
+        EXPECT_TRUE(same(object["channelName"], record.channelName)) << json;
+        const QJsonObject inputs = object["inputs"].toObject();
+        EXPECT_TRUE(same(inputs["length"], record.inputs.XL)) << json;
+        EXPECT_TRUE(same(inputs["side"], record.inputs.Slope)) << json;
+        EXPECT_TRUE(same(object["outputs"].toObject()["control"], record.outputs.control)) << json;
+        const QJsonArray stations = object["stations"].toArray();
+        ASSERT_EQ(static_cast<std::size_t>(stations.size()), record.rows.size());
+        for (std::size_t r = 0; r < record.rows.size(); ++r)
+            for (std::size_t c = 0; c < ProfileTable::kColumns; ++c)
+                EXPECT_TRUE(same(stations[static_cast<qsizetype>(r)].toArray()[static_cast<qsizetype>(c)],
+                                 record.rows[r][c]))
+                    << json;
+        if (error)
+            EXPECT_TRUE(same(object["error"].toObject()["text"], error->text)) << json;
+        else
+            EXPECT_TRUE(object["error"].isNull());
+    }
 }
