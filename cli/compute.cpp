@@ -3,6 +3,7 @@
 #include "cli/computecase.h"
 #include "cli/output.h"
 
+#include "files/floformat.h"
 #include "files/profileformats.h"
 
 #include <QCommandLineOption>
@@ -23,7 +24,7 @@ const char kUsage[] =
     "usage: sluvara-cli compute --shape SHAPE [--units english|si]\n"
     "           --length TEXT --discharge TEXT (--diameter TEXT | --width TEXT)\n"
     "           --n TEXT --slope TEXT [--control-depth TEXT] [--side TEXT]\n"
-    "           [--name TEXT] [--format text|csv|json] [--output FILE]\n"
+    "           [--name TEXT] [--format text|csv|json|flo] [--output FILE]\n"
     "\n"
     "Computes one water-surface profile. Each TEXT is what you would type into\n"
     "the window's field and goes through the same checks and messages.\n"
@@ -40,14 +41,15 @@ const char kUsage[] =
     "  --side TEXT           side slope m (trapezoidal) or side height (elongated\n"
     "                        circular); empty is 0\n"
     "  --name TEXT           channel name (default: the shape's name)\n"
-    "  --format FORMAT       text (the default), csv or json\n"
+    "  --format FORMAT       text (the default), csv, json, or flo (the profile\n"
+    "                        file Save would write after this Compute)\n"
     "  --output FILE         write there instead of standard output\n"
     "  -h, --help            show this text\n"
     "\n"
     "Exit status: 0 computed, 1 wrong usage, 2 input refused, 3 computation\n"
     "failed (what was computed is still written), 5 output not written.\n";
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Flo };
 
 struct Request {
     CaseInput input;
@@ -151,8 +153,10 @@ Parsed ParseArguments(const QStringList &arguments)
             request.format = Format::Csv;
         else if (*formatText == "json")
             request.format = Format::Json;
+        else if (*formatText == "flo")
+            request.format = Format::Flo;
         else
-            return "unknown format '" + *formatText + "' (text, csv or json)";
+            return "unknown format '" + *formatText + "' (text, csv, json or flo)";
     }
     if (output) {
         if (output->empty())
@@ -160,6 +164,18 @@ Parsed ParseArguments(const QStringList &arguments)
         request.outputPath = QString::fromStdString(*output);
     }
     return request;
+}
+
+ProfileTable TableOf(const ProfileRecord &profile)
+{
+    ProfileTable table;
+    int row = 1;
+    for (const auto &station : profile.rows) {
+        for (int column = 0; column < ProfileTable::kColumns; ++column)
+            table.setCell(row, column, station[static_cast<std::size_t>(column)]);
+        ++row;
+    }
+    return table;
 }
 
 std::string Render(const CaseResult &result, Format format)
@@ -172,6 +188,8 @@ std::string Render(const CaseResult &result, Format format)
         json += '\n';
         return json;
     }
+    case Format::Flo:
+        return WriteProfileFile(result.profile).toStdString();
     case Format::Text:
         break;
     }
@@ -206,6 +224,15 @@ int RunCompute(int argc, char *argv[])
         if (result.message)
             PrintMessage(*result.message);
         return kExitRefused;
+    }
+
+    // Save refuses a profile that is not there, as the window does.
+    if (request.format == Format::Flo &&
+        IsProfileMissing(result.profile.inputs.required(), TableOf(result.profile))) {
+        if (result.message)
+            PrintMessage(*result.message);
+        PrintMessage(messages::SavingError());
+        return result.outcome == CaseOutcome::Failed ? kExitFailed : kExitRefused;
     }
 
     const auto writeFailure = WriteOutput(Render(result, request.format), request.outputPath);

@@ -105,7 +105,7 @@ TEST(CliCompute, WrongUsage)
         {Worked({"--name"}), "sluvara-cli compute: Missing value after '--name'.\n"},
         {Worked({"--diameter", "10"}), "sluvara-cli compute: give --diameter or --width, not both\n"},
         {Worked({"--n", "0.014"}), "sluvara-cli compute: --n is given more than once\n"},
-        {Worked({"--format", "xml"}), "sluvara-cli compute: unknown format 'xml' (text, csv or json)\n"},
+        {Worked({"--format", "xml"}), "sluvara-cli compute: unknown format 'xml' (text, csv, json or flo)\n"},
         {With(Worked(), "--units", "metric"), "sluvara-cli compute: unknown units 'metric' (english or si)\n"},
         {Worked({"extra"}), "sluvara-cli compute: unexpected argument 'extra'\n"},
         {{"compute", "--shape", "oval"},
