@@ -133,6 +133,13 @@ std::optional<double> NumberOf(std::string_view item)
     return value;
 }
 
+// The "0.00" form, keeping the sign of a negative zero: a cell the
+// computation showed as "-0.00" comes back as "-0.00".
+std::string Fixed2(double value)
+{
+    return value == 0 && std::signbit(value) ? std::string("-0.00") : FormatFixed2(value);
+}
+
 // Plain decimal, no exponent and no trailing zeros: 0.013, 2, 500.
 std::string PlainDecimal(double value)
 {
@@ -173,7 +180,7 @@ bool ReadInputs(std::string_view line, ChannelShape shape, FieldTexts &fields)
     fields.RN = PlainDecimal(values[3]);
     fields.SO = PlainDecimal(values[4]);
     // After a Compute the closed conduits show the control depth as "0.00".
-    fields.YCont = side ? PlainDecimal(values[5]) : FormatFixed2(values[5]);
+    fields.YCont = side ? PlainDecimal(values[5]) : Fixed2(values[5]);
     if (side)
         fields.Slope = PlainDecimal(values[6]);
     return true;
@@ -207,10 +214,11 @@ bool ReadOutputs(std::string_view line, ProfileOutputs &outputs)
             return false;
         *value = *text;
     }
-    while (i < line.size() && line[i] == ' ')
-        ++i;
-    // The control word is the rest of the line, as written.
-    outputs.control = DecodeText(line.substr(i));
+    // The control word is the rest of the line, as written (a stray CR
+    // could not be written back).
+    std::string control = WithoutLineBreaks(DecodeText(line.substr(i)));
+    control.erase(0, control.find_first_not_of(' '));
+    outputs.control = std::move(control);
     return true;
 }
 
@@ -236,7 +244,7 @@ bool ReadRows(const std::vector<std::string_view> &lines, std::size_t first,
             const std::optional<double> value = NumberOf(items[static_cast<std::size_t>(c)]);
             if (!value)
                 return false;
-            row[static_cast<std::size_t>(c)] = FormatFixed2(*value);
+            row[static_cast<std::size_t>(c)] = Fixed2(*value);
         }
         rows.push_back(std::move(row));
     }

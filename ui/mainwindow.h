@@ -103,6 +103,9 @@ public slots:
     // Bodies in mainwindow_files.cpp, mainwindow_print.cpp, mainwindow_plot.cpp.
     virtual void OpenProfile();
     virtual void SaveProfile();
+    // Save and Open on a chosen path; each reports its own failures.
+    void SaveProfileFile(const QString &path);
+    void OpenProfileFile(const QString &path);
     virtual void PrintProfile();
     virtual void PrintSetup();
     virtual void PlotProfile();
@@ -145,6 +148,8 @@ private:
 
     QString m_channelName;
     QString m_mainCaption;
+    // The file dialog's name, offered again by the next Save or Open.
+    QString m_profileFileName;
 
     // Twips.
     int m_minWidth = 0;

@@ -266,11 +266,11 @@ TEST(FloReader, CellsComeBackAsFixed2)
 {
     std::vector<std::string> lines = TrapezoidLines();
     lines.resize(9);
-    lines.push_back("0 2 2.056 20 2.0 14.004 -0.125");
+    lines.push_back("0 2 2.056 20 2.0 -0.00 -0.125");
     const FloReadResult r = Read(Join(lines));
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.profile.rows.size(), 1u);
-    EXPECT_EQ(r.profile.rows[0], (Row{"0.00", "2.00", "2.06", "20.00", "2.00", "14.00", "-0.13"}));
+    EXPECT_EQ(r.profile.rows[0], (Row{"0.00", "2.00", "2.06", "20.00", "2.00", "-0.00", "-0.13"}));
 }
 
 TEST(FloReader, NameIsTheWholeLine)

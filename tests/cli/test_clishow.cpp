@@ -1,0 +1,163 @@
+// Runs of sluvara-cli show, and of compute --format flo: the profile file
+// bytes and Open's refusals as a user sees them.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "sluvara-cli did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+const QStringList kExample = {"compute", "--shape", "trapezoidal", "--units", "english",
+                              "--length", "500", "--discharge", "40", "--width", "6", "--n", "0.02",
+                              "--slope", "0.001", "--control-depth", "2", "--side", "2"};
+
+std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+const char kGeneral[] =
+    "Error: File cannot be opened.  It's format has been altered or is incompatible with this program.\n";
+
+class CliShow : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+}  // namespace
+
+TEST_F(CliShow, ComputeWritesTheProfileFileSaveWould)
+{
+    const CliRun run = RunCli(kExample + QStringList{"--format", "flo"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string head =
+        "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\nTrapezoidal Channel\r\n"
+        "Length" + sp(8) + "Discharge" + sp(5) + "Diameter" + sp(6) + "Manning's n" + sp(3) +
+        "Slope" + sp(9) + "Control Depth" + sp(1) + "Side Slope\r\n"
+        "500" + sp(11) + "40" + sp(12) + "6" + sp(13) + "0.02" + sp(10) + "0.001" + sp(9) +
+        "2.00" + sp(10) + "2\r\n"
+        "Normal Depth" + sp(2) + "XSec Area" + sp(5) + "Crit. Depth" + sp(3) + "XSec Area" +
+        sp(5) + "Control Location\r\n"
+        "1.66" + sp(10) + "15.48" + sp(9) + "0.99" + sp(10) + "7.91" + sp(10) + "downstream\r\n"
+        "\r\n"
+        "Distance" + sp(6) + "Depth" + sp(9) + "Energy" + sp(8) + "Area" + sp(10) + "Velocity" +
+        sp(6) + "Top" + sp(11) + "F+M\r\n"
+        "0.00" + sp(10) + "2.00" + sp(10) + "2.06" + sp(10) + "20.00" + sp(9) + "2.00" + sp(10) +
+        "14.00" + sp(9) + "19.82\r\n";
+    EXPECT_EQ(run.out.substr(0, head.size()), head);
+
+    // --output writes the same bytes, and show reads them back unchanged.
+    const QString file = path("example.flo");
+    const CliRun saved = RunCli(kExample + QStringList{"--format", "flo", "--output", file});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(read(file).toStdString(), run.out);
+    const CliRun shown = RunCli({"show", file, "--format", "flo"});
+    EXPECT_EQ(shown.status, 0);
+    // Open puts the control depth 2.00 back as 2; nothing else changes.
+    std::string reopened = run.out;
+    const std::string line5 = "2.00" + sp(10) + "2\r\n";
+    reopened.replace(reopened.find(line5), line5.size(), "2" + sp(13) + "2\r\n");
+    EXPECT_EQ(shown.out, reopened);
+}
+
+TEST_F(CliShow, ComputeFloWithoutAProfileIsRefusedAsSaveIs)
+{
+    // A negative width fails before any station.
+    const CliRun run = RunCli({"compute", "--shape", "trapezoidal", "--length", "100", "--discharge",
+                               "10", "--width", "-5", "--n", "0.013", "--slope", "0.001",
+                               "--format", "flo", "--output", path("none.flo")});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("Saving Error: You must enter all of the required inputs "
+                           "and calculate a profile before saving.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(QFile::exists(path("none.flo")));
+}
+
+TEST_F(CliShow, EachFormatOfAnOpenedFile)
+{
+    const QString file = path("c.flo");
+    ASSERT_EQ(RunCli({"compute", "--shape", "circular", "--units", "si", "--length", "300",
+                      "--discharge", "0.5", "--diameter", "0.9", "--n", ".013", "--slope", "0.002",
+                      "--control-depth", "0.7", "--name", "  Pipe, north", "--format", "flo",
+                      "--output", file})
+                  .status,
+              0);
+
+    const CliRun json = RunCli({"show", file, "--format", "json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.rfind("{\"shape\": \"circular\", \"units\": \"si\", \"channelName\": \"  Pipe, north\", "
+                             "\"inputs\": {\"length\": \"300\", \"discharge\": \"0.5\", \"diameter\": \"0.9\", "
+                             "\"manningsN\": \"0.013\", \"invertSlope\": \"0.002\", \"controlDepth\": \"0.70\", ",
+                             0),
+              0u)
+        << json.out;
+    EXPECT_NE(json.out.find("\"error\": null}\n"), std::string::npos);
+
+    const CliRun csv = RunCli({"show", file, "--format", "csv"});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.rfind("Distance,Depth,Energy,Area,Velocity,Top,F+M\n0.00,0.70,", 0), 0u) << csv.out;
+
+    const CliRun text = RunCli({"show", file});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("  Pipe, north"), std::string::npos) << text.out;
+}
+
+TEST_F(CliShow, RefusedFilesPrintOpensMessage)
+{
+    write(path("mixed.flo"), "Trapezoidal Channel\r\nEnglish Units\r\n");
+    write(path("short.flo"), "CIRCULAR CHANNEL\r\nSI Units\r\nPipe\r\n");
+    write(path("empty.flo"), "");
+
+    struct Case { QString file; std::string err; };
+    for (const Case &c : {Case{path("mixed.flo"), "File Open Error: Unknown channel type. Cannot open file.\n"},
+                          Case{path("short.flo"), kGeneral}, Case{path("empty.flo"), kGeneral},
+                          Case{path("missing.flo"), kGeneral}, Case{dir.path(), kGeneral}}) {
+        const CliRun run = RunCli({"show", c.file, "--format", "json"});
+        EXPECT_EQ(run.status, 2) << c.file.toStdString();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(CliShow, Usage)
+{
+    EXPECT_EQ(RunCli({"show"}).status, 1);
+    const CliRun run = RunCli({"show", "a.flo", "--format", "xml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("sluvara-cli show: unknown format 'xml' (text, csv, json or flo)\n", 0), 0u) << run.err;
+    EXPECT_EQ(RunCli({"show", "--help"}).out.rfind("usage: sluvara-cli show FILE", 0), 0u);
+}
