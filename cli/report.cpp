@@ -1,5 +1,6 @@
 // sluvara-cli report: the printed report of a profile file, as a PDF.
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include "engine/profiletable.h"
 #include "files/floformat.h"
@@ -36,24 +37,10 @@ const char kUsage[] =
     "Exit status: 0 written, 1 wrong usage, 2 the file would not open or holds\n"
     "no profile, 5 the PDF could not be written.\n";
 
-void PrintProblem(const std::string &problem)
-{
-    std::fprintf(stderr, "sluvara-cli report: %s\n", problem.c_str());
-}
-
-// "Title: text", each carriage return a line break.
-void PrintMessage(const Message &message)
-{
-    std::string text = message.text;
-    for (char &c : text)
-        if (c == '\r')
-            c = '\n';
-    std::fprintf(stderr, "%s: %s\n", message.title.c_str(), text.c_str());
-}
-
 int Usage(const std::string &problem)
 {
-    PrintProblem(problem);
+    PrintProblem("report", problem);
+    std::fputs("\n", stderr);
     std::fputs(kUsage, stderr);
     return kExitUsage;
 }
@@ -99,13 +86,9 @@ int RunReport(int argc, char *argv[])
             return Usage("--copies takes one whole number from 0 to 32767");
     }
 
-    const QString path = files.constFirst();
-    const auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-        PrintProblem("cannot read '" + path.toStdString() + "'");
-        return kExitRefused;
-    }
-    const FloReadResult read = ReadProfileFile(*bytes);
+    // A file that cannot be read gets Open's message for a bad file.
+    const std::optional<QByteArray> bytes = ReadWholeFile(files.constFirst());
+    const FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
     if (!read.ok()) {
         PrintMessage(FloFailureMessage(read.failure).value_or(messages::FileOpenGeneral()));
         return kExitRefused;
@@ -123,7 +106,7 @@ int RunReport(int argc, char *argv[])
     const QString target = parser.value(output);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        PrintProblem("cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
+        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
         return kExitOutputFailed;
     }
     std::optional<QString> failure;
@@ -146,7 +129,7 @@ int RunReport(int argc, char *argv[])
         return kExitOutputFailed;
     }
     if (!file.commit()) {
-        PrintProblem("cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
+        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
         return kExitOutputFailed;
     }
     return kExitOk;

@@ -114,6 +114,8 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
         QString message;
     };
     const Case cases[] = {
+        {QByteArray(), "Error: File cannot be opened.  It's format has been altered or is incompatible "
+                       "with this program.\n"},  // no file at all
         {"OVAL CHANNEL\r\n", "File Open Error: Unknown channel type. Cannot open file.\n"},
         {"CIRCULAR CHANNEL\r\n", "Error: File cannot be opened.  It's format has been altered or is incompatible "
                                  "with this program.\n"},
@@ -122,7 +124,7 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes.left(20).toStdString());
-        const QString flo = write("bad.flo", c.bytes);
+        const QString flo = c.bytes.isNull() ? dir.filePath("missing.flo") : write("bad.flo", c.bytes);
         const QString pdf = dir.filePath("bad.pdf");
         const CliRun r = runCli({flo, "--output", pdf});
         EXPECT_EQ(r.exitCode, 2);
@@ -145,7 +147,6 @@ TEST_F(ReportCliTest, WrongUsageAndUnwritableOutput)
         {{flo, "--output", pdf, "--copies", "two"}, 1},
         {{flo, "--output", pdf, "--copies", "-1"}, 1},
         {{flo, "--output", pdf, "--copies", "32768"}, 1},
-        {{dir.filePath("missing.flo"), "--output", pdf}, 2},
         {{flo, "--output", dir.filePath("no/such/folder.pdf")}, 5},
     };
     for (const Case &c : cases) {
