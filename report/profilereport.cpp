@@ -1,0 +1,142 @@
+#include "report/profilereport.h"
+
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace sluvara {
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+void printCopy(PrintCursor &cursor, const ProfileRecord &profile, const QString &date,
+               const std::function<void()> &letEventsRun)
+{
+    cursor.setFont(QString::fromLatin1(kReportFont), 12);
+    cursor.endLine();
+    cursor.endLine();
+
+    const QString title = QString::fromLatin1(kReportTitle);
+    cursor.centre(title);
+    cursor.print(title);
+    cursor.endLine();
+
+    cursor.setItalic(true);
+    const QString name = text(profile.channelName);
+    cursor.centre(name);
+    cursor.print(name);
+    cursor.endLine();
+
+    cursor.setItalic(false);
+    cursor.setFontSize(10);
+    cursor.centre(date);
+    cursor.print(date);
+    cursor.endLine();
+
+    const QString units = profile.units == UnitSystem::English ? QStringLiteral("English Units")
+                                                               : QStringLiteral("SI Units");
+    cursor.centre(units);
+    cursor.print(units);
+    cursor.endLine();
+    cursor.endLine();
+
+    for (const auto &line : ReportSummaryItems(profile)) {
+        cursor.tab(35);
+        cursor.print(line[0]);
+        cursor.nextZone();
+        cursor.tab(65);
+        cursor.print(line[1]);
+        cursor.nextZone();
+        cursor.print(line[2]);
+        cursor.endLine();
+    }
+    cursor.endLine();
+
+    cursor.tab(28);
+    for (int column = 0; column < ProfileTable::kColumns; ++column) {
+        if (column > 0)
+            cursor.nextZone();
+        cursor.print(QString::fromLatin1(ProfileTable::kHeaders[column]));
+    }
+    cursor.endLine();
+    if (letEventsRun)
+        letEventsRun();
+
+    for (const auto &row : profile.rows) {
+        if (row[0].empty() || !cursor.ok())
+            break;
+        cursor.tab(28);
+        for (int column = 0; column < ProfileTable::kColumns; ++column) {
+            if (column > 0)
+                cursor.nextZone();
+            cursor.print(text(row[column]));
+        }
+        cursor.endLine();
+        if (letEventsRun)
+            letEventsRun();
+    }
+    cursor.endPage();
+}
+
+}  // namespace
+
+QString ReportDate(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
+}
+
+std::array<std::array<QString, 3>, 4> ReportSummaryItems(const ProfileRecord &profile)
+{
+    const FieldTexts &in = profile.inputs;
+    const ProfileOutputs &out = profile.outputs;
+    const QString sizeLabel = profile.shape == ChannelShape::Trapezoidal
+                                  ? QStringLiteral("Width = ")
+                                  : QStringLiteral("Diameter = ");
+    QString side;
+    if (profile.shape == ChannelShape::Trapezoidal)
+        side = QStringLiteral("Side Slope = ") + text(in.Slope);
+    else if (profile.shape == ChannelShape::ElongatedCircular)
+        side = QStringLiteral("Side Height = ") + text(in.Slope);
+
+    return {{
+        {QStringLiteral("Length = ") + text(in.XL), QStringLiteral("Normal Depth = ") + text(out.normalDepth),
+         QStringLiteral("XSec Area = ") + text(out.normalArea)},
+        {QStringLiteral("Discharge = ") + text(in.Q), QStringLiteral("Critical Depth = ") + text(out.criticalDepth),
+         QStringLiteral("XSec Area = ") + text(out.criticalArea)},
+        {sizeLabel + text(in.D), QStringLiteral("Control Depth = ") + text(in.YCont),
+         QStringLiteral("Control is ") + text(out.control)},
+        {QStringLiteral("Manning's n = ") + text(in.RN), QStringLiteral("Invert Slope = ") + text(in.SO), side},
+    }};
+}
+
+std::optional<QString> PrintProfileReport(QPaintDevice &device, PageControl &pages,
+                                          const ProfileRecord &profile, const ReportRun &run)
+{
+    PrintCursor cursor(device, pages);
+    if (!cursor.begin())
+        return pages.failureDescription();
+
+    const QString date = ReportDate(run.date);
+    const int copies = std::max(run.copies, 1);
+    for (int copy = 0; copy < copies && cursor.ok(); ++copy)
+        printCopy(cursor, profile, date, run.letEventsRun);
+
+    if (!cursor.endDocument())
+        return pages.failureDescription();
+    return std::nullopt;
+}
+
+std::optional<QString> PrintProfileReport(QPrinter &printer, const ProfileRecord &profile,
+                                          const ReportRun &run)
+{
+    printer.setCopyCount(1);
+    const QString file =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    PagedDevicePages pages(printer, file);
+    return PrintProfileReport(printer, pages, profile, run);
+}
+
+}  // namespace sluvara

@@ -1,0 +1,172 @@
+// Runs of `sluvara-cli report` on profile files, the PDFs read back.
+#include "files/floformat.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace sluvara {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SLUVARA_CLI_PATH), QStringList{"report"} + arguments);
+    if (!process.waitForFinished(60000))
+        return {-1, "did not finish"};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString tool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QString &pdf)
+{
+    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(tool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+ProfileRecord circularProfile()
+{
+    ProfileRecord p;
+    p.shape = ChannelShape::Circular;
+    p.units = UnitSystem::SI;
+    p.channelName = "Culvert 7";
+    p.inputs = {"30", "1.2", "1.5", "0.013", "0.004", "0.62", ""};
+    p.outputs = {"0.55", "0.58", "0.62", "0.67", "upstream"};
+    p.rows = {
+        {"0.00", "0.62", "0.73", "0.67", "1.79", "1.45", "0.63"},
+        {"30.00", "0.57", "0.76", "0.60", "1.99", "1.48", "0.66"},
+    };
+    return p;
+}
+
+class ReportCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportCliTest, WritesTheReportOfAProfileFileInItsCopies)
+{
+    const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
+    const QString pdf = dir.filePath("culvert.pdf");
+    const CliRun r = runCli({flo, "--output", pdf, "--copies", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(pageCount(pdf), 2);
+
+    const QStringList pages = tool("pdftotext", {"-layout", pdf, "-"}).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString &page : pages) {
+        const QStringList lines = page.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4 + 4 + 1 + 2) << page.toStdString();
+        EXPECT_EQ(lines[1].trimmed(), "Culvert 7");
+        EXPECT_TRUE(QRegularExpression(R"(^\s*\w+day, \w+ \d{1,2}, 20\d\d$)").match(lines[2]).hasMatch())
+            << lines[2].toStdString();
+        EXPECT_EQ(lines[3].trimmed(), "SI Units");
+        EXPECT_TRUE(QRegularExpression(R"(^\s*Diameter = 1\.5\s+Control Depth = 0\.62\s+Control is upstream$)")
+                        .match(lines[6]).hasMatch()) << lines[6].toStdString();
+        // The circular shape has no side item.
+        EXPECT_TRUE(QRegularExpression(R"(^\s*Manning's n = 0\.013\s+Invert Slope = 0\.004$)")
+                        .match(lines[7]).hasMatch()) << lines[7].toStdString();
+        EXPECT_TRUE(QRegularExpression(R"(^\s*30\.00\s+0\.57\s+0\.76\s+0\.60\s+1\.99\s+1\.48\s+0\.66$)")
+                        .match(lines[10]).hasMatch()) << lines[10].toStdString();
+    }
+}
+
+TEST_F(ReportCliTest, ZeroCopiesPrintsOne)
+{
+    const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
+    const QString pdf = dir.filePath("one.pdf");
+    ASSERT_EQ(runCli({flo, "-o", pdf, "--copies", "0"}).exitCode, 0);
+    EXPECT_EQ(pageCount(pdf), 1);
+}
+
+TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
+{
+    ProfileRecord noStations = circularProfile();
+    noStations.rows.clear();
+    struct Case {
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {QByteArray(), "Error: File cannot be opened.  It's format has been altered or is incompatible "
+                       "with this program.\n"},  // no file at all
+        {"OVAL CHANNEL\r\n", "File Open Error: Unknown channel type. Cannot open file.\n"},
+        {"CIRCULAR CHANNEL\r\n", "Error: File cannot be opened.  It's format has been altered or is incompatible "
+                                 "with this program.\n"},
+        {WriteProfileFile(noStations), "Printing Error: You must enter all of the required inputs and calculate a "
+                                       "profile before printing.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.left(20).toStdString());
+        const QString flo = c.bytes.isNull() ? dir.filePath("missing.flo") : write("bad.flo", c.bytes);
+        const QString pdf = dir.filePath("bad.pdf");
+        const CliRun r = runCli({flo, "--output", pdf});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.errors, c.message);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST_F(ReportCliTest, WrongUsageAndUnwritableOutput)
+{
+    const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
+    const QString pdf = dir.filePath("x.pdf");
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{flo}, 1},
+        {{"--output", pdf}, 1},
+        {{flo, "--output", pdf, "--copies", "two"}, 1},
+        {{flo, "--output", pdf, "--copies", "-1"}, 1},
+        {{flo, "--output", pdf, "--copies", "32768"}, 1},
+        {{flo, "--output", dir.filePath("no/such/folder.pdf")}, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun r = runCli(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains("sluvara-cli report: ")) << r.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ReportCliTest, AFailedRunLeavesAnEarlierReportAsItWas)
+{
+    const QString pdf = write("keep.pdf", "earlier report");
+    const QString flo = write("bad.flo", "OVAL CHANNEL\r\n");
+    EXPECT_EQ(runCli({flo, "--output", pdf}).exitCode, 2);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "earlier report");
+}
+
+}  // namespace
+}  // namespace sluvara
