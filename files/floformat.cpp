@@ -1,0 +1,361 @@
+#include "files/floformat.h"
+
+#include "engine/numberformat.h"
+#include "engine/numerictext.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sluvara {
+
+namespace {
+
+constexpr int kZone = 14;
+constexpr int kMaxStations = ProfileTable::kRows - 1;
+
+constexpr ChannelShape kShapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular,
+                                    ChannelShape::UShaped, ChannelShape::ElongatedCircular};
+
+bool HasSide(ChannelShape shape)
+{
+    return shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular;
+}
+
+// One line: every item but the last is filled with spaces to the start of the
+// next zone, at least one space.
+void WriteLine(QByteArray &out, std::initializer_list<std::string_view> items)
+{
+    QByteArray line;
+    std::size_t i = 0;
+    for (std::string_view item : items) {
+        line.append(item.data(), static_cast<qsizetype>(item.size()));
+        if (++i < items.size())
+            line.append(kZone - line.size() % kZone, ' ');
+    }
+    out += line;
+    out += "\r\n";
+}
+
+std::string WithoutLineBreaks(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n')
+            result.push_back(c);
+    return result;
+}
+
+std::string_view InputItem(const std::string &text)
+{
+    return IsNumericText(text) ? std::string_view(text) : std::string_view("0");
+}
+
+bool IsCompleteRow(const std::array<std::string, ProfileTable::kColumns> &row)
+{
+    for (const std::string &cell : row)
+        if (cell.empty())
+            return false;
+    return true;
+}
+
+// --- reading -------------------------------------------------------------
+
+// The lines of the file without their ends (CR LF or LF). Text after the
+// last line end is a line too; an empty piece after it is not.
+std::vector<std::string_view> SplitLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// Items separated by runs of spaces.
+std::vector<std::string_view> SplitItems(std::string_view line)
+{
+    std::vector<std::string_view> items;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (i == line.size())
+            break;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
+        items.push_back(line.substr(start, i - start));
+    }
+    return items;
+}
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252 (older files were
+// written in the system's 8-bit code page); the result is UTF-8.
+std::string DecodeText(std::string_view bytes)
+{
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    QStringDecoder utf8(QStringConverter::Utf8, flags);
+    QString text = utf8(view);
+    if (utf8.hasError()) {
+        QStringDecoder cp1252("windows-1252", flags);
+        if (cp1252.isValid())
+            text = cp1252(view);
+        else
+            text = QString::fromLatin1(view);
+    }
+    return text.toStdString();
+}
+
+// The value of a numeric item, or nullopt when it is not a number or lies
+// beyond what a double holds.
+std::optional<double> NumberOf(std::string_view item)
+{
+    if (!IsNumericText(item))
+        return std::nullopt;
+    const double value = ValueOfText(item);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Plain decimal, no exponent and no trailing zeros: 0.013, 2, 500.
+std::string PlainDecimal(double value)
+{
+    if (value == 0)
+        return "0";  // -0 too
+    char buffer[1100];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                            std::chars_format::fixed);
+    if (error != std::errc())
+        return FormatFixed2(value);  // cannot happen: the buffer holds any double
+    return std::string(buffer, end);
+}
+
+std::optional<ChannelShape> ShapeOfKeyword(std::string_view line)
+{
+    for (ChannelShape shape : kShapes)
+        if (line == ShapeKeyword(shape))
+            return shape;
+    return std::nullopt;
+}
+
+bool ReadInputs(std::string_view line, ChannelShape shape, FieldTexts &fields)
+{
+    const std::vector<std::string_view> items = SplitItems(line);
+    const bool side = HasSide(shape);
+    if (items.size() != (side ? 7u : 6u))
+        return false;
+    std::vector<double> values;
+    for (std::string_view item : items) {
+        const std::optional<double> value = NumberOf(item);
+        if (!value)
+            return false;
+        values.push_back(*value);
+    }
+    fields.XL = PlainDecimal(values[0]);
+    fields.Q = PlainDecimal(values[1]);
+    fields.D = PlainDecimal(values[2]);
+    fields.RN = PlainDecimal(values[3]);
+    fields.SO = PlainDecimal(values[4]);
+    // After a Compute the closed conduits show the control depth as "0.00".
+    fields.YCont = side ? PlainDecimal(values[5]) : FormatFixed2(values[5]);
+    if (side)
+        fields.Slope = PlainDecimal(values[6]);
+    return true;
+}
+
+std::optional<std::string> OutputValue(std::string_view item)
+{
+    if (item == "----")
+        return std::string("----");
+    const std::optional<double> value = NumberOf(item);
+    if (!value)
+        return std::nullopt;
+    return *value == 0 ? std::string("----") : FormatFixed2(*value);
+}
+
+bool ReadOutputs(std::string_view line, ProfileOutputs &outputs)
+{
+    std::string *const values[] = {&outputs.normalDepth, &outputs.normalArea,
+                                   &outputs.criticalDepth, &outputs.criticalArea};
+    std::size_t i = 0;
+    for (std::string *value : values) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
+        if (start == i)
+            return false;
+        const std::optional<std::string> text = OutputValue(line.substr(start, i - start));
+        if (!text)
+            return false;
+        *value = *text;
+    }
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    // The control word is the rest of the line, as written.
+    outputs.control = DecodeText(line.substr(i));
+    return true;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool ReadRows(const std::vector<std::string_view> &lines, std::size_t first,
+              std::vector<std::array<std::string, ProfileTable::kColumns>> &rows)
+{
+    std::size_t last = lines.size();
+    while (last > first && IsBlankLine(lines[last - 1]))
+        --last;  // blank lines after the table end nothing
+    if (last - first > static_cast<std::size_t>(kMaxStations))
+        return false;
+    for (std::size_t l = first; l < last; ++l) {
+        const std::vector<std::string_view> items = SplitItems(lines[l]);
+        if (items.size() != ProfileTable::kColumns)
+            return false;
+        std::array<std::string, ProfileTable::kColumns> row;
+        for (int c = 0; c < ProfileTable::kColumns; ++c) {
+            const std::optional<double> value = NumberOf(items[static_cast<std::size_t>(c)]);
+            if (!value)
+                return false;
+            row[static_cast<std::size_t>(c)] = FormatFixed2(*value);
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+}  // namespace
+
+const char *ShapeKeyword(ChannelShape shape)
+{
+    switch (shape) {
+    case ChannelShape::Trapezoidal: return "TRAPEZOIDAL CHANNEL";
+    case ChannelShape::Circular: return "CIRCULAR CHANNEL";
+    case ChannelShape::UShaped: return "U-SHAPED CHANNEL";
+    case ChannelShape::ElongatedCircular: return "ELONGATED CIRCULAR";
+    case ChannelShape::None: break;
+    }
+    return "";
+}
+
+QByteArray WriteProfileFile(const ProfileRecord &profile)
+{
+    const ChannelShape shape = profile.shape;
+    const FieldTexts &in = profile.inputs;
+    const ProfileOutputs &out = profile.outputs;
+
+    std::string_view sideLabel;
+    std::string_view sideValue;
+    if (shape == ChannelShape::Trapezoidal)
+        sideLabel = "Side Slope";
+    else if (shape == ChannelShape::ElongatedCircular)
+        sideLabel = "Side Height";
+    if (HasSide(shape))
+        sideValue = InputItem(in.Slope);
+
+    QByteArray bytes;
+    WriteLine(bytes, {ShapeKeyword(shape)});
+    WriteLine(bytes, {profile.units == UnitSystem::English ? "English Units" : "SI Units"});
+    WriteLine(bytes, {WithoutLineBreaks(profile.channelName)});
+    WriteLine(bytes, {"Length", "Discharge", "Diameter", "Manning's n", "Slope", "Control Depth",
+                      sideLabel});
+    WriteLine(bytes, {InputItem(in.XL), InputItem(in.Q), InputItem(in.D), InputItem(in.RN),
+                      InputItem(in.SO), InputItem(in.YCont), sideValue});
+    WriteLine(bytes, {"Normal Depth", "XSec Area", "Crit. Depth", "XSec Area", "Control Location"});
+    WriteLine(bytes, {out.normalDepth, out.normalArea, out.criticalDepth, out.criticalArea,
+                      WithoutLineBreaks(out.control)});
+    WriteLine(bytes, {""});
+    WriteLine(bytes, {"Distance", "Depth", "Energy", "Area", "Velocity", "Top", "F+M"});
+
+    int written = 0;
+    for (const auto &row : profile.rows) {
+        if (row[0].empty() || !IsCompleteRow(row) || written == kMaxStations)
+            break;
+        WriteLine(bytes, {row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
+        ++written;
+    }
+    return bytes;
+}
+
+FloReadResult ReadProfileFile(QByteArrayView bytes)
+{
+    FloReadResult result;
+    ProfileRecord &profile = result.profile;
+    const std::vector<std::string_view> lines =
+        SplitLines(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+
+    if (lines.empty())
+        return result;  // an empty file
+    const std::optional<ChannelShape> shape = ShapeOfKeyword(lines[0]);
+    if (!shape) {
+        result.failure = FloFailure::UnknownChannelType;
+        return result;
+    }
+    profile.shape = *shape;
+    result.reached = FloStage::Shape;
+
+    if (lines.size() < 2)
+        return result;
+    profile.units = lines[1] == "English Units" ? UnitSystem::English : UnitSystem::SI;
+    result.reached = FloStage::Units;
+
+    if (lines.size() < 3)
+        return result;
+    // A lone CR inside the name could not be written back.
+    profile.channelName = WithoutLineBreaks(DecodeText(lines[2]));
+    result.reached = FloStage::Name;
+
+    // Line 4 holds the input labels.
+    if (lines.size() < 5 || !ReadInputs(lines[4], *shape, profile.inputs)) {
+        profile.inputs = {};
+        return result;
+    }
+    result.reached = FloStage::Inputs;
+
+    // Line 6 holds the output labels.
+    if (lines.size() < 7 || !ReadOutputs(lines[6], profile.outputs)) {
+        profile.outputs = {};
+        return result;
+    }
+    result.reached = FloStage::Outputs;
+
+    // Line 8 is empty, line 9 holds the column headings.
+    if (lines.size() < 9 || !ReadRows(lines, 9, profile.rows)) {
+        profile.rows.clear();
+        return result;
+    }
+    result.reached = FloStage::Rows;
+    result.failure = FloFailure::None;
+    return result;
+}
+
+std::optional<Message> FloFailureMessage(FloFailure failure)
+{
+    switch (failure) {
+    case FloFailure::None: return std::nullopt;
+    case FloFailure::UnknownChannelType: return messages::FileOpenUnknownType();
+    case FloFailure::General: return messages::FileOpenGeneral();
+    }
+    return messages::FileOpenGeneral();
+}
+
+}  // namespace sluvara
