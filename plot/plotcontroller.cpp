@@ -34,7 +34,12 @@ PlotController::Prepared PlotController::preparePlot(const PlotRequest &request,
 {
     Prepared prepared;
     try {
-        auto window = std::make_unique<PlotWindow>(m_graphFactory(), parent);
+        std::unique_ptr<Graph> made = m_graphFactory ? m_graphFactory() : nullptr;
+        if (!made) {
+            prepared.failure = messages::PlotNoProfile();
+            return prepared;
+        }
+        auto window = std::make_unique<PlotWindow>(std::move(made), parent);
         Graph &graph = window->graph();
         if (request.data.pointCount() == 0 || !graph.setData(request.data)) {
             prepared.failure = messages::PlotNoProfile();

@@ -215,16 +215,21 @@ void TestPlotCommand::nothingToPlotGivesPlottingError_data()
 {
     QTest::addColumn<int>("stations");
     QTest::addColumn<bool>("graphRefuses");
-    QTest::newRow("no station") << 0 << false;
-    QTest::newRow("graph refuses the data") << 31 << true;
+    QTest::addColumn<bool>("noGraph");
+    QTest::newRow("no station") << 0 << false << false;
+    QTest::newRow("graph refuses the data") << 31 << true << false;
+    QTest::newRow("no graph to be had") << 31 << false << true;
 }
 
 void TestPlotCommand::nothingToPlotGivesPlottingError()
 {
     QFETCH(int, stations);
     QFETCH(bool, graphRefuses);
+    QFETCH(bool, noGraph);
     Fixture f;
     f.prepareGraph = [&](RecordingGraph &g) { g.refuseData = graphRefuses; };
+    if (noGraph)
+        f.controller.setGraphFactory([] { return std::unique_ptr<Graph>(); });
     auto prepared = f.controller.preparePlot(test::MakeRequest(stations), nullptr);
     QVERIFY(!prepared.window);
     QVERIFY(prepared.failure);
