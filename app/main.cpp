@@ -1,7 +1,12 @@
+#include "ui/mainwindow.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Sluvara"));
+    sluvara::MainWindow window;
+    window.show();
+    return app.exec();
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -37,6 +38,10 @@ public:
 
     // The printer and page set-up dialog. False when cancelled.
     virtual bool choosePrinterSetup(QPrinter &printer) = 0;
+
+    // Runs one of the program's own modal dialogs (the custom name dialog,
+    // the About box, the plot windows) and returns its QDialog::DialogCode.
+    virtual int runDialog(QDialog &dialog) = 0;
 };
 
 }  // namespace sluvara

@@ -1,0 +1,64 @@
+// A main window over recording prompts, and small helpers the window tests share.
+#pragma once
+
+#include "tests/ui/recordingprompts.h"
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace sluvara::testing {
+
+struct WindowFixture {
+    RecordingPrompts *prompts = nullptr;
+    std::unique_ptr<MainWindow> window;
+
+    WindowFixture()
+    {
+        auto recording = std::make_unique<RecordingPrompts>();
+        prompts = recording.get();
+        window = std::make_unique<MainWindow>(std::move(recording));
+    }
+
+    MainWindow &operator*() { return *window; }
+    MainWindow *operator->() { return window.get(); }
+
+    QLineEdit *field(const char *name) const { return window->field(QLatin1String(name)); }
+    QLabel *label(const char *name) const { return window->label(QLatin1String(name)); }
+    QAction *item(const char *name) const { return window->menuItem(QLatin1String(name)); }
+
+    // The seven fields in tab order.
+    void type(const char *xl, const char *q, const char *d, const char *rn, const char *so,
+              const char *ycont, const char *slope)
+    {
+        const char *names[] = {"txtXL", "txtQ", "txtD", "txtRN", "txtSO", "txtYCont", "txtSlope"};
+        const char *texts[] = {xl, q, d, rn, so, ycont, slope};
+        for (int i = 0; i < 7; ++i)
+            field(names[i])->setText(QLatin1String(texts[i]));
+    }
+
+    // The worked trapezoidal channel in English units.
+    void typeWorkedTrapezoid()
+    {
+        window->ChooseChannelType(1);
+        type("1000", "100", "10", "0.013", "0.001", "5", "2");
+    }
+
+    QString cell(int row, int column) const
+    {
+        return QString::fromStdString(window->profileTable().cell(row, column));
+    }
+    QStringList row(int tableRow) const
+    {
+        QStringList cells;
+        for (int column = 0; column < 7; ++column)
+            cells << cell(tableRow, column);
+        return cells;
+    }
+};
+
+}  // namespace sluvara::testing

@@ -1,0 +1,37 @@
+#include "ui/helpwindow.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace sluvara {
+
+const char *const HelpWindow::kDocument = "qrc:/help/sluvara.html";
+
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(tr("Sluvara Help"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("txtHelp"));
+    m_browser->setOpenLinks(true);
+    m_browser->setOpenExternalLinks(true);
+    layout->addWidget(m_browser);
+    resize(720, 640);
+}
+
+void HelpWindow::showContents()
+{
+    const QUrl contents(QLatin1String(kDocument) + QStringLiteral("#contents"));
+    if (m_browser->source() != contents)
+        m_browser->setSource(contents);
+    else
+        m_browser->scrollToAnchor(QStringLiteral("contents"));
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace sluvara

@@ -1,0 +1,179 @@
+// The main window frmMain: the input and output panels, the result grid, the
+// menus, the toolbar and the status bar. Its controls are the program's only
+// state; every command reads and writes them.
+#pragma once
+
+#include "engine/profile.h"
+#include "engine/profiletable.h"
+#include "engine/types.h"
+#include "ui/userprompts.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QTableView;
+class QTimer;
+class QToolBar;
+
+namespace sluvara {
+
+class HelpWindow;
+class ProfileTableModel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // With no prompts the real message boxes and dialogs are used.
+    explicit MainWindow(std::unique_ptr<UserPrompts> prompts = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // --- What the commands read and write -------------------------------
+
+    // The first checked item of the Channel Type menu; None when none is.
+    ChannelShape currentShape() const;
+    // English exactly when mnuEnglish is checked.
+    UnitSystem units() const;
+    // Does what the English or SI menu command does.
+    void setUnits(UnitSystem units);
+
+    QString channelName() const { return m_channelName; }   // gChannelName
+    QString mainCaption() const { return m_mainCaption; }   // gMainCaption
+    // gChannelName and the caption, as OK in the custom name dialog sets them
+    // (the caption stops blinking).
+    void setChannelName(const QString &name);
+
+    // Everything on display: shape, units, name, the seven field texts, the
+    // five labels and the table's stations.
+    ProfileRecord DisplayedProfile() const;
+    FieldTexts fieldTexts() const;
+    // Writes the seven field texts (each passes the numeric-field rule).
+    void setFieldTexts(const FieldTexts &texts);
+    ProfileOutputs outputs() const;
+    void setOutputs(const ProfileOutputs &outputs);
+    bool IsProfileMissing() const;
+
+    ProfileTable &profileTable() { return m_table; }
+    const ProfileTable &profileTable() const { return m_table; }
+    // Call after writing cells of profileTable() directly.
+    void profileTableChanged();
+    // Empties the data rows and leaves the data block selected in the grid.
+    void ClearProfileTable();
+    // Header row and column widths for the grid's current width.
+    void InitProfileTable();
+
+    // The one printer that Print, Print Setup and plot printing share
+    // (HighResolution), made on first use.
+    QPrinter &printer();
+    UserPrompts &prompts() { return *m_prompts; }
+
+    // Widgets by their object names ("txtXL", "lblNormalDepth", ...).
+    QLineEdit *field(const QString &objectName) const;
+    QLabel *label(const QString &objectName) const;
+    QAction *menuItem(const QString &objectName) const;
+    QTableView *grid() const { return m_grid; }
+    ProfileTableModel *tableModel() const { return m_model; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    QFrame *panel(const QString &objectName) const;
+    QTimer *captionTimer() const { return m_captionTimer; }
+
+    QString statusHint() const;
+    void setStatusHint(const QString &text);
+
+    // Startup size and panel size, in twips.
+    int minWidthTwips() const { return m_minWidth; }
+    int minHeightTwips() const { return m_minHeight; }
+    // Column widths last set by InitProfileTable, in twips.
+    const std::vector<int> &columnWidthsTwips() const { return m_columnWidths; }
+
+    // The selected cells as tab-separated lines under the header row; rows
+    // below the profile are left out. Empty when nothing is selected.
+    QString selectedCellsText() const;
+
+public slots:
+    void NewProfile();
+    void Compute();
+    // Bodies in mainwindow_files.cpp, mainwindow_print.cpp, mainwindow_plot.cpp.
+    virtual void OpenProfile();
+    virtual void SaveProfile();
+    virtual void PrintProfile();
+    virtual void PrintSetup();
+    virtual void PlotProfile();
+
+    void ChooseChannelType(int index);
+    void CustomChannelName();
+    void SelectEnglish();
+    void SelectSI();
+    virtual void HelpContents();
+    virtual void About();
+    void Exit();
+
+    // The toolbar's button keys ("New", "Open", ...); others do nothing.
+    void ToolbarButtonClick(const QString &key);
+    // One tick of tmrChooseChannelType.
+    void CaptionTimerTick();
+    void CopySelection();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPanels(QWidget *client);
+    void buildGrid();
+    void applyShapeLabels(ChannelShape shape);
+    void checkShape(ChannelShape shape);
+    void selectDataBlock();
+    QString inputPanelHint() const;
+    bool handleFieldKey(QLineEdit *field, QKeyEvent *event);
+
+    std::unique_ptr<UserPrompts> m_prompts;
+    ProfileTable m_table;
+    ProfileTableModel *m_model = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    HelpWindow *m_help = nullptr;
+
+    QString m_channelName;
+    QString m_mainCaption;
+
+    // Twips.
+    int m_minWidth = 0;
+    int m_minHeight = 0;
+    int m_panelWidth = 0;
+    int m_panelHeight = 0;
+    std::vector<int> m_columnWidths;
+
+    QToolBar *m_toolbar = nullptr;
+    QWidget *m_client = nullptr;
+    QFrame *m_inputs = nullptr;
+    QFrame *m_outputs = nullptr;
+    QFrame *m_gridBack = nullptr;
+    QTableView *m_grid = nullptr;
+    QLabel *m_statusText = nullptr;
+    QTimer *m_captionTimer = nullptr;
+
+    std::vector<QLineEdit *> m_fields;  // tab order: XL Q D RN SO YCont Slope
+    QLabel *m_lblDiamWidth = nullptr;
+    QLabel *m_lblSides = nullptr;
+    QLabel *m_lblNormalDepth = nullptr;
+    QLabel *m_lblNormalArea = nullptr;
+    QLabel *m_lblCriticalDepth = nullptr;
+    QLabel *m_lblCriticalArea = nullptr;
+    QLabel *m_lblControl = nullptr;
+
+    QAction *m_shapeItems[4] = {};
+    QAction *m_english = nullptr;
+    QAction *m_si = nullptr;
+};
+
+}  // namespace sluvara

@@ -1,0 +1,9 @@
+#include "ui/mainwindow.h"
+
+namespace sluvara {
+
+void MainWindow::PlotProfile()
+{
+}
+
+}  // namespace sluvara

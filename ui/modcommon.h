@@ -1,0 +1,57 @@
+// Interface helpers shared by the main window and every dialog.
+#pragma once
+
+#include <QString>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace sluvara {
+
+class UserPrompts;
+
+// Lengths in twips (1/1440 inch) through the widget's logical DPI.
+int TwipsToPixelsX(double twips, const QWidget *widget);
+int TwipsToPixelsY(double twips, const QWidget *widget);
+double PixelsToTwipsX(int pixels, const QWidget *widget);
+double PixelsToTwipsY(int pixels, const QWidget *widget);
+
+// Selects from the first character with a length of 100, so typing replaces
+// any entry the field can hold.
+void SelectAllText(QLineEdit *field);
+
+// For Enter (Return or keypad Enter): sends one Tab keystroke to `field`, so
+// the focus moves on in the tab order, and returns true (the Enter is to be
+// discarded). Any other key: false.
+bool EnterAsTab(QLineEdit *field, const QKeyEvent *event);
+
+// True when `event` is Enter, from either key.
+bool IsEnterKey(const QKeyEvent *event);
+
+// The rule after every change of a field's text: a text that is not a number
+// (or a number being typed) beeps, empties the field and shows "Input Error".
+// Returns false when the text was refused.
+bool ValidateNumericField(QLineEdit *field, UserPrompts &prompts);
+
+// Empties the five output labels, in the order given.
+void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *criticalDepth,
+                       QLabel *criticalArea, QLabel *control);
+
+void ShowUnknownError(UserPrompts &prompts);
+
+// Centres a window in its normal state on its screen, in whole twips (a half
+// going to the even neighbour); a minimised or maximised window stays.
+void CenterForm(QWidget *window);
+
+}  // namespace sluvara
+
+class QFont;
+
+namespace sluvara {
+
+// The regular 8.25-point sans-serif of every window's labels, fields and grid.
+QFont ProgramFont();
+
+}  // namespace sluvara

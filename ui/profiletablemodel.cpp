@@ -1,0 +1,66 @@
+#include "ui/profiletablemodel.h"
+
+namespace sluvara {
+
+ProfileTableModel::ProfileTableModel(ProfileTable &table, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table)
+{
+}
+
+int ProfileTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ProfileTable::kRows - 1;
+}
+
+int ProfileTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ProfileTable::kColumns;
+}
+
+QVariant ProfileTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(m_table.cell(tableRow(index.row()), index.column()));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant ProfileTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        return {};
+    }
+    if (section < 0 || section >= ProfileTable::kColumns)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(m_table.cell(0, section));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ProfileTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ProfileTableModel::cellsChanged()
+{
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+}  // namespace sluvara

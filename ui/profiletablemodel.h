@@ -1,0 +1,36 @@
+// The result table as the grid sees it: the header row of the table is the
+// grid's horizontal header, data rows 1 to 49 are the model's rows 0 to 48.
+#pragma once
+
+#include "engine/profiletable.h"
+
+#include <QAbstractTableModel>
+
+namespace sluvara {
+
+class ProfileTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ProfileTableModel(ProfileTable &table, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The table's row of a model row, and back.
+    static int tableRow(int modelRow) { return modelRow + 1; }
+    static int modelRow(int tableRow) { return tableRow - 1; }
+
+    // Tells the views that cells (headers included) changed; the selection stays.
+    void cellsChanged();
+
+    ProfileTable &table() { return m_table; }
+
+private:
+    ProfileTable &m_table;
+};
+
+}  // namespace sluvara

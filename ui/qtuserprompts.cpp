@@ -1,0 +1,143 @@
+#include "ui/qtuserprompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace sluvara {
+
+namespace {
+
+QWidget *dialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> QtUserPrompts::makeMessageBox(const Message &message, QWidget *parent)
+{
+    QString text = QString::fromStdString(message.text);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto box = std::make_unique<QMessageBox>(
+        message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
+        QString::fromStdString(message.title), text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
+
+void QtUserPrompts::showMessage(const Message &message)
+{
+    auto box = makeMessageBox(message, dialogParent());
+    // A busy pointer would sit over the box while the user reads it.
+    const bool busy = m_busyDepth > 0;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box->exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+}
+
+void QtUserPrompts::beep()
+{
+    QApplication::beep();
+}
+
+void QtUserPrompts::setBusy(bool busy)
+{
+    if (busy) {
+        ++m_busyDepth;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0) {
+        --m_busyDepth;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+std::unique_ptr<QFileDialog> QtUserPrompts::makeFileDialog(bool save, const QString &initialPath,
+                                                           QWidget *parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setNameFilter(QStringLiteral("Flow Profiles (*.flo)"));
+    dialog->setDefaultSuffix(QStringLiteral("flo"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setWindowTitle(save ? QObject::tr("Save Flow Profile") : QObject::tr("Open Flow Profile"));
+
+    // Start in the folder of the last name when it still exists, else at home.
+    QString folder = QDir::homePath();
+    if (!initialPath.isEmpty()) {
+        const QFileInfo info(initialPath);
+        if (info.absoluteDir().exists())
+            folder = info.absolutePath();
+    }
+    dialog->setDirectory(folder);
+    if (!initialPath.isEmpty())
+        dialog->selectFile(QFileInfo(initialPath).fileName());
+    return dialog;
+}
+
+std::optional<QString> QtUserPrompts::chooseSavePath(const QString &initialPath)
+{
+    auto dialog = makeFileDialog(true, initialPath, dialogParent());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserPrompts::chooseOpenPath(const QString &initialPath)
+{
+    auto dialog = makeFileDialog(false, initialPath, dialogParent());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::unique_ptr<QPrintDialog> QtUserPrompts::makePrintDialog(QPrinter &printer, QWidget *parent)
+{
+    printer.setCopyCount(1);
+    // Printing to a PDF file stays possible; give it a file name, since the
+    // dialog's own default is a folder it then refuses.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("sluvara.pdf")));
+    }
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                       QAbstractPrintDialog::PrintCollateCopies);
+    return dialog;
+}
+
+std::optional<int> QtUserPrompts::choosePrint(QPrinter &printer)
+{
+    auto dialog = makePrintDialog(printer, dialogParent());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.copyCount();
+}
+
+bool QtUserPrompts::choosePrinterSetup(QPrinter &printer)
+{
+    QPageSetupDialog dialog(&printer, dialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int QtUserPrompts::runDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+}  // namespace sluvara
