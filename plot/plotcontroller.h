@@ -8,6 +8,8 @@
 #include "plot/graph.h"
 #include "plot/plotdata.h"
 #include "plot/plotprint.h"
+#include "plot/plotsetupdialog.h"
+#include "plot/plotwindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,9 +22,6 @@ class QPrinter;
 class QWidget;
 
 namespace sluvara {
-
-class PlotSetupDialog;
-class PlotWindow;
 
 class PlotController : public QObject {
     Q_OBJECT
