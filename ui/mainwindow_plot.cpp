@@ -1,9 +1,55 @@
+// The Plot command: the profile on display drawn in the modal plot window.
 #include "ui/mainwindow.h"
+
+#include "engine/messages.h"
+#include "plot/plotcontroller.h"
+#include "plot/plotdata.h"
+#include "plot/plotwindow.h"
+
+#include <QCoreApplication>
 
 namespace sluvara {
 
+namespace {
+
+const char kPlotControllerName[] = "plotController";
+
+// The plot settings last as long as the main window, that is the whole run:
+// a child of it, made at the first Plot.
+PlotController &PlotControllerOf(MainWindow &window)
+{
+    auto *controller = window.findChild<PlotController *>(QLatin1String(kPlotControllerName),
+                                                          Qt::FindDirectChildrenOnly);
+    if (!controller) {
+        controller = new PlotController(
+            &window, [&window](const Message &message) { window.prompts().showMessage(message); },
+            &window);
+        controller->setObjectName(QLatin1String(kPlotControllerName));
+        controller->setPrinting(&window.printer(), [&window](QPrinter &printer) {
+            return window.prompts().choosePrint(printer);
+        });
+    }
+    return *controller;
+}
+
+}  // namespace
+
 void MainWindow::PlotProfile()
 {
+    if (IsProfileMissing()) {
+        prompts().showMessage(messages::PlottingError());
+        return;
+    }
+    PlotController &plot = PlotControllerOf(*this);
+    const PlotRequest request{PlotDataFromTable(m_table), channelName().toStdString(), units()};
+    PlotController::Prepared prepared = plot.preparePlot(request, this);
+    if (!prepared.window) {
+        prompts().showMessage(prepared.failure.value_or(messages::PlotNoProfile()));
+        return;
+    }
+    prompts().runDialog(*prepared.window);
+    prepared.window.reset();  // Close ends the window and its graph
+    QCoreApplication::processEvents();
 }
 
 }  // namespace sluvara
