@@ -11,6 +11,7 @@ enum ExitStatus {
     kExitRefused = 2,        // input refused, or a file that Open would refuse
     kExitFailed = 3,         // the computation failed part way
     kExitSomeCasesBad = 4,   // batch: some cases refused or failed
+    kExitOutputFailed = 5,   // the output could not be written (full disk, missing folder)
 };
 
 int RunCompute(int argc, char *argv[]);

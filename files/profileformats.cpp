@@ -1,0 +1,366 @@
+#include "files/profileformats.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace sluvara {
+
+namespace {
+
+constexpr std::array<ChannelShape, 4> kShapes = {ChannelShape::Trapezoidal, ChannelShape::Circular,
+                                                 ChannelShape::UShaped, ChannelShape::ElongatedCircular};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Length of the valid UTF-8 sequence starting at p (a byte >= 0x80), or 0.
+std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned char lead = p[0];
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;       // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F;      // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;      // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < length)
+        return 0;
+    if (p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+void AppendMember(std::string &out, std::string_view key, std::string_view value)
+{
+    // Keys are our own plain words: no escaping needed.
+    out += '"';
+    out += key;
+    out += "\": ";
+    AppendJsonString(out, value);
+}
+
+void AppendRow(std::string &out, const std::array<std::string, ProfileTable::kColumns> &row)
+{
+    out += '[';
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c != 0)
+            out += ", ";
+        AppendJsonString(out, row[c]);
+    }
+    out += ']';
+}
+
+// A csv field, quoted only when it holds a comma, a quote or a line break.
+void AppendCsvField(std::string &out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+const char *ShapeTitle(ChannelShape shape)
+{
+    switch (shape) {
+    case ChannelShape::Trapezoidal: return "Trapezoidal";
+    case ChannelShape::Circular: return "Circular";
+    case ChannelShape::UShaped: return "U-shaped";
+    case ChannelShape::ElongatedCircular: return "Elongated Circular";
+    case ChannelShape::None: break;
+    }
+    return "none chosen";
+}
+
+void AppendPadded(std::string &out, std::string_view text, std::size_t width, bool right)
+{
+    const std::size_t pad = text.size() < width ? width - text.size() : 0;
+    if (right)
+        out.append(pad, ' ');
+    out += text;
+    if (!right)
+        out.append(pad, ' ');
+}
+
+void AppendLine(std::string &out, std::string_view label, std::string_view value)
+{
+    out += "  ";
+    if (value.empty()) {
+        out += label;  // no trailing blanks after a value never written
+    } else {
+        AppendPadded(out, label, 18, false);
+        out += value;
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+const char *ShapeName(ChannelShape shape)
+{
+    switch (shape) {
+    case ChannelShape::Trapezoidal: return "trapezoidal";
+    case ChannelShape::Circular: return "circular";
+    case ChannelShape::UShaped: return "u-shaped";
+    case ChannelShape::ElongatedCircular: return "elongated-circular";
+    case ChannelShape::None: break;
+    }
+    return "";
+}
+
+const char *UnitsName(UnitSystem units)
+{
+    return units == UnitSystem::SI ? "si" : "english";
+}
+
+std::optional<ChannelShape> ShapeFromName(std::string_view name)
+{
+    for (const ChannelShape shape : kShapes)
+        if (EqualsIgnoringCase(name, ShapeName(shape)))
+            return shape;
+    return std::nullopt;
+}
+
+std::optional<UnitSystem> UnitsFromName(std::string_view name)
+{
+    if (EqualsIgnoringCase(name, "english"))
+        return UnitSystem::English;
+    if (EqualsIgnoringCase(name, "si"))
+        return UnitSystem::SI;
+    return std::nullopt;
+}
+
+void AppendJsonString(std::string &out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    const auto *run = p;  // start of the bytes that pass unchanged
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++p;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(p, end);
+            if (length != 0) {
+                p += length;
+                continue;
+            }
+        }
+        out.append(reinterpret_cast<const char *>(run), static_cast<std::size_t>(p - run));
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c >= 0x80) {
+                out += "\\ufffd";
+            } else {
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(escape, sizeof escape);
+            }
+        }
+        ++p;
+        run = p;
+    }
+    out.append(reinterpret_cast<const char *>(run), static_cast<std::size_t>(end - run));
+    out += '"';
+}
+
+void AppendProfileJson(std::string &out, const ProfileRecord &profile,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
+    // About 60 bytes a station and 400 for the rest; one growth at most.
+    out.reserve(out.size() + 480 + profile.channelName.size() + 64 * profile.rows.size());
+
+    out += '{';
+    if (caseNumber) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, *caseNumber);
+        out += "\"case\": ";
+        out.append(digits, result.ptr);
+        out += ", ";
+    }
+    AppendMember(out, "shape", ShapeName(profile.shape));
+    out += ", ";
+    AppendMember(out, "units", UnitsName(profile.units));
+    out += ", ";
+    AppendMember(out, "channelName", profile.channelName);
+
+    const FieldTexts &in = profile.inputs;
+    out += ", \"inputs\": {";
+    AppendMember(out, "length", in.XL);
+    out += ", ";
+    AppendMember(out, "discharge", in.Q);
+    out += ", ";
+    AppendMember(out, "diameter", in.D);
+    out += ", ";
+    AppendMember(out, "manningsN", in.RN);
+    out += ", ";
+    AppendMember(out, "invertSlope", in.SO);
+    out += ", ";
+    AppendMember(out, "controlDepth", in.YCont);
+    out += ", ";
+    AppendMember(out, "side", in.Slope);
+
+    const ProfileOutputs &o = profile.outputs;
+    out += "}, \"outputs\": {";
+    AppendMember(out, "normalDepth", o.normalDepth);
+    out += ", ";
+    AppendMember(out, "normalArea", o.normalArea);
+    out += ", ";
+    AppendMember(out, "criticalDepth", o.criticalDepth);
+    out += ", ";
+    AppendMember(out, "criticalArea", o.criticalArea);
+    out += ", ";
+    AppendMember(out, "control", o.control);
+
+    out += "}, \"stations\": [";
+    for (std::size_t i = 0; i < profile.rows.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        AppendRow(out, profile.rows[i]);
+    }
+    out += "], \"error\": ";
+    if (error) {
+        out += '{';
+        AppendMember(out, "title", error->title);
+        out += ", ";
+        AppendMember(out, "text", error->text);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    out += '}';
+}
+
+std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)
+{
+    std::string out;
+    AppendProfileJson(out, profile, error);
+    return out;
+}
+
+std::string StationsCsv(const ProfileRecord &profile)
+{
+    std::string out;
+    out.reserve(48 + 48 * profile.rows.size());
+    for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+        if (c != 0)
+            out += ',';
+        out += ProfileTable::kHeaders[c];
+    }
+    out += '\n';
+    for (const auto &row : profile.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c != 0)
+                out += ',';
+            AppendCsvField(out, row[c]);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string ProfileText(const ProfileRecord &profile)
+{
+    std::string out;
+    out.reserve(1024 + 80 * profile.rows.size());
+
+    const bool si = profile.units == UnitSystem::SI;
+    out += "Shape:         ";
+    out += ShapeTitle(profile.shape);
+    out += "\nUnits:         ";
+    out += si ? "SI (metres, cubic metres per second)" : "English (feet, cubic feet per second)";
+    out += "\nChannel name:  ";
+    out += profile.channelName;
+    out += "\n\nInputs\n";
+
+    const FieldTexts &in = profile.inputs;
+    AppendLine(out, "Channel Length", in.XL);
+    AppendLine(out, "Discharge", in.Q);
+    AppendLine(out, profile.shape == ChannelShape::Trapezoidal ? "Width" : "Diameter", in.D);
+    AppendLine(out, "Manning's N", in.RN);
+    AppendLine(out, "Invert Slope", in.SO);
+    AppendLine(out, "Control Depth", in.YCont);
+    // The side field only exists for the two shapes that read it.
+    if (profile.shape == ChannelShape::Trapezoidal)
+        AppendLine(out, "Side Slope, m", in.Slope);
+    else if (profile.shape == ChannelShape::ElongatedCircular)
+        AppendLine(out, si ? "Side Height, m" : "Side Height, ft", in.Slope);
+
+    const ProfileOutputs &o = profile.outputs;
+    out += "\nResults\n";
+    AppendLine(out, "Normal Depth", o.normalDepth);
+    AppendLine(out, "Normal Area", o.normalArea);
+    AppendLine(out, "Critical Depth", o.criticalDepth);
+    AppendLine(out, "Critical Area", o.criticalArea);
+    AppendLine(out, "Control", o.control);
+
+    out += "\nStations: ";
+    out += std::to_string(profile.rows.size());
+    out += '\n';
+    if (profile.rows.empty())
+        return out;
+
+    std::array<std::size_t, ProfileTable::kColumns> widths{};
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = std::string_view(ProfileTable::kHeaders[c]).size();
+        for (const auto &row : profile.rows)
+            widths[c] = std::max(widths[c], row[c].size());
+    }
+    auto appendRow = [&](auto cellText) {
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            out += "  ";
+            AppendPadded(out, cellText(c), widths[c], true);
+        }
+        out += '\n';
+    };
+    appendRow([](std::size_t c) { return std::string_view(ProfileTable::kHeaders[c]); });
+    for (const auto &row : profile.rows)
+        appendRow([&row](std::size_t c) { return std::string_view(row[c]); });
+    return out;
+}
+
+}  // namespace sluvara
