@@ -48,25 +48,6 @@ CaseResult Refused(Message message, CaseInput input = {})
     return result;
 }
 
-std::optional<ChannelShape> ShapeFromName(const std::string &text)
-{
-    for (ChannelShape shape : {ChannelShape::Trapezoidal, ChannelShape::Circular,
-                               ChannelShape::UShaped, ChannelShape::ElongatedCircular}) {
-        if (text == ShapeName(shape))
-            return shape;
-    }
-    return std::nullopt;
-}
-
-std::optional<UnitSystem> UnitsFromName(const std::string &text)
-{
-    if (text.empty() || text == UnitsName(UnitSystem::English))
-        return UnitSystem::English;
-    if (text == UnitsName(UnitSystem::SI))
-        return UnitSystem::SI;
-    return std::nullopt;
-}
-
 void AppendNumber(std::string &out, long long value)
 {
     char digits[24];
@@ -330,12 +311,13 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
         input.name = name;
 
     const std::string &shapeText = text(BatchColumn::Shape);
-    const std::optional<ChannelShape> shape = ShapeFromName(shapeText);
+    const std::optional<ChannelShape> shape = ShapeFromName(shapeText);  // as compute's --shape
     if (!shape)
         return Refused(messages::BatchUnknownShape(shapeText), std::move(input));
     input.shape = *shape;
     const std::string &unitsText = text(BatchColumn::Units);
-    const std::optional<UnitSystem> units = UnitsFromName(unitsText);
+    const std::optional<UnitSystem> units =
+        unitsText.empty() ? UnitSystem::English : UnitsFromName(unitsText);
     if (!units)
         return Refused(messages::BatchUnknownUnits(unitsText), std::move(input));
     input.units = *units;
@@ -356,7 +338,7 @@ void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult
                       std::string &out, std::string &err)
 {
     if (format == BatchFormat::Jsonl) {
-        out += ProfileJson(result.profile, result.message, caseNumber);
+        AppendProfileJson(out, result.profile, result.message, caseNumber);
         out += '\n';
         return;
     }
