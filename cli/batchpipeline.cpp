@@ -307,8 +307,13 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
     input.fields.SO = text(BatchColumn::Slope);
     input.fields.YCont = text(BatchColumn::ControlDepth);
     input.fields.Slope = text(BatchColumn::Side);
-    if (const std::string &name = text(BatchColumn::Name); !name.empty())
-        input.name = name;
+    // A channel name is one line, as compute and the name field keep it.
+    std::string name;
+    for (const char c : text(BatchColumn::Name))
+        if (c != '\r' && c != '\n')
+            name += c;
+    if (!name.empty())
+        input.name = std::move(name);
 
     const std::string &shapeText = text(BatchColumn::Shape);
     const std::optional<ChannelShape> shape = ShapeFromName(shapeText);  // as compute's --shape
