@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,9 +40,10 @@ std::string ShellQuoted(const std::string &arg)
     return quoted + "'";
 }
 
+// Per process, since ctest runs the tests side by side.
 std::string TempPath(const std::string &name)
 {
-    return testing::TempDir() + "sluvara_batch_" + name;
+    return testing::TempDir() + "sluvara_batch_" + std::to_string(::getpid()) + "_" + name;
 }
 
 // Runs sluvara-cli with `args`, standard input from `input`.
@@ -58,6 +60,8 @@ CliRun RunCli(const std::vector<std::string> &args, const std::string &input = {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadFile(out);
     run.err = ReadFile(err);
+    for (const std::string &path : {in, out, err})
+        std::remove(path.c_str());
     return run;
 }
 
