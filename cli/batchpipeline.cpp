@@ -26,9 +26,13 @@ constexpr bool IsRequired(BatchColumn column)
            column != BatchColumn::Side && column != BatchColumn::Name;
 }
 
-// A chunk ends at this many cases or once its rows hold this many bytes, which
-// bounds the memory of a chunk and of its output whatever the rows hold.
+// A chunk ends at kChunkCases cases or once its rows hold kChunkRowBytes,
+// which bounds the memory of a chunk and of its output whatever the rows
+// hold. With many jobs the chunks get smaller, so that the cases in flight
+// stay under kCasesInFlight (about 20 MB of output) however many threads.
 constexpr std::size_t kChunkCases = 128;
+constexpr std::size_t kMinChunkCases = 16;
+constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
@@ -68,11 +72,12 @@ struct Chunk {
 };
 
 // Reads the next chunk of records into `chunk`; false when there were none.
-bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase)
+bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase,
+               std::size_t maxCases = kChunkCases)
 {
     chunk.count = 0;
     std::size_t bytes = 0;
-    while (chunk.count < kChunkCases && bytes < kChunkRowBytes) {
+    while (chunk.count < maxCases && bytes < kChunkRowBytes) {
         if (chunk.records.size() == chunk.count)
             chunk.records.emplace_back();
         CsvRecord &record = chunk.records[chunk.count];
@@ -144,7 +149,8 @@ public:
     ThreadedPipeline(const BatchHeader &header, BatchFormat format, unsigned jobs,
                      std::FILE *out, std::FILE *err)
         : m_header(header), m_format(format), m_out(out), m_err(err),
-          m_slots(2 * static_cast<std::size_t>(jobs) + 4)
+          m_slots(2 * static_cast<std::size_t>(jobs) + 4),
+          m_chunkCases(std::clamp(kCasesInFlight / m_slots.size(), kMinChunkCases, kChunkCases))
     {
         m_workers.reserve(jobs);
         for (unsigned i = 0; i < jobs; ++i)
@@ -161,7 +167,7 @@ public:
                 std::unique_lock lock(m_mutex);
                 m_freed.wait(lock, [&] { return chunk.state == Chunk::State::Free; });
             }
-            const bool any = !m_stop.load() && FillChunk(reader, chunk, nextCase);
+            const bool any = !m_stop.load() && FillChunk(reader, chunk, nextCase, m_chunkCases);
             std::lock_guard lock(m_mutex);
             if (!any) {
                 m_inputEnded = true;
@@ -232,6 +238,7 @@ private:
     std::FILE *const m_out;
     std::FILE *const m_err;
     std::vector<Chunk> m_slots;
+    const std::size_t m_chunkCases;
 
     std::mutex m_mutex;
     std::condition_variable m_filled;  // workers wait for a filled slot
