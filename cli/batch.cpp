@@ -136,16 +136,19 @@ int RunBatch(int argc, char *argv[])
     const std::string outputHeader = BatchOutputHeader(options.format);
     std::fwrite(outputHeader.data(), 1, outputHeader.size(), stdout);
 
-    const BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
-    const bool flushed = std::fflush(stdout) == 0;
+    BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
+    if (!summary.writeError && std::fflush(stdout) != 0) {
+        summary.writeError = true;
+        summary.writeErrno = errno;
+    }
     if (summary.readError) {
         std::fprintf(stderr, "sluvara-cli batch: reading '%s' failed after case %lld\n", path,
                      summary.cases);
         return kExitUsage;
     }
-    if (summary.writeError || !flushed) {
+    if (summary.writeError) {
         std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
-                     std::strerror(errno));
+                     std::strerror(summary.writeErrno));
         return kExitUsage;
     }
     return summary.bad > 0 ? kExitSomeCasesBad : kExitOk;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -133,6 +134,7 @@ BatchSummary RunOnOneThread(CsvReader &reader, const BatchHeader &header, BatchF
         summary.bad += chunk.bad;
         if (!WriteChunk(chunk, out, err)) {
             summary.writeError = true;
+            summary.writeErrno = errno;
             break;
         }
     }
@@ -225,6 +227,7 @@ private:
             m_summary.bad += chunk.bad;
             if (!m_summary.writeError && !WriteChunk(chunk, m_out, m_err)) {
                 m_summary.writeError = true;
+                m_summary.writeErrno = errno;
                 m_stop.store(true);  // the reader stops; what is in flight drains unwritten
             }
             std::lock_guard lock(m_mutex);

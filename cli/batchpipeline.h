@@ -57,6 +57,7 @@ struct BatchSummary {
     long long bad = 0;         // refused or failed
     bool readError = false;
     bool writeError = false;
+    int writeErrno = 0;        // errno of the failed write, from the thread that wrote
 };
 
 // Computes every remaining record of `reader` (the header already read) and

@@ -390,6 +390,18 @@ TEST(Batch, ExitStatuses)
         if (c.status == 1)
             EXPECT_EQ(run.out, "");
     }
+    // Output that cannot be written is not a success, with one job or several.
+    for (const char *jobs : {"1", "3"}) {
+        const std::string err = TempPath("full-stderr");
+        const std::string command = ShellQuoted(SLUVARA_CLI) + " batch " + ShellQuoted(good) +
+                                    " --jobs " + jobs + " >/dev/full 2>" + ShellQuoted(err);
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << jobs;
+        EXPECT_EQ(ReadFile(err), "sluvara-cli batch: writing the results failed: "
+                                 "No space left on device\n");
+        std::remove(err.c_str());
+    }
+
     const CliRun header = RunCli({"batch", "-"}, "shape,length,discharge,diameter,n,slope\n");
     EXPECT_EQ(header.status, 0);
     EXPECT_EQ(header.out, "");
