@@ -34,7 +34,8 @@ const char kBatchUsage[] =
     "                  line per station; messages go to standard error\n"
     "  --jobs N        threads (default: the number of cores)\n"
     "\n"
-    "Exit status: 0 every case computed, 4 some refused or failed, 1 usage.\n";
+    "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
+    "5 the output could not be written.\n";
 
 int UsageError(const std::string &what)
 {
@@ -149,7 +150,7 @@ int RunBatch(int argc, char *argv[])
     if (summary.writeError) {
         std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
                      std::strerror(summary.writeErrno));
-        return kExitUsage;
+        return kExitOutputFailed;
     }
     return summary.bad > 0 ? kExitSomeCasesBad : kExitOk;
 }

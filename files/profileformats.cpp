@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
+#include <cstring>
 
 namespace sluvara {
 
@@ -58,24 +60,94 @@ std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     return length;
 }
 
-void AppendMember(std::string &out, std::string_view key, std::string_view value)
+// The bytes a json string holds as they are.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// Writes `text` as a json string at `out` and returns the end. (A local
+// pointer: a member one would be reloaded after every byte written.)
+char *WriteString(char *out, std::string_view text)
 {
-    // Keys are our own plain words: no escaping needed.
-    out += '"';
-    out += key;
-    out += "\": ";
-    AppendJsonString(out, value);
+    static constexpr char kHex[] = "0123456789abcdef";
+    *out++ = '"';
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (kPlain[c]) {
+            *out++ = static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(p, end);
+            if (length != 0) {
+                std::memcpy(out, p, length);
+                out += length;
+                p += length;
+            } else {
+                std::memcpy(out, "\\ufffd", 6);
+                out += 6;
+                ++p;
+            }
+            continue;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '\b': *out++ = 'b'; break;
+        case '\f': *out++ = 'f'; break;
+        case '\n': *out++ = 'n'; break;
+        case '\r': *out++ = 'r'; break;
+        case '\t': *out++ = 't'; break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0xF];
+        }
+        ++p;
+    }
+    *out++ = '"';
+    return out;
 }
 
-void AppendRow(std::string &out, const std::array<std::string, ProfileTable::kColumns> &row)
-{
-    out += '[';
-    for (std::size_t c = 0; c < row.size(); ++c) {
-        if (c != 0)
-            out += ", ";
-        AppendJsonString(out, row[c]);
+// Writes json into a buffer already sized for the worst case (every byte
+// escaped as \u00XX), so that no append has to check for room.
+class JsonWriter {
+public:
+    explicit JsonWriter(char *start) : m_p(start) {}
+
+    char *end() const { return m_p; }
+
+    template <std::size_t N>
+    void Literal(const char (&text)[N])
+    {
+        std::memcpy(m_p, text, N - 1);
+        m_p += N - 1;
     }
-    out += ']';
+
+    void String(std::string_view text) { m_p = WriteString(m_p, text); }
+
+    void Integer(std::int64_t value)
+    {
+        m_p = std::to_chars(m_p, m_p + 24, value).ptr;
+    }
+
+private:
+    char *m_p;
+};
+
+// Room for `text` as a json string in the worst case.
+constexpr std::size_t JsonRoom(std::string_view text)
+{
+    return 6 * text.size() + 2;
 }
 
 // A csv field, quoted only when it holds a comma, a quote or a line break.
@@ -166,113 +238,102 @@ std::optional<UnitSystem> UnitsFromName(std::string_view name)
 
 void AppendJsonString(std::string &out, std::string_view text)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *end = p + text.size();
-    const auto *run = p;  // start of the bytes that pass unchanged
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-            ++p;
-            continue;
-        }
-        if (c >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(p, end);
-            if (length != 0) {
-                p += length;
-                continue;
-            }
-        }
-        out.append(reinterpret_cast<const char *>(run), static_cast<std::size_t>(p - run));
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c >= 0x80) {
-                out += "\\ufffd";
-            } else {
-                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out.append(escape, sizeof escape);
-            }
-        }
-        ++p;
-        run = p;
-    }
-    out.append(reinterpret_cast<const char *>(run), static_cast<std::size_t>(end - run));
-    out += '"';
+    const std::size_t start = out.size();
+    out.resize(start + JsonRoom(text));
+    JsonWriter json(out.data() + start);
+    json.String(text);
+    out.resize(static_cast<std::size_t>(json.end() - out.data()));
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
 {
-    // About 60 bytes a station and 400 for the rest; one growth at most.
-    out.reserve(out.size() + 480 + profile.channelName.size() + 64 * profile.rows.size());
-
-    out += '{';
-    if (caseNumber) {
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, *caseNumber);
-        out += "\"case\": ";
-        out.append(digits, result.ptr);
-        out += ", ";
-    }
-    AppendMember(out, "shape", ShapeName(profile.shape));
-    out += ", ";
-    AppendMember(out, "units", UnitsName(profile.units));
-    out += ", ";
-    AppendMember(out, "channelName", profile.channelName);
-
     const FieldTexts &in = profile.inputs;
-    out += ", \"inputs\": {";
-    AppendMember(out, "length", in.XL);
-    out += ", ";
-    AppendMember(out, "discharge", in.Q);
-    out += ", ";
-    AppendMember(out, "diameter", in.D);
-    out += ", ";
-    AppendMember(out, "manningsN", in.RN);
-    out += ", ";
-    AppendMember(out, "invertSlope", in.SO);
-    out += ", ";
-    AppendMember(out, "controlDepth", in.YCont);
-    out += ", ";
-    AppendMember(out, "side", in.Slope);
-
     const ProfileOutputs &o = profile.outputs;
-    out += "}, \"outputs\": {";
-    AppendMember(out, "normalDepth", o.normalDepth);
-    out += ", ";
-    AppendMember(out, "normalArea", o.normalArea);
-    out += ", ";
-    AppendMember(out, "criticalDepth", o.criticalDepth);
-    out += ", ";
-    AppendMember(out, "criticalArea", o.criticalArea);
-    out += ", ";
-    AppendMember(out, "control", o.control);
 
-    out += "}, \"stations\": [";
-    for (std::size_t i = 0; i < profile.rows.size(); ++i) {
-        if (i != 0)
-            out += ", ";
-        AppendRow(out, profile.rows[i]);
+    // The keys and punctuation take under 400 bytes, a station 30 besides its cells.
+    std::size_t room = 512 + JsonRoom(profile.channelName);
+    for (const std::string *text : {&in.XL, &in.Q, &in.D, &in.RN, &in.SO, &in.YCont, &in.Slope,
+                                    &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
+                                    &o.control})
+        room += JsonRoom(*text);
+    for (const auto &row : profile.rows) {
+        room += 32;
+        for (const std::string &cell : row)
+            room += JsonRoom(cell);
     }
-    out += "], \"error\": ";
+    if (error)
+        room += JsonRoom(error->title) + JsonRoom(error->text);
+
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    JsonWriter json(out.data() + start);
+
+    json.Literal("{");
+    if (caseNumber) {
+        json.Literal("\"case\": ");
+        json.Integer(*caseNumber);
+        json.Literal(", ");
+    }
+    json.Literal("\"shape\": ");
+    json.String(ShapeName(profile.shape));
+    json.Literal(", \"units\": ");
+    json.String(UnitsName(profile.units));
+    json.Literal(", \"channelName\": ");
+    json.String(profile.channelName);
+
+    json.Literal(", \"inputs\": {\"length\": ");
+    json.String(in.XL);
+    json.Literal(", \"discharge\": ");
+    json.String(in.Q);
+    json.Literal(", \"diameter\": ");
+    json.String(in.D);
+    json.Literal(", \"manningsN\": ");
+    json.String(in.RN);
+    json.Literal(", \"invertSlope\": ");
+    json.String(in.SO);
+    json.Literal(", \"controlDepth\": ");
+    json.String(in.YCont);
+    json.Literal(", \"side\": ");
+    json.String(in.Slope);
+
+    json.Literal("}, \"outputs\": {\"normalDepth\": ");
+    json.String(o.normalDepth);
+    json.Literal(", \"normalArea\": ");
+    json.String(o.normalArea);
+    json.Literal(", \"criticalDepth\": ");
+    json.String(o.criticalDepth);
+    json.Literal(", \"criticalArea\": ");
+    json.String(o.criticalArea);
+    json.Literal(", \"control\": ");
+    json.String(o.control);
+
+    json.Literal("}, \"stations\": [");
+    bool firstRow = true;
+    for (const auto &row : profile.rows) {
+        if (!firstRow)
+            json.Literal(", ");
+        firstRow = false;
+        json.Literal("[");
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c != 0)
+                json.Literal(", ");
+            json.String(row[c]);
+        }
+        json.Literal("]");
+    }
+    json.Literal("], \"error\": ");
     if (error) {
-        out += '{';
-        AppendMember(out, "title", error->title);
-        out += ", ";
-        AppendMember(out, "text", error->text);
-        out += '}';
+        json.Literal("{\"title\": ");
+        json.String(error->title);
+        json.Literal(", \"text\": ");
+        json.String(error->text);
+        json.Literal("}}");
     } else {
-        out += "null";
+        json.Literal("null}");
     }
-    out += '}';
+    assert(json.end() <= out.data() + out.size());
+    out.resize(static_cast<std::size_t>(json.end() - out.data()));
 }
 
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)
@@ -355,6 +416,8 @@ std::string ProfileText(const ProfileRecord &profile)
             out += "  ";
             AppendPadded(out, cellText(c), widths[c], true);
         }
+        while (out.back() == ' ')  // the empty cells of a row cut short
+            out.pop_back();
         out += '\n';
     };
     appendRow([](std::size_t c) { return std::string_view(ProfileTable::kHeaders[c]); });

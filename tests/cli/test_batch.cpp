@@ -396,7 +396,7 @@ TEST(Batch, ExitStatuses)
         const std::string command = ShellQuoted(SLUVARA_CLI) + " batch " + ShellQuoted(good) +
                                     " --jobs " + jobs + " >/dev/full 2>" + ShellQuoted(err);
         const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << jobs;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << jobs;
         EXPECT_EQ(ReadFile(err), "sluvara-cli batch: writing the results failed: "
                                  "No space left on device\n");
         std::remove(err.c_str());
