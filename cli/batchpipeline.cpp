@@ -37,6 +37,7 @@ constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
+constexpr std::size_t kKeptFields = 64;
 constexpr std::size_t kKeptOutputBytes = 4 * 1024 * 1024;
 
 const std::string kEmpty;
@@ -82,12 +83,15 @@ bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase,
         if (chunk.records.size() == chunk.count)
             chunk.records.emplace_back();
         CsvRecord &record = chunk.records[chunk.count];
+        if (record.fields.size() > kKeptFields)
+            std::vector<std::string>().swap(record.fields);
         for (std::string &field : record.fields) {
             if (field.capacity() > kKeptFieldBytes)
                 std::string().swap(field);
         }
         if (!reader.next(record))
             break;
+        bytes += record.size * sizeof(std::string);
         for (std::size_t i = 0; i < record.size; ++i)
             bytes += record.fields[i].size();
         ++chunk.count;
@@ -299,7 +303,7 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
 CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
 {
     if (record.tooLong)
-        return Refused(messages::BatchRowTooLong(CsvReader::kMaxRecordBytes));
+        return Refused(messages::BatchRowTooLong(CsvReader::kMaxRecordBytes, CsvReader::kMaxFields));
     if (record.unclosedQuote)
         return Refused(messages::BatchRowUnclosedQuote());
     if (record.size != header.fieldCount)

@@ -125,7 +125,10 @@ bool CsvReader::next(CsvRecord &record)
                 continue;
             ++m_pos;
             if (*q == ',') {
-                field = &startField();
+                if (record.size == kMaxFields)
+                    record.tooLong = true;  // later fields go nowhere
+                else
+                    field = &startField();
                 atFieldStart = true;
                 emptyLine = false;
             } else if (*q == '"') {

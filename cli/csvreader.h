@@ -15,7 +15,7 @@ struct CsvRecord {
     std::size_t size = 0;
     long line = 0;                    // the line the record starts on, from 1
     bool unclosedQuote = false;       // the input ended inside a quoted field
-    bool tooLong = false;             // longer than kMaxRecordBytes; the rest was dropped
+    bool tooLong = false;             // beyond kMaxRecordBytes or kMaxFields; the rest was dropped
 
     // Empties the record and keeps the fields' storage for the next one.
     void clear();
@@ -26,6 +26,7 @@ public:
     // A record longer than this is cut short and flagged, so that an unclosed
     // quote cannot swallow the whole input into memory.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+    static constexpr std::size_t kMaxFields = 4096;
 
     // Reads from the file descriptor `fd` (not owned) in large blocks, taking
     // whatever a pipe has ready rather than waiting for a full block.

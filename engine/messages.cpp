@@ -175,10 +175,10 @@ Message BatchRowUnclosedQuote()
     return info("Row Error", "The input ends inside a quoted field of this row.");
 }
 
-Message BatchRowTooLong(std::size_t maxBytes)
+Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields)
 {
-    return info("Row Error",
-                "The row is longer than " + std::to_string(maxBytes) + " bytes.");
+    return info("Row Error", "The row is too long: more than " + std::to_string(maxBytes) +
+                                 " bytes or " + std::to_string(maxFields) + " fields.");
 }
 
 }  // namespace sluvara::messages

@@ -54,7 +54,7 @@ Message BatchUnknownShape(std::string_view shapeText);
 Message BatchUnknownUnits(std::string_view unitsText);
 Message BatchRowFieldCount(std::size_t fields, std::size_t columns);
 Message BatchRowUnclosedQuote();
-Message BatchRowTooLong(std::size_t maxBytes);
+Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields);
 
 }  // namespace messages
 }  // namespace sluvara

@@ -316,6 +316,22 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
         << lines[4];
 }
 
+TEST(Batch, RefusesOverlongAndUnclosedRowsOnStandardError)
+{
+    const std::string header = "shape,length,discharge,diameter,n,slope\n";
+    const std::string good = "circular,1000,10,3,0.013,0.001\n";
+    const CliRun batch = RunCli({"batch", "-", "--format", "csv", "--jobs", "2"},
+                                header + std::string(5000, ',') + "\n" + good +
+                                    "circular,1000,10,3,0.013,\"0.001\n" + good);
+    EXPECT_EQ(batch.status, 4);
+    EXPECT_EQ(batch.err,
+              "case 1: Row Error: The row is too long: more than 1048576 bytes or 4096 fields.\n"
+              "case 3: Row Error: The input ends inside a quoted field of this row.\n");
+    // Case 2 computed; the unclosed quote took the last row into case 3.
+    EXPECT_NE(batch.out.find("\n2,0.00,"), std::string::npos);
+    EXPECT_EQ(batch.out.find("\n4,"), std::string::npos);
+}
+
 TEST(Batch, RefusesABadHeaderBeforeAnyCase)
 {
     const std::string row = "\ncircular,1000,10,3,0.013,0.001\n";

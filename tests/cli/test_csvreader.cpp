@@ -123,5 +123,16 @@ TEST(CsvReader, CutsAnOverlongRecordAndGoesOn)
     EXPECT_EQ(read.records[2], (std::vector<std::string>{"c", "d"}));
 }
 
+TEST(CsvReader, CutsARecordOfTooManyFieldsAndGoesOn)
+{
+    const std::string commas(CsvReader::kMaxFields + 100, ',');
+    const Read read = ReadAll("a,b\n" + commas + "x\nc,d\n");
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_TRUE(read.flags[1].tooLong);
+    EXPECT_EQ(read.records[1].size(), CsvReader::kMaxFields);
+    EXPECT_FALSE(read.flags[2].tooLong);
+    EXPECT_EQ(read.records[2], (std::vector<std::string>{"c", "d"}));
+}
+
 }  // namespace
 }  // namespace sluvara::cli
