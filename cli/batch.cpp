@@ -1,13 +1,158 @@
+#include "cli/batchpipeline.h"
 #include "cli/commands.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sluvara::cli {
 
-int RunBatch(int, char *[])
+namespace {
+
+constexpr unsigned kMaxJobs = 256;
+
+const char kBatchUsage[] =
+    "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N]\n"
+    "\n"
+    "Computes one profile per row of a CSV file (- reads standard input). The\n"
+    "header line names the columns, in any order:\n"
+    "  shape,units,length,discharge,diameter,n,slope,control_depth,side,name\n"
+    "units, control_depth, side and name may be left out or empty (units:\n"
+    "english; name: the shape's default). Each value is the text typed in the\n"
+    "window's field.\n"
+    "\n"
+    "  --format jsonl  one json object per case, with \"case\": N (default)\n"
+    "  --format csv    case,Distance,Depth,Energy,Area,Velocity,Top,F+M, one\n"
+    "                  line per station; messages go to standard error\n"
+    "  --jobs N        threads (default: the number of cores)\n"
+    "\n"
+    "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
+    "5 the output could not be written.\n";
+
+int UsageError(const std::string &what)
 {
-    std::fputs("sluvara-cli: 'batch' is not available yet\n", stderr);
+    std::fprintf(stderr, "sluvara-cli batch: %s\n\n%s", what.c_str(), kBatchUsage);
     return kExitUsage;
+}
+
+}  // namespace
+
+int RunBatch(int argc, char *argv[])
+{
+    const char *path = nullptr;
+    BatchOptions options;
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool hasValue = false;
+        if (arg.starts_with("--")) {
+            if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+                value = arg.substr(equals + 1);
+                arg = arg.substr(0, equals);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= argc)
+                return false;
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kBatchUsage, stdout);
+            return kExitOk;
+        }
+        if (arg == "--format") {
+            if (!takeValue())
+                return UsageError("--format needs a value");
+            if (value == "jsonl")
+                options.format = BatchFormat::Jsonl;
+            else if (value == "csv")
+                options.format = BatchFormat::Csv;
+            else
+                return UsageError("unknown format '" + std::string(value) + "'");
+        } else if (arg == "--jobs") {
+            if (!takeValue())
+                return UsageError("--jobs needs a value");
+            unsigned jobs = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+            if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
+                return UsageError("--jobs takes a whole number from 1 to " +
+                                  std::to_string(kMaxJobs) + ", not '" + std::string(value) + "'");
+            options.jobs = jobs;
+        } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
+            return UsageError("unknown option '" + std::string(argv[i]) + "'");
+        } else if (path) {
+            return UsageError("one input file only");
+        } else {
+            path = argv[i];
+        }
+    }
+    if (!path)
+        return UsageError("no input file (- reads standard input)");
+
+    int fd = 0;
+    if (std::strcmp(path, "-") != 0) {
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "sluvara-cli batch: cannot open '%s': %s\n", path,
+                         std::strerror(errno));
+            return kExitUsage;
+        }
+    }
+    struct CloseInput {
+        int fd;
+        ~CloseInput() { if (fd > 0) ::close(fd); }
+    } closeInput{fd};
+
+    CsvReader reader(fd);
+    CsvRecord headerRecord;
+    if (!reader.next(headerRecord)) {
+        if (reader.readError()) {
+            std::fprintf(stderr, "sluvara-cli batch: cannot read '%s': %s\n", path,
+                         std::strerror(errno));
+            return kExitUsage;
+        }
+        return UsageError("the input has no header line");
+    }
+    std::string error;
+    const std::optional<BatchHeader> header = ParseBatchHeader(headerRecord, error);
+    if (!header)
+        return UsageError(error);
+
+    static char outBuffer[1 << 16];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    const std::string outputHeader = BatchOutputHeader(options.format);
+    std::fwrite(outputHeader.data(), 1, outputHeader.size(), stdout);
+
+    BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
+    if (!summary.writeError && std::fflush(stdout) != 0) {
+        summary.writeError = true;
+        summary.writeErrno = errno;
+    }
+    if (summary.readError) {
+        std::fprintf(stderr, "sluvara-cli batch: reading '%s' failed after case %lld\n", path,
+                     summary.cases);
+        return kExitUsage;
+    }
+    if (summary.writeError) {
+        std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
+                     std::strerror(summary.writeErrno));
+        return kExitOutputFailed;
+    }
+    return summary.bad > 0 ? kExitSomeCasesBad : kExitOk;
 }
 
 }  // namespace sluvara::cli

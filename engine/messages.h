@@ -3,6 +3,7 @@
 // A line break inside a text is a single carriage return.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,14 @@ Message FileOpenGeneral();
 Message PrintError(std::string_view description);
 Message PlotNoProfile();
 Message PlotSetupError(std::string_view systemDescription);
+
+// A row of a batch file (the command line) that cannot be a case. The row's
+// own text is quoted with control characters shown as '?' and cut to 40 bytes.
+Message BatchUnknownShape(std::string_view shapeText);
+Message BatchUnknownUnits(std::string_view unitsText);
+Message BatchRowFieldCount(std::size_t fields, std::size_t columns);
+Message BatchRowUnclosedQuote();
+Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields);
 
 }  // namespace messages
 }  // namespace sluvara

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Throughput and peak memory of `sluvara-cli batch` on a Release build.
+#
+#   bench/batch.sh [CASES]     (default 200000; the memory run uses 1000000)
+#
+# Generates CASES rows mixing the four shapes, mild and steep, both unit
+# systems, then times jsonl output with --jobs 1 and --jobs 8 and the peak
+# resident memory of a 1,000,000-case run. Not part of the test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cases="${1:-200000}"
+memory_cases=1000000
+build=build-release
+work="${TMPDIR:-/tmp}/sluvara-batch-bench"
+mkdir -p "$work"
+
+if [ ! -x /usr/bin/time ]; then
+  echo "bench/batch.sh needs GNU time (/usr/bin/time): apt-get install time" >&2
+  exit 1
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLUVARA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j 4 --target sluvara-cli >/dev/null
+cli="$build/cli/sluvara-cli"
+
+# Eight kinds of case in turn (four shapes, mild and steep), the discharge and
+# roughness varied a little from row to row so that no two rows are alike.
+generate() {
+  awk -v n="$1" 'BEGIN {
+    print "shape,units,length,discharge,diameter,n,slope,control_depth,side,name"
+    for (i = 0; i < n; i++) {
+      k = i % 8; v = (i % 97) / 970.0
+      q = sprintf("%.3f", 1 + v); rn = sprintf("%.4f", 0.013 + v / 100)
+      if (k == 0) printf "trapezoidal,english,1000,%s,10,%s,0.001,5,2,\n", 100 * q, rn
+      if (k == 1) printf "trapezoidal,si,300,%s,3,%s,0.02,0,1.5,\n", 10 * q, rn
+      if (k == 2) printf "circular,english,1000,%s,4,%s,0.001,3,,\n", 20 * q, rn
+      if (k == 3) printf "circular,si,200,%s,1.2,%s,0.03,0,,\n", 1 * q, rn
+      if (k == 4) printf "u-shaped,english,1000,%s,3,%s,0.001,2.5,,\n", 10 * q, rn
+      if (k == 5) printf "u-shaped,english,500,%s,3,%s,0.02,0,,\n", 20 * q, rn
+      if (k == 6) printf "elongated-circular,english,1000,%s,3,%s,0.001,3,1,\n", 15 * q, rn
+      if (k == 7) printf "elongated-circular,si,300,%s,1,%s,0.02,0,0.5,\n", 1 * q, rn
+    }
+  }'
+}
+
+generate "$cases" >"$work/cases.csv"
+generate "$memory_cases" >"$work/cases-1m.csv"
+
+# run JOBS FILE: prints "seconds peak_kb"
+run() {
+  /usr/bin/time -f "%e %M" -o "$work/time.txt" \
+    "$cli" batch "$2" --format jsonl --jobs "$1" >"$work/out.jsonl" || [ $? -eq 4 ]
+  cat "$work/time.txt"
+}
+
+refused=$("$cli" batch "$work/cases.csv" --format csv --jobs 8 2>&1 >/dev/null | wc -l)
+echo "cases: $cases ($refused refused or failed)"
+for jobs in 1 8; do
+  read -r seconds peak < <(run "$jobs" "$work/cases.csv")
+  rate=$(awk -v n="$cases" -v s="$seconds" 'BEGIN { printf "%.0f", n / s }')
+  echo "jobs $jobs: ${seconds} s, $rate profiles/s, peak ${peak} kB"
+  eval "rate_$jobs=$rate"
+done
+awk -v a="$rate_1" -v b="$rate_8" 'BEGIN { printf "speed-up with 8 jobs: %.2fx\n", b / a }'
+
+for jobs in 1 8; do
+  read -r seconds peak < <(run "$jobs" "$work/cases-1m.csv")
+  echo "1,000,000 cases, jobs $jobs: ${seconds} s, peak ${peak} kB ($(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MB)"
+done

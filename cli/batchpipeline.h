@@ -1,0 +1,68 @@
+// The batch command's work: the header of a cases file, one row as one case,
+// and the pipeline that computes the cases on several threads and writes
+// their results in input order with a bounded number of cases in memory.
+#pragma once
+
+#include "cli/computecase.h"
+#include "cli/csvreader.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace sluvara::cli {
+
+enum class BatchColumn {
+    Shape, Units, Length, Discharge, Diameter, N, Slope, ControlDepth, Side, Name,
+};
+inline constexpr std::size_t kBatchColumnCount = 10;
+
+// The header line as it is spelled in a cases file.
+const char *BatchColumnName(BatchColumn column);
+
+struct BatchHeader {
+    std::array<int, kBatchColumnCount> index{};  // field index of each column, -1 when absent
+    std::size_t fieldCount = 0;
+
+    int operator[](BatchColumn column) const { return index[static_cast<std::size_t>(column)]; }
+};
+
+// The header's columns, or nullopt with `error` saying what is wrong: an
+// unknown or repeated column, or a required one missing.
+std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string &error);
+
+// One row as one case: the row's own refusals (a shape or units text that
+// names none, a row that does not match the header) or ComputeCase.
+CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record);
+
+enum class BatchFormat { Jsonl, Csv };
+
+// The header line of the output ("" for jsonl).
+std::string BatchOutputHeader(BatchFormat format);
+
+// Appends case `caseNumber`'s output lines to `out` and, for csv, the
+// message of a refused or failed case to `err` as "case N: Title: text",
+// one line, each carriage return of the text shown as a blank.
+void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
+                      std::string &out, std::string &err);
+
+struct BatchOptions {
+    BatchFormat format = BatchFormat::Jsonl;
+    unsigned jobs = 1;
+};
+
+struct BatchSummary {
+    long long cases = 0;
+    long long bad = 0;         // refused or failed
+    bool readError = false;
+    bool writeError = false;
+    int writeErrno = 0;        // errno of the failed write, from the thread that wrote
+};
+
+// Computes every remaining record of `reader` (the header already read) and
+// writes the results to `out` and `err` in input order.
+BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header,
+                              const BatchOptions &options, std::FILE *out, std::FILE *err);
+
+}  // namespace sluvara::cli

@@ -1,0 +1,55 @@
+// A streaming reader of comma-separated records (RFC 4180): quoted fields may
+// hold commas, doubled quotes, CR LF and LF; records end in CR LF, LF or a
+// lone CR. Bytes pass through untouched, so UTF-8 stays UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sluvara::cli {
+
+struct CsvRecord {
+    std::vector<std::string> fields;  // `size` of them are this record's
+    std::size_t size = 0;
+    long line = 0;                    // the line the record starts on, from 1
+    bool unclosedQuote = false;       // the input ended inside a quoted field
+    bool tooLong = false;             // beyond kMaxRecordBytes or kMaxFields; the rest was dropped
+
+    // Empties the record and keeps the fields' storage for the next one.
+    void clear();
+};
+
+class CsvReader {
+public:
+    // A record longer than this is cut short and flagged, so that an unclosed
+    // quote cannot swallow the whole input into memory.
+    static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+    static constexpr std::size_t kMaxFields = 4096;
+
+    // Reads from the file descriptor `fd` (not owned) in large blocks, taking
+    // whatever a pipe has ready rather than waiting for a full block.
+    explicit CsvReader(int fd);
+
+    // The next record, skipping empty lines. False at the end of the input
+    // or after a read error (see readError()).
+    bool next(CsvRecord &record);
+
+    bool readError() const { return m_readError; }
+
+private:
+    bool fill();
+    int peek();
+
+    int m_fd;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    bool m_readError = false;
+    bool m_skipLineFeed = false;  // a record ended on CR; a LF right after belongs to it
+    long m_line = 1;
+};
+
+}  // namespace sluvara::cli
