@@ -361,6 +361,14 @@ void MainWindow::buildGrid()
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setShowGrid(true);
+    // After Compute the whole data block is selected; a light highlight keeps
+    // the numbers readable.
+    QPalette gridPalette = m_grid->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        gridPalette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xdd, 0xf2));
+        gridPalette.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
+    }
+    m_grid->setPalette(gridPalette);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
