@@ -164,7 +164,7 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     hint(file, "Open, Save, or Print a flow profile.");
     item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile);
-    item(file, "mnuOpenProfile", tr("&Open Profile"), &MainWindow::OpenProfile);
+    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile);
     item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile);
     item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile);
     item(file, "mnuPrintSetup", tr("Print Set&up"), &MainWindow::PrintSetup);
@@ -209,7 +209,7 @@ void MainWindow::buildMenus()
     auto *f1 = new QAction(this);
     f1->setObjectName(QStringLiteral("actHelpKey"));
     f1->setShortcut(QKeySequence::HelpContents);
-    f1->setShortcutContext(Qt::WindowShortcut);
+    f1->setShortcutContext(Qt::ApplicationShortcut);
     connect(f1, &QAction::triggered, this, &MainWindow::HelpContents);
     addAction(f1);
 }

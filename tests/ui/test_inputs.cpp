@@ -125,6 +125,7 @@ void TestInputs::enterCyclesThroughVisibleFields()
     WindowFixture w;
     w->ChooseChannelType(shape);
     w->show();
+    w->activateWindow();  // no window manager does it on a bare X server
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.field("txtD")->setText(QStringLiteral("12.5"));
     w.field("txtXL")->setFocus();
