@@ -34,6 +34,7 @@ private slots:
     void refusalKeepsPreviousResults();
     void noShapeClearsThenTellsTheUser();
     void workedTrapezoidFillsLabelsFieldAndTable();
+    void geometryFailureShowsWhatWasWrittenFirst();
     void computeScrollsToFirstRowAndClearsOldRows();
     void emptySideAndControlDepth();
     void newProfileEmptiesEverythingButTheChoices();
@@ -283,6 +284,25 @@ void TestInputs::workedTrapezoidFillsLabelsFieldAndTable()
     QVERIFY(!w->IsProfileMissing());
     w.field("txtRN")->clear();
     QVERIFY(w->IsProfileMissing());
+}
+
+void TestInputs::geometryFailureShowsWhatWasWrittenFirst()
+{
+    WindowFixture w;
+    w->ChooseChannelType(2);
+    w.type("1000", "10", "2", "0.013", "0.001", "5", "");  // control depth above the crown
+    QStringList whenShown;
+    w.prompts->onMessage = [&](const Message &) {
+        whenShown << w.label("lblNormalDepth")->text() << w.label("lblControl")->text()
+                  << w.field("txtYCont")->text();
+    };
+    w->Compute();
+    QCOMPARE(w.prompts->messages(), std::vector<Message>{messages::InvalidGeometryLong()});
+    QCOMPARE(whenShown.size(), 3);
+    QVERIFY(!whenShown[0].isEmpty());
+    QVERIFY(!whenShown[1].isEmpty());
+    QCOMPARE(whenShown[2], QStringLiteral("5.00"));
+    QCOMPARE(w->grid()->rowAt(0), 0);
 }
 
 void TestInputs::computeScrollsToFirstRowAndClearsOldRows()
