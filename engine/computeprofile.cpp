@@ -61,6 +61,17 @@ struct Trapezoid {
     float FrictionTerm(float y) const { return modTrapezoid::FrictionTerm(y, b, m, f.Q, f.K); }
     double StepRatio(float y) const { return modTrapezoid::StepRatio(y, b, m, f.Q, f.g, f.K, f.So); }
     double SpecificForce(float y) const { return modTrapezoid::SpecificForce(y, b, m, f.Q, f.g); }
+
+    // A station's values; the trapezoid has nothing to share between them.
+    struct Station {
+        const Trapezoid &s;
+        float y;
+        float SpecificEnergy() const { return s.SpecificEnergy(y); }
+        float FlowArea() const { return s.FlowArea(y); }
+        float TopWidth() const { return s.TopWidth(y); }
+        double SpecificForce() const { return s.SpecificForce(y); }
+    };
+    Station StationAt(float y) const { return {*this, y}; }
 };
 
 struct Circular {
@@ -74,6 +85,7 @@ struct Circular {
     float FrictionTerm(float y) const { return modCircular::FrictionTerm(y, r, f.Q, pi, f.K); }
     double StepRatio(float y) const { return modCircular::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So); }
     double SpecificForce(float y) const { return modCircular::SpecificForce(y, r, pi, f.Q, f.g); }
+    modCircular::Station StationAt(float y) const { return {y, r, pi, f.Q, f.g}; }
 };
 
 struct UShaped {
@@ -87,6 +99,7 @@ struct UShaped {
     float FrictionTerm(float y) const { return modUShaped::FrictionTerm(y, r, f.Q, pi, f.K); }
     double StepRatio(float y) const { return modUShaped::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So); }
     double SpecificForce(float y) const { return modUShaped::SpecificForce(y, r, pi, f.Q, f.g); }
+    modUShaped::Station StationAt(float y) const { return {y, r, pi, f.Q, f.g}; }
 };
 
 struct Elongated {
@@ -100,6 +113,7 @@ struct Elongated {
     float FrictionTerm(float y) const { return modElongated::FrictionTerm(y, r, f.Q, pi, f.K, h); }
     double StepRatio(float y) const { return modElongated::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So, h); }
     double SpecificForce(float y) const { return modElongated::SpecificForce(y, r, pi, f.Q, f.g, h); }
+    modElongated::Station StationAt(float y) const { return {y, r, pi, f.Q, f.g, h}; }
 };
 
 float Radius(const ProfileInputs &in)
@@ -115,39 +129,58 @@ std::string Text(double value)
     return FormatFixed2(value);
 }
 
+void WriteCell(ProfileTable &table, int row, int column, double value)
+{
+    if (!std::isfinite(value))
+        checked::Fail();
+    Fixed2Buffer buffer;
+    table.writeCell(row, column, FormatFixed2(value, buffer));
+}
+
 // Writes one station into the table's current row, column by column, and
 // moves the current row down. A failure part-way leaves the cells written.
 template <class Section>
 void WriteProfileRow(ProfileTable &table, const Section &section, float Q, float x, float y)
 {
     const int row = table.currentRow();
-    table.setCell(row, 0, Text(x));
-    table.setCell(row, 1, Text(y));
-    table.setCell(row, 2, Text(section.SpecificEnergy(y)));
-    const float area = section.FlowArea(y);
-    table.setCell(row, 3, Text(area));
-    table.setCell(row, 4, Text(Div(Q, area)));
-    table.setCell(row, 5, Text(section.TopWidth(y)));
-    table.setCell(row, 6, Text(section.SpecificForce(y)));
+    WriteCell(table, row, 0, x);
+    WriteCell(table, row, 1, y);
+    auto station = section.StationAt(y);
+    WriteCell(table, row, 2, station.SpecificEnergy());
+    const float area = station.FlowArea();
+    WriteCell(table, row, 3, area);
+    WriteCell(table, row, 4, Div(Q, area));
+    WriteCell(table, row, 5, station.TopWidth());
+    WriteCell(table, row, 6, station.SpecificForce());
     table.setCurrentRow(row + 1);
 }
 
 // Bisection between 0 and the ceiling on a term that is negative below the
 // depth sought and positive above it. No convergence test: 50 halvings.
+// Once the trial depth repeats an end of the bracket whose sign is known,
+// the remaining halvings cannot change anything (the term is a pure
+// function), so they are skipped; the depth found is the same.
 template <class Term>
 float Bisect(float ceiling, Term term)
 {
     float lo = 0;
     float hi = ceiling;
+    bool loTried = false;
+    bool hiTried = false;
     float y = Single(ceiling / 2.0);
     for (int i = 0; i < kHalvings; ++i) {
+        if ((loTried && y == lo) || (hiTried && y == hi))
+            break;
         const float value = term(y);
         if (value == 0)
             break;
-        if (value < 0)
+        if (value < 0) {
             lo = y;
-        else
+            loTried = true;
+        } else {
             hi = y;
+            hiTried = true;
+        }
         y = Single((static_cast<double>(lo) + hi) / 2.0);
     }
     return y;
@@ -209,10 +242,14 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
     float x = 0;
     float y = y0;
     WriteProfileRow(table, section, Q, x, y);
+    // dx/dy at the previous station: the end of the previous double step.
+    double ratioAtY = section.StepRatio(y);
     for (int j = 1; j <= N - 1; j += 2) {
         const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
         const float yMid = Single(y0 + static_cast<double>(j) * d);
-        const double ratios = section.StepRatio(y) + section.StepRatio(yEnd) + 4.0 * section.StepRatio(yMid);
+        const double ratioAtEnd = section.StepRatio(yEnd);
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * section.StepRatio(yMid);
+        ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);
         if (x > L) {
@@ -241,6 +278,10 @@ ProfileRun Compute(Message (*message)(), ProfileInputs &in, ProfileTable &table,
         const auto [section, shape] = make(flow);
         RunProfile(section, shape, in, table, run);
     } catch (const checked::ArithmeticFailure &) {
+        run.failure = message();
+    } catch (...) {
+        // Nothing else is expected (the table's bounds are never passed);
+        // whatever it is, it ends this profile like any other failure.
         run.failure = message();
     }
     return run;

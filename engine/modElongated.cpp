@@ -1,7 +1,6 @@
 #include "engine/modElongated.h"
 
 #include "engine/checkedmath.h"
-#include "engine/modCircular.h"
 #include "engine/modUShaped.h"
 
 namespace sluvara::modElongated {
@@ -10,15 +9,10 @@ using namespace checked;
 
 namespace {
 
-// Depth zones: bottom half circle below r, walls from r to r + h (both
-// ends included), top half circle above.
-enum class Zone { Bottom, Wall, Top };
-
-Zone ZoneOf(float y, float r, float h)
+// The walls run from r to r + h, both ends included.
+float WallTop(float r, float h)
 {
-    if (y < r)
-        return Zone::Bottom;
-    return y <= Single(static_cast<double>(r) + h) ? Zone::Wall : Zone::Top;
+    return Single(static_cast<double>(r) + h);
 }
 
 bool IsCrown(float y, float r, float h)
@@ -26,98 +20,73 @@ bool IsCrown(float y, float r, float h)
     return y == Single(2.0 * r + h);
 }
 
-// The depth in the top half circle as a depth in the circular pipe.
-float ShiftedDepth(float y, float r, float h)
+float TopWidthOf(float r, Place &p)
 {
-    return IsCrown(y, r, h) ? Single(2.0 * r) : Single(static_cast<double>(y) - h);
-}
-
-}  // namespace
-
-float HalfAngle(float y, float r)
-{
-    return modCircular::HalfAngle(y, r);
-}
-
-float TopWidth(float y, float r, float h)
-{
-    switch (ZoneOf(y, r, h)) {
-    case Zone::Wall:
+    if (p.zone() == Zone::Wall)
         return Single(2.0 * r);
-    case Zone::Top:
-        return Single(2.0 * r * std::sin(static_cast<double>(HalfAngle(ShiftedDepth(y, r, h), r))));
-    case Zone::Bottom:
-        break;
-    }
-    return Single(2.0 * r * std::sin(static_cast<double>(HalfAngle(y, r))));
+    return Single(2.0 * r * p.angle().get().sin);
 }
 
-float WettedPerimeter(float y, float r, float pi, float h)
+float PerimeterOf(float y, float r, float pi, float h, Place &p)
 {
-    switch (ZoneOf(y, r, h)) {
+    switch (p.zone()) {
     case Zone::Wall:
         return Single(static_cast<double>(r) * pi + 2.0 * (static_cast<double>(y) - r));
     case Zone::Top:
-        return Single(2.0 * r * HalfAngle(ShiftedDepth(y, r, h), r) + 2.0 * h);
+        return Single(2.0 * r * p.angle().get().theta + 2.0 * h);
     case Zone::Bottom:
         break;
     }
-    return Single(2.0 * r * HalfAngle(y, r));
+    return Single(2.0 * r * p.angle().get().theta);
 }
 
-float FlowArea(float y, float r, float pi, float h)
+float AreaOf(float y, float r, float pi, float h, Place &p)
 {
-    switch (ZoneOf(y, r, h)) {
+    switch (p.zone()) {
     case Zone::Wall:
         return Single((static_cast<double>(y) - r) * (2.0 * r) + static_cast<double>(r) * r * (pi * 0.5));
     case Zone::Top:
-        return Single(h * (2.0 * r) + modCircular::FlowArea(ShiftedDepth(y, r, h), r, pi));
+        return Single(h * (2.0 * r) + modCircular::FlowAreaWith(p.circularDepth(), r, pi, p.angle()));
     case Zone::Bottom:
         break;
     }
     if (y <= 0)
         return 0;
-    return modCircular::FlowArea(y, r, pi);
+    return modCircular::FlowAreaWith(y, r, pi, p.angle());
 }
 
-float SpecificEnergy(float y, float r, float Q, float pi, float g, float h)
+float EnergyOf(float y, float r, float Q, float pi, float g, float h, Place &p)
 {
-    const double A = FlowArea(y, r, pi, h);
+    const double A = AreaOf(y, r, pi, h, p);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeTerm(float y, float r, float Q, float pi, float g, float h)
+float FroudeOf(float y, float r, float Q, float pi, float g, float h, Place &p)
 {
-    const double T = TopWidth(y, r, h);
-    const double A = FlowArea(y, r, pi, h);
+    const double T = TopWidthOf(r, p);
+    const double A = AreaOf(y, r, pi, h, p);
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionTerm(float y, float r, float Q, float pi, float K, float h)
+float FrictionOf(float y, float r, float Q, float pi, float K, float h, Place &p)
 {
-    const double A = FlowArea(y, r, pi, h);
-    const double P = WettedPerimeter(y, r, pi, h);
+    const double A = AreaOf(y, r, pi, h, p);
+    const double P = PerimeterOf(y, r, pi, h, p);
     const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
-float StepRatio(float y, float r, float Q, float pi, float g, float K, float So, float h)
+double ForceOf(float y, float r, float pi, float Q, float g, float h, Place &p)
 {
-    const float froude = FroudeTerm(y, r, Q, pi, g, h);
-    const float friction = FrictionTerm(y, r, Q, pi, K, h);
-    return Single(Div(froude, static_cast<double>(So) * friction));
-}
-
-double SpecificForce(float y, float r, float pi, float Q, float g, float h)
-{
-    // Up to the top of the walls the section is the U-shaped one.
-    if (y > 0 && y <= Single(static_cast<double>(r) + h))
-        return modUShaped::SpecificForce(y, r, pi, Q, g);
+    // Up to the top of the walls the section is the U-shaped one. Where
+    // that needs a half angle (0 < y <= r) the place's is the same value.
+    if (y > 0 && y <= WallTop(r, h))
+        return modUShaped::SpecificForceWith(y, r, pi, Q, g, p.angle());
 
     const bool crown = IsCrown(y, r, h);
     const double D = Single(2.0 * r);
-    const double A = FlowArea(y, r, pi, h);
-    const double T = TopWidth(y, r, h);
+    const double A = AreaOf(y, r, pi, h, p);
+    const double T = TopWidthOf(r, p);
     // Height of the surface above the top half circle's diameter.
     const double z = crown ? static_cast<double>(r) : static_cast<double>(y) - h - r;
     const double halfDisc = static_cast<double>(r) * r * pi * 0.5;
@@ -133,6 +102,110 @@ double SpecificForce(float y, float r, float pi, float Q, float g, float h)
     const double sides = ((z * 0.6) * ((wetTop - T * z) / 2.0)) * 2.0;
     const double moment = (centre + sides) + (bottomHalfDisc + wallRectangle);
     return Div(static_cast<double>(Q) * Q, A * g) + moment;
+}
+
+}  // namespace
+
+Zone Place::zone()
+{
+    if (!m_zoneTaken) {
+        m_zone = m_y < m_r ? Zone::Bottom : m_y <= WallTop(m_r, m_h) ? Zone::Wall : Zone::Top;
+        m_zoneTaken = true;
+    }
+    return m_zone;
+}
+
+float Place::circularDepth()
+{
+    if (!m_depthTaken) {
+        m_circular = m_y;
+        if (zone() == Zone::Top)
+            m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
+        m_angle = modCircular::PipeAngle(m_circular, m_r);
+        m_depthTaken = true;
+    }
+    return m_circular;
+}
+
+LazyAngle &Place::angle()
+{
+    circularDepth();
+    return m_angle;
+}
+
+float HalfAngle(float y, float r)
+{
+    return modCircular::HalfAngle(y, r);
+}
+
+float TopWidth(float y, float r, float h)
+{
+    Place p(y, r, h);
+    return TopWidthOf(r, p);
+}
+
+float WettedPerimeter(float y, float r, float pi, float h)
+{
+    Place p(y, r, h);
+    return PerimeterOf(y, r, pi, h, p);
+}
+
+float FlowArea(float y, float r, float pi, float h)
+{
+    Place p(y, r, h);
+    return AreaOf(y, r, pi, h, p);
+}
+
+float SpecificEnergy(float y, float r, float Q, float pi, float g, float h)
+{
+    Place p(y, r, h);
+    return EnergyOf(y, r, Q, pi, g, h, p);
+}
+
+float FroudeTerm(float y, float r, float Q, float pi, float g, float h)
+{
+    Place p(y, r, h);
+    return FroudeOf(y, r, Q, pi, g, h, p);
+}
+
+float FrictionTerm(float y, float r, float Q, float pi, float K, float h)
+{
+    Place p(y, r, h);
+    return FrictionOf(y, r, Q, pi, K, h, p);
+}
+
+float StepRatio(float y, float r, float Q, float pi, float g, float K, float So, float h)
+{
+    Place p(y, r, h);
+    const float froude = FroudeOf(y, r, Q, pi, g, h, p);
+    const float friction = FrictionOf(y, r, Q, pi, K, h, p);
+    return Single(Div(froude, static_cast<double>(So) * friction));
+}
+
+double SpecificForce(float y, float r, float pi, float Q, float g, float h)
+{
+    Place p(y, r, h);
+    return ForceOf(y, r, pi, Q, g, h, p);
+}
+
+float Station::SpecificEnergy()
+{
+    return EnergyOf(m_y, m_r, m_Q, m_pi, m_g, m_h, m_place);
+}
+
+float Station::FlowArea()
+{
+    return AreaOf(m_y, m_r, m_pi, m_h, m_place);
+}
+
+float Station::TopWidth()
+{
+    return TopWidthOf(m_r, m_place);
+}
+
+double Station::SpecificForce()
+{
+    return ForceOf(m_y, m_r, m_pi, m_Q, m_g, m_h, m_place);
 }
 
 }  // namespace sluvara::modElongated

@@ -9,6 +9,8 @@
 // of (2r + h) - h cannot put it a hair above the crown.
 #pragma once
 
+#include "engine/modCircular.h"
+
 namespace sluvara::modElongated {
 
 float HalfAngle(float y, float r);
@@ -20,5 +22,41 @@ float FroudeTerm(float y, float r, float Q, float pi, float g, float h);
 float FrictionTerm(float y, float r, float Q, float pi, float K, float h);
 float StepRatio(float y, float r, float Q, float pi, float g, float K, float So, float h);
 double SpecificForce(float y, float r, float pi, float Q, float g, float h);
+
+enum class Zone { Bottom, Wall, Top };
+
+// Where a depth lies: its zone and, outside the walls, the depth in the
+// circular pipe its half circle is measured at, with that depth's half
+// angle. Each is taken on first use and then shared.
+class Place {
+public:
+    Place(float y, float r, float h) : m_y(y), m_r(r), m_h(h) {}
+    Zone zone();
+    float circularDepth();
+    LazyAngle &angle();
+
+private:
+    float m_y, m_r, m_h;
+    bool m_zoneTaken = false, m_depthTaken = false;
+    Zone m_zone = Zone::Bottom;
+    float m_circular = 0;
+    modCircular::PipeAngle m_angle{0, 0};
+};
+
+// One station's row values at depth y, each exactly as the function of the
+// same name gives it, sharing one place.
+class Station {
+public:
+    Station(float y, float r, float pi, float Q, float g, float h)
+        : m_y(y), m_r(r), m_pi(pi), m_Q(Q), m_g(g), m_h(h), m_place(y, r, h) {}
+    float SpecificEnergy();
+    float FlowArea();
+    float TopWidth();
+    double SpecificForce();
+
+private:
+    float m_y, m_r, m_pi, m_Q, m_g, m_h;
+    Place m_place;
+};
 
 }  // namespace sluvara::modElongated

@@ -1,5 +1,6 @@
 #include "engine/numberformat.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -7,43 +8,68 @@
 
 namespace sluvara {
 
-std::string FormatFixed2(double value)
+namespace {
+
+// The magnitude (below 2^53) times 100, rounded to a whole number with a tie
+// going up. The double is m * 2^e with a 53-bit m, so m * 100 fits in 64
+// bits and the shift leaves the exact fraction behind.
+std::uint64_t RoundedHundredths(double magnitude)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    if (exponent >= 0)
+        return (mantissa << exponent) * 100;
+    const int shift = -exponent;
+    if (shift > 60)  // below 2^-8: a hundred times it is far under one half
+        return 0;
+    const std::uint64_t scaled = mantissa * 100;
+    const std::uint64_t whole = scaled >> shift;
+    const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
+    return whole + (fraction >= (std::uint64_t{1} << (shift - 1)) ? 1 : 0);
+}
+
+}  // namespace
+
+std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
 {
     assert(std::isfinite(value));
-    const bool negative = value < 0;
+    const bool negative = std::signbit(value) && value != 0;
     const double magnitude = std::fabs(value);
 
     if (magnitude >= 9007199254740992.0) {  // 2^53: already a whole number
-        char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.2f", value);
-        return buffer;
+        const int length = std::snprintf(buffer.data(), buffer.size(), "%.2f", value);
+        return {buffer.data(), static_cast<std::size_t>(length)};
     }
 
-    // A double times 100 needs at most 60 significant bits, so the product
-    // is exact in the 64-bit mantissa of long double and the tie test is exact.
-    const long double hundredths = static_cast<long double>(magnitude) * 100.0L;
-    const long double whole = std::floor(hundredths);
-    std::uint64_t rounded = static_cast<std::uint64_t>(whole);
-    if (hundredths - whole >= 0.5L)
-        ++rounded;
+    std::uint64_t rounded = RoundedHundredths(magnitude);
 
-    char digits[32];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + rounded % 10);
+    // Digits from the end: two decimals, the point, at least one whole digit.
+    char *end = buffer.data() + buffer.size();
+    char *p = end;
+    for (int i = 0; i < 2; ++i) {
+        *--p = static_cast<char>('0' + rounded % 10);
         rounded /= 10;
-    } while (rounded != 0 || length < 3);
-
-    std::string text;
-    text.reserve(static_cast<std::size_t>(length) + 2);
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
+    } while (rounded != 0);
     if (negative)
-        text.push_back('-');
-    for (int i = length - 1; i >= 2; --i)
-        text.push_back(digits[i]);
-    text.push_back('.');
-    text.push_back(digits[1]);
-    text.push_back(digits[0]);
-    return text;
+        *--p = '-';
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
+std::string FormatFixed2(double value)
+{
+    Fixed2Buffer buffer;
+    return std::string(FormatFixed2(value, buffer));
 }
 
 }  // namespace sluvara

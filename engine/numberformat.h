@@ -2,7 +2,9 @@
 // control-depth field.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace sluvara {
 
@@ -12,5 +14,10 @@ namespace sluvara {
 // value is passed promoted to double, which is exact.
 // The value must be finite; the engine never formats anything else.
 std::string FormatFixed2(double value);
+
+// The same text written into `buffer`, for writers that copy it straight
+// into place without building a string first. The view points into `buffer`.
+using Fixed2Buffer = std::array<char, 400>;
+std::string_view FormatFixed2(double value, Fixed2Buffer &buffer);
 
 }  // namespace sluvara

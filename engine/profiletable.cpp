@@ -27,6 +27,12 @@ void ProfileTable::setCell(int row, int column, std::string text)
     m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
 }
 
+void ProfileTable::writeCell(int row, int column, std::string_view text)
+{
+    checkCell(row, column);
+    m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].assign(text);
+}
+
 void ProfileTable::setCurrentRow(int row)
 {
     checkCell(row, 0);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sluvara {
@@ -19,6 +20,8 @@ public:
     // Cells outside 0..49 x 0..6 throw std::out_of_range; nothing is written.
     const std::string &cell(int row, int column) const;
     void setCell(int row, int column, std::string text);
+    // The same, copying the text into the cell's own storage.
+    void writeCell(int row, int column, std::string_view text);
 
     // The insertion point of WriteProfileRow.
     int currentRow() const { return m_currentRow; }

@@ -1,0 +1,41 @@
+// The half angle of a round section at one depth, with its sine and cosine,
+// taken on first use and then shared. Several section functions at the same
+// depth need it; taking it once gives the same values (the functions are
+// pure) for a fraction of the trigonometry, and a failure, if any, at the
+// same point as taking it each time.
+#pragma once
+
+#include <cmath>
+
+namespace sluvara {
+
+struct Angle {
+    double theta, sin, cos;
+};
+
+// The section's own HalfAngle is handed in: the pipe's has exact tests at
+// invert and crown, the U-shaped channel's has none.
+class LazyAngle {
+public:
+    using HalfAngleFunction = float (*)(float y, float r);
+
+    LazyAngle(HalfAngleFunction halfAngle, float y, float r) : m_halfAngle(halfAngle), m_y(y), m_r(r) {}
+
+    const Angle &get()
+    {
+        if (!m_taken) {
+            const double theta = m_halfAngle(m_y, m_r);
+            m_angle = {theta, std::sin(theta), std::cos(theta)};
+            m_taken = true;
+        }
+        return m_angle;
+    }
+
+private:
+    HalfAngleFunction m_halfAngle;
+    float m_y, m_r;
+    bool m_taken = false;
+    Angle m_angle{};
+};
+
+}  // namespace sluvara

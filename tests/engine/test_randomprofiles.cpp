@@ -1,0 +1,102 @@
+// Compute on many random field texts, every shape and both unit systems:
+// nothing may crash, and every text the computation writes must be a number
+// in the "0.00" pattern or one of the program's fixed words.
+#include "engine/computecommand.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <string>
+
+using namespace sluvara;
+
+namespace {
+
+class RandomTexts {
+public:
+    explicit RandomTexts(std::uint64_t seed) : m_random(seed) {}
+
+    std::string next()
+    {
+        switch (pick(12)) {
+        case 0: return "";
+        case 1: return number(0, 10);
+        case 2: return "-" + number(0, 10);
+        case 3: return number(0, 0.05);
+        case 4: return exponent(-50, 40);          // tiny to beyond single precision
+        case 5: return "-" + exponent(-50, 40);
+        case 6: return std::to_string(pick(200));  // whole numbers, zero included
+        case 7: return fixed[pick(std::size(fixed))];
+        default: return number(0, 5);
+        }
+    }
+
+    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+
+private:
+    std::string number(double lo, double hi)
+    {
+        return std::to_string(std::uniform_real_distribution<double>(lo, hi)(m_random));
+    }
+
+    std::string exponent(int lo, int hi)
+    {
+        return std::to_string(1 + pick(9)) + "E" + std::to_string(lo + static_cast<int>(pick(hi - lo + 1)));
+    }
+
+    static constexpr const char *fixed[] = {"0", "-0", ".", "-", "-.", "1E38", "3.4E38", "3.5E38", "1E-45",
+                                            "1E-38", "0.000001", "100", "1e5", " 2.5 ", "abc", "1.2.3"};
+    std::mt19937_64 m_random;
+};
+
+bool IsShown(const std::string &text)
+{
+    static const std::regex number("-?[0-9]+\\.[0-9][0-9]");
+    return text.empty() || text == "----" || text == "upstream" || text == "downstream" ||
+           std::regex_match(text, number);
+}
+
+}  // namespace
+
+TEST(RandomProfiles, EveryTextWrittenIsANumberOrAWord)
+{
+    RandomTexts texts(20261220);
+    const ChannelShape shapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular, ChannelShape::UShaped,
+                                   ChannelShape::ElongatedCircular};
+    int computed = 0, failed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const FieldTexts fields{texts.next(), texts.next(), texts.next(), texts.next(),
+                                texts.next(), texts.next(), texts.next()};
+        const ChannelShape shape = shapes[texts.pick(4)];
+        const UnitSystem units = texts.pick(2) ? UnitSystem::SI : UnitSystem::English;
+        ProfileTable table;
+        table.InitProfileTable();
+        const ComputeCommandResult result = RunComputeCommand(fields, shape, units, table);
+        if (!result.cleared)
+            continue;
+
+        const ProfileOutputs &o = result.outputs;
+        for (const std::string *label : {&o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea})
+            EXPECT_TRUE(IsShown(*label) && *label != "upstream" && *label != "downstream") << *label;
+        EXPECT_TRUE(o.control.empty() || o.control == "upstream" || o.control == "downstream") << o.control;
+        if (result.fields.YCont != fields.YCont)
+            EXPECT_TRUE(IsShown(result.fields.YCont) && result.fields.YCont != "----") << result.fields.YCont;
+        for (int row = 1; row < ProfileTable::kRows; ++row)
+            for (int column = 0; column < ProfileTable::kColumns; ++column) {
+                const std::string &cell = table.cell(row, column);
+                EXPECT_TRUE(cell.empty() || (IsShown(cell) && cell.find('.') != std::string::npos))
+                    << "row " << row << " column " << column << ": " << cell;
+            }
+        EXPECT_LE(table.stationCount(), 31);
+        if (result.message)
+            ++failed;
+        else
+            ++computed;
+    }
+    RecordProperty("computed", computed);
+    RecordProperty("failed", failed);
+    // The mix reaches both ends of the computation.
+    EXPECT_GT(computed, 1000);
+    EXPECT_GT(failed, 1000);
+}
