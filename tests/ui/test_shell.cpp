@@ -374,6 +374,8 @@ void TestShell::helpOpensAtItsContents()
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Contents")));
     w->HelpContents();  // the same window again
     QCOMPARE(w->findChildren<HelpWindow *>().size(), 1);
+    w->Exit();  // closes with the main window
+    QVERIFY(!help->isVisible());
 }
 
 void TestShell::helpCoversEveryMessageAndColumn()
