@@ -1,5 +1,7 @@
 #include "ui/helpwindow.h"
 
+#include "ui/modcommon.h"
+
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,6 +22,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_browser->setOpenExternalLinks(true);
     layout->addWidget(m_browser);
     resize(720, 640);
+    CenterForm(this);
 }
 
 void HelpWindow::showContents()

@@ -164,7 +164,7 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     hint(file, "Open, Save, or Print a flow profile.");
     item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile);
-    item(file, "mnuOpenProfile", tr("&Open Profile"), &MainWindow::OpenProfile);
+    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile);
     item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile);
     item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile);
     item(file, "mnuPrintSetup", tr("Print Set&up"), &MainWindow::PrintSetup);
@@ -209,7 +209,7 @@ void MainWindow::buildMenus()
     auto *f1 = new QAction(this);
     f1->setObjectName(QStringLiteral("actHelpKey"));
     f1->setShortcut(QKeySequence::HelpContents);
-    f1->setShortcutContext(Qt::WindowShortcut);
+    f1->setShortcutContext(Qt::ApplicationShortcut);
     connect(f1, &QAction::triggered, this, &MainWindow::HelpContents);
     addAction(f1);
 }
@@ -361,6 +361,14 @@ void MainWindow::buildGrid()
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setShowGrid(true);
+    // After Compute the whole data block is selected; a light highlight keeps
+    // the numbers readable.
+    QPalette gridPalette = m_grid->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        gridPalette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xdd, 0xf2));
+        gridPalette.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
+    }
+    m_grid->setPalette(gridPalette);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -809,6 +817,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Every other window of the program goes with the main window.
+    if (m_help)
+        m_help->close();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -239,6 +239,7 @@ void TestChannelType::dialogSelectsTheWholeName()
 {
     ChannelNameDialog dialog(ChannelShape::UShaped, QStringLiteral("Storm Sewer 12"));
     dialog.show();
+    dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(QApplication::focusWidget(), dialog.nameField());
     QCOMPARE(dialog.nameField()->selectedText(), QStringLiteral("Storm Sewer 12"));

@@ -34,6 +34,7 @@ private slots:
     void refusalKeepsPreviousResults();
     void noShapeClearsThenTellsTheUser();
     void workedTrapezoidFillsLabelsFieldAndTable();
+    void geometryFailureShowsWhatWasWrittenFirst();
     void computeScrollsToFirstRowAndClearsOldRows();
     void emptySideAndControlDepth();
     void newProfileEmptiesEverythingButTheChoices();
@@ -125,6 +126,7 @@ void TestInputs::enterCyclesThroughVisibleFields()
     WindowFixture w;
     w->ChooseChannelType(shape);
     w->show();
+    w->activateWindow();  // no window manager does it on a bare X server
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.field("txtD")->setText(QStringLiteral("12.5"));
     w.field("txtXL")->setFocus();
@@ -282,6 +284,25 @@ void TestInputs::workedTrapezoidFillsLabelsFieldAndTable()
     QVERIFY(!w->IsProfileMissing());
     w.field("txtRN")->clear();
     QVERIFY(w->IsProfileMissing());
+}
+
+void TestInputs::geometryFailureShowsWhatWasWrittenFirst()
+{
+    WindowFixture w;
+    w->ChooseChannelType(2);
+    w.type("1000", "10", "2", "0.013", "0.001", "5", "");  // control depth above the crown
+    QStringList whenShown;
+    w.prompts->onMessage = [&](const Message &) {
+        whenShown << w.label("lblNormalDepth")->text() << w.label("lblControl")->text()
+                  << w.field("txtYCont")->text();
+    };
+    w->Compute();
+    QCOMPARE(w.prompts->messages(), std::vector<Message>{messages::InvalidGeometryLong()});
+    QCOMPARE(whenShown.size(), 3);
+    QVERIFY(!whenShown[0].isEmpty());
+    QVERIFY(!whenShown[1].isEmpty());
+    QCOMPARE(whenShown[2], QStringLiteral("5.00"));
+    QCOMPARE(w->grid()->rowAt(0), 0);
 }
 
 void TestInputs::computeScrollsToFirstRowAndClearsOldRows()

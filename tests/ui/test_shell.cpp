@@ -70,6 +70,7 @@ private slots:
     void layoutInTwips();
     void resizeRefitsTheGridAndKeepsCells();
     void windowNeverShrinksBelowItsStartupSize();
+    void maximiseAndMinimise();
     void startsCentred();
     void statusHints();
     void menuHints();
@@ -159,6 +160,35 @@ void TestShell::windowNeverShrinksBelowItsStartupSize()
     QCOMPARE(w->width(), start.width());
     QCOMPARE(w->panel("pnlGridBack")->width(), px(6045));
     QCOMPARE(w->panel("pnlGridBack")->height(), px(4800) + 30);
+}
+
+void TestShell::maximiseAndMinimise()
+{
+    WindowFixture w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    const QSize start = w->size();
+    QWidget *panel = w->panel("pnlGridBack");
+
+    w->showMaximized();
+    // A bare X server without a window manager does not maximise.
+    if (!QTest::qWaitFor([&] { return w->width() > start.width(); }, 2000))
+        QSKIP("this display does not maximise windows");
+    QTRY_COMPARE(panel->width(), px(6045) + w->width() - start.width());
+    QCOMPARE(panel->height(), px(4800) + w->height() - start.height());
+    QCOMPARE(w->grid()->width(), panel->width() - 2);
+    QCOMPARE(w->columnWidthsTwips(),
+             SizeTableColumns(w->grid()->width() * 15.0, ProfileTable::kColumns));
+    w->showNormal();
+    QTRY_COMPARE(w->size(), start);
+    QCOMPARE(panel->size(), QSize(px(6045), px(4800)));
+
+    // A resize while minimised leaves the panel and the columns alone.
+    w->setWindowState(Qt::WindowMinimized);
+    QResizeEvent shrink(QSize(10, 10), w->size());
+    QApplication::sendEvent(w.window.get(), &shrink);
+    QCOMPARE(panel->size(), QSize(px(6045), px(4800)));
+    QCOMPARE(w->columnWidthsTwips(), (std::vector<int>{823, 823, 823, 823, 822, 822, 822}));
 }
 
 void TestShell::startsCentred()
@@ -284,12 +314,13 @@ void TestShell::menuRouting()
 {
     auto recording = std::make_unique<RecordingPrompts>();
     RoutingWindow w(std::move(recording));
-    for (const char *name : {"mnuOpenProfile", "mnuSave", "mnuPrint", "mnuPrintSetup", "mnuPlot",
+    for (const char *name : {"mnuOpen", "mnuSave", "mnuPrint", "mnuPrintSetup", "mnuPlot",
                              "mnuContents", "mnuAbout"})
         w.menuItem(QLatin1String(name))->trigger();
     QCOMPARE(w.calls, (QStringList{"Open", "Save", "Print", "PrintSetup", "Plot", "Help", "About"}));
 
     w.show();
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(w.calls.last(), QStringLiteral("Help"));
@@ -343,6 +374,8 @@ void TestShell::helpOpensAtItsContents()
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Contents")));
     w->HelpContents();  // the same window again
     QCOMPARE(w->findChildren<HelpWindow *>().size(), 1);
+    w->Exit();  // closes with the main window
+    QVERIFY(!help->isVisible());
 }
 
 void TestShell::helpCoversEveryMessageAndColumn()
