@@ -121,7 +121,7 @@ float Place::circularDepth()
         m_circular = m_y;
         if (zone() == Zone::Top)
             m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
-        m_angle = modCircular::PipeAngle(m_circular, m_r);
+        m_angle.setDepth(m_circular);
         m_depthTaken = true;
     }
     return m_circular;
