@@ -149,7 +149,7 @@ void WriteProfileRow(ProfileTable &table, const Section &section, float Q, float
     WriteCell(table, row, 2, station.SpecificEnergy());
     const float area = station.FlowArea();
     WriteCell(table, row, 3, area);
-    WriteCell(table, row, 4, Div(Q, area));
+    WriteCell(table, row, 4, Single(Div(Q, area)));  // a hydraulic quantity: single
     WriteCell(table, row, 5, station.TopWidth());
     WriteCell(table, row, 6, station.SpecificForce());
     table.setCurrentRow(row + 1);
