@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,13 @@ const char *const kNames[] = {"Trapezoidal/mild16", "Trapezoidal/steep31", "Circ
 
 const bool kRegistered = [] {
     for (int i = 0; i < 8; ++i)
-        benchmark::RegisterBenchmark(kNames[i], ComputeProfileBench)->Arg(i)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(kNames[i], ComputeProfileBench)
+            ->Arg(i)
+            ->Unit(benchmark::kMicrosecond)
+            // On a shared machine the fastest repetition is the steadiest figure.
+            ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                return *std::min_element(v.begin(), v.end());
+            });
     return true;
 }();
 

@@ -70,6 +70,7 @@ struct Trapezoid {
         float FlowArea() const { return s.FlowArea(y); }
         float TopWidth() const { return s.TopWidth(y); }
         double SpecificForce() const { return s.SpecificForce(y); }
+        double StepRatio(float, float) const { return s.StepRatio(y); }
     };
     Station StationAt(float y) const { return {*this, y}; }
 };
@@ -139,17 +140,18 @@ void WriteCell(ProfileTable &table, int row, int column, double value)
 
 // Writes one station into the table's current row, column by column, and
 // moves the current row down. A failure part-way leaves the cells written.
-template <class Section>
-void WriteProfileRow(ProfileTable &table, const Section &section, float Q, float x, float y)
+// `station` holds the section at the station's depth y (and may already
+// have been asked for dx/dy there).
+template <class Station>
+void WriteProfileRow(ProfileTable &table, Station &station, float Q, float x, float y)
 {
     const int row = table.currentRow();
     WriteCell(table, row, 0, x);
     WriteCell(table, row, 1, y);
-    auto station = section.StationAt(y);
     WriteCell(table, row, 2, station.SpecificEnergy());
     const float area = station.FlowArea();
     WriteCell(table, row, 3, area);
-    WriteCell(table, row, 4, Div(Q, area));
+    WriteCell(table, row, 4, Single(Div(Q, area)));  // a hydraulic quantity: single
     WriteCell(table, row, 5, station.TopWidth());
     WriteCell(table, row, 6, station.SpecificForce());
     table.setCurrentRow(row + 1);
@@ -238,16 +240,20 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
 
     auto capped = [&](float y) { return shape.capped && y > shape.cap ? shape.cap : y; };
 
-    // Simpson's rule over double steps of the depth.
+    // Simpson's rule over double steps of the depth. A double step's end is
+    // the next station: both take the section at that depth from one object.
+    const float K = section.f.K;
     float x = 0;
     float y = y0;
-    WriteProfileRow(table, section, Q, x, y);
+    auto first = section.StationAt(y);
+    WriteProfileRow(table, first, Q, x, y);
     // dx/dy at the previous station: the end of the previous double step.
-    double ratioAtY = section.StepRatio(y);
+    double ratioAtY = first.StepRatio(K, So);
     for (int j = 1; j <= N - 1; j += 2) {
         const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
         const float yMid = Single(y0 + static_cast<double>(j) * d);
-        const double ratioAtEnd = section.StepRatio(yEnd);
+        auto end = section.StationAt(yEnd);
+        const double ratioAtEnd = end.StepRatio(K, So);
         const double ratios = ratioAtY + ratioAtEnd + 4.0 * section.StepRatio(yMid);
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
@@ -256,13 +262,14 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
             // Passed the end of the channel: the depth at L, inside this double step.
             const double back = Div(2.0 * d * (static_cast<double>(x) - L), dx);
             const float yL = capped(Single(yEnd - back));
-            WriteProfileRow(table, section, Q, L, yL);
+            auto last = section.StationAt(yL);
+            WriteProfileRow(table, last, Q, L, yL);
             return;
         }
         y = yEnd;
         if (j == N - 1 && x < 0)
             x = L;
-        WriteProfileRow(table, section, Q, x, y);
+        WriteProfileRow(table, end, Q, x, y);
     }
 }
 

@@ -21,6 +21,9 @@ public:
 
     LazyAngle(HalfAngleFunction halfAngle, float y, float r) : m_halfAngle(halfAngle), m_y(y), m_r(r) {}
 
+    // The depth the angle is to be taken at, changed before it is taken.
+    void setDepth(float y) { m_y = y; }
+
     const Angle &get()
     {
         if (!m_taken) {

@@ -76,6 +76,13 @@ float FrictionOf(float y, float r, float Q, float pi, float K, float h, Place &p
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
+float StepRatioOf(float y, float r, float Q, float pi, float g, float K, float So, float h, Place &p)
+{
+    const float froude = FroudeOf(y, r, Q, pi, g, h, p);
+    const float friction = FrictionOf(y, r, Q, pi, K, h, p);
+    return Single(Div(froude, static_cast<double>(So) * friction));
+}
+
 double ForceOf(float y, float r, float pi, float Q, float g, float h, Place &p)
 {
     // Up to the top of the walls the section is the U-shaped one. Where
@@ -121,7 +128,7 @@ float Place::circularDepth()
         m_circular = m_y;
         if (zone() == Zone::Top)
             m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
-        m_angle = modCircular::PipeAngle(m_circular, m_r);
+        m_angle.setDepth(m_circular);
         m_depthTaken = true;
     }
     return m_circular;
@@ -177,9 +184,7 @@ float FrictionTerm(float y, float r, float Q, float pi, float K, float h)
 float StepRatio(float y, float r, float Q, float pi, float g, float K, float So, float h)
 {
     Place p(y, r, h);
-    const float froude = FroudeOf(y, r, Q, pi, g, h, p);
-    const float friction = FrictionOf(y, r, Q, pi, K, h, p);
-    return Single(Div(froude, static_cast<double>(So) * friction));
+    return StepRatioOf(y, r, Q, pi, g, K, So, h, p);
 }
 
 double SpecificForce(float y, float r, float pi, float Q, float g, float h)
@@ -206,6 +211,11 @@ float Station::TopWidth()
 double Station::SpecificForce()
 {
     return ForceOf(m_y, m_r, m_pi, m_Q, m_g, m_h, m_place);
+}
+
+float Station::StepRatio(float K, float So)
+{
+    return StepRatioOf(m_y, m_r, m_Q, m_pi, m_g, K, So, m_h, m_place);
 }
 
 }  // namespace sluvara::modElongated

@@ -30,7 +30,7 @@ enum class Zone { Bottom, Wall, Top };
 // angle. Each is taken on first use and then shared.
 class Place {
 public:
-    Place(float y, float r, float h) : m_y(y), m_r(r), m_h(h) {}
+    Place(float y, float r, float h) : m_y(y), m_r(r), m_h(h), m_angle(y, r) {}
     Zone zone();
     float circularDepth();
     LazyAngle &angle();
@@ -40,7 +40,7 @@ private:
     bool m_zoneTaken = false, m_depthTaken = false;
     Zone m_zone = Zone::Bottom;
     float m_circular = 0;
-    modCircular::PipeAngle m_angle{0, 0};
+    modCircular::PipeAngle m_angle;
 };
 
 // One station's row values at depth y, each exactly as the function of the
@@ -53,6 +53,8 @@ public:
     float FlowArea();
     float TopWidth();
     double SpecificForce();
+    // dx/dy at the station's depth, as StepRatio gives it.
+    float StepRatio(float K, float So);
 
 private:
     float m_y, m_r, m_pi, m_Q, m_g, m_h;

@@ -60,6 +60,13 @@ float FrictionOf(float y, float r, float Q, float pi, float K, LazyAngle &a)
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
+float StepRatioOf(float y, float r, float Q, float pi, float g, float K, float So, LazyAngle &a)
+{
+    const float froude = FroudeOf(y, r, Q, pi, g, a);
+    const float friction = FrictionOf(y, r, Q, pi, K, a);
+    return Single(Div(froude, static_cast<double>(So) * friction));
+}
+
 double ForceOf(float y, float r, float pi, float Q, float g, LazyAngle &a)
 {
     double moment = 0;
@@ -128,9 +135,7 @@ float FrictionTerm(float y, float r, float Q, float pi, float K)
 float StepRatio(float y, float r, float Q, float pi, float g, float K, float So)
 {
     BottomAngle a(y, r);
-    const float froude = FroudeOf(y, r, Q, pi, g, a);
-    const float friction = FrictionOf(y, r, Q, pi, K, a);
-    return Single(Div(froude, static_cast<double>(So) * friction));
+    return StepRatioOf(y, r, Q, pi, g, K, So, a);
 }
 
 double SpecificForce(float y, float r, float pi, float Q, float g)
@@ -162,6 +167,11 @@ float Station::TopWidth()
 double Station::SpecificForce()
 {
     return ForceOf(m_y, m_r, m_pi, m_Q, m_g, m_angle);
+}
+
+float Station::StepRatio(float K, float So)
+{
+    return StepRatioOf(m_y, m_r, m_Q, m_pi, m_g, K, So, m_angle);
 }
 
 }  // namespace sluvara::modUShaped

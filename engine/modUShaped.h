@@ -36,6 +36,8 @@ public:
     float FlowArea();
     float TopWidth();
     double SpecificForce();
+    // dx/dy at the station's depth, as StepRatio gives it.
+    float StepRatio(float K, float So);
 
 private:
     float m_y, m_r, m_pi, m_Q, m_g;

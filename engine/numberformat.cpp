@@ -49,18 +49,29 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
 
     std::uint64_t rounded = RoundedHundredths(magnitude);
 
-    // Digits from the end: two decimals, the point, at least one whole digit.
+    // Digits from the end, two at a time: the decimals, the point, then at
+    // least one whole digit.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char *end = buffer.data() + buffer.size();
     char *p = end;
-    for (int i = 0; i < 2; ++i) {
-        *--p = static_cast<char>('0' + rounded % 10);
-        rounded /= 10;
-    }
+    auto pair = [&](std::uint64_t two) {
+        *--p = kPairs[2 * two + 1];
+        *--p = kPairs[2 * two];
+    };
+    pair(rounded % 100);
+    rounded /= 100;
     *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + rounded % 10);
-        rounded /= 10;
-    } while (rounded != 0);
+    while (rounded >= 100) {
+        pair(rounded % 100);
+        rounded /= 100;
+    }
+    if (rounded >= 10)
+        pair(rounded);
+    else
+        *--p = static_cast<char>('0' + rounded);
     if (negative)
         *--p = '-';
     return {p, static_cast<std::size_t>(end - p)};

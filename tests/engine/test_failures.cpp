@@ -66,13 +66,13 @@ const FailureCase kFailures[] = {
       {"411.97", "2.92", "3.05", "7.02", "2.85", "0.97", "11.81"},
       {"493.33", "3.00", "3.12", "7.07", "2.83", "-0.00", "12.36"}},
      kLong},
-    // The same in an elongated conduit whose height D + h = 5.1 does not give
+    // The same in an elongated conduit whose height D + h = 4.3 does not give
     // back exactly 2r when h is taken off again: the station at the cap is
     // the crown and shows the full conduit.
-    {"ElongatedCapIsTheCrown", ChannelShape::ElongatedCircular, {false, 1e5f, 3, 0.013f, -0.001f, 50, 5, 2.1f},
-     {"----", "----", "2.37", "6.15", "downstream"}, "5.00",
-     {{"0.00", "5.00", "5.22", "13.30", "3.76", "1.08", "38.59"},
-      {"67.76", "5.10", "5.32", "13.37", "3.74", "-0.00", "40.03"}},
+    {"ElongatedCapIsTheCrown", ChannelShape::ElongatedCircular, {false, 1e5f, 3, 0.013f, -0.001f, 40, 4.2f, 1.3f},
+     {"----", "----", "2.09", "5.30", "downstream"}, "4.20",
+     {{"0.00", "4.20", "4.41", "10.90", "3.67", "1.08", "27.04"},
+      {"64.61", "4.30", "4.51", "10.97", "3.65", "-0.00", "28.24"}},
      kLong},
 };
 

@@ -164,6 +164,13 @@ const PlanCase kPlans[] = {
      {"0.94", "1.89", "1.43", "3.34", "upstream"}, "1.43", 31,
      {"0.00", "1.43", "1.99", "3.34", "5.99", "3.00", "5.75"},
      {"320.71", "0.94", "2.68", "1.89", "10.58", "2.78", "7.30"}},
+    // Adverse slope in a conduit 4.3 high: the last end depth stops at the
+    // cap, which is the crown (full conduit, a top width a hair below zero),
+    // although 4.3 - 1.3 comes out just above the diameter 3 in single precision.
+    {"ElongatedEndsAtTheCrown", ChannelShape::ElongatedCircular, {false, 1e6f, 3, 0.013f, -0.001f, 20, 3, 1.3f},
+     {"----", "----", "1.43", "3.34", "downstream"}, "3.00", 16,
+     {"0.00", "3.00", "3.10", "8.03", "2.49", "2.97", "12.47"},
+     {"963.41", "4.30", "4.35", "10.97", "1.82", "-0.00", "24.84"}},
 };
 
 void PrintTo(const PlanCase &p, std::ostream *os)

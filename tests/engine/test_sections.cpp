@@ -301,10 +301,11 @@ TEST(Elongated, WithoutSideHeightIsThePipe)
 TEST(Elongated, FullDepthIsTheCrown)
 {
     namespace E = modElongated;
-    // h = 1 gives back 2r exactly; h = 2.1 does not ((3 + 2.1) - 2.1 comes out
+    // h = 1 gives back 2r exactly; h = 1.3 does not ((3 + 1.3) - 1.3 comes out
     // one unit in the last place above 3 in single precision), yet the crown
     // is the crown either way.
-    for (float h : {1.0f, 2.1f}) {
+    for (float h : {1.0f, 1.3f}) {
+        ASSERT_TRUE(h == 1.0f || static_cast<float>(static_cast<float>(3.0 + h) - static_cast<double>(h)) > 3.0f);
         const float r = 1.5f;
         const float full = static_cast<float>(2.0 * r + h);
         const float top = E::TopWidth(full, r, h);
