@@ -166,18 +166,6 @@ Parsed ParseArguments(const QStringList &arguments)
     return request;
 }
 
-ProfileTable TableOf(const ProfileRecord &profile)
-{
-    ProfileTable table;
-    int row = 1;
-    for (const auto &station : profile.rows) {
-        for (int column = 0; column < ProfileTable::kColumns; ++column)
-            table.setCell(row, column, station[static_cast<std::size_t>(column)]);
-        ++row;
-    }
-    return table;
-}
-
 std::string Render(const CaseResult &result, Format format)
 {
     switch (format) {
@@ -207,16 +195,11 @@ int RunCompute(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeAt(1);  // "compute"
     const Parsed parsed = ParseArguments(arguments);
-    if (std::holds_alternative<Help>(parsed)) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    if (const auto *problem = std::get_if<std::string>(&parsed)) {
-        PrintProblem("compute", *problem);
-        std::fputs("\n", stderr);
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
+    const CommandUsage usage{"compute", kUsage};
+    if (std::holds_alternative<Help>(parsed))
+        return usage.help();
+    if (const auto *problem = std::get_if<std::string>(&parsed))
+        return usage.wrong(*problem);
     const Request &request = std::get<Request>(parsed);
 
     const CaseResult result = ComputeCase(request.input);
@@ -227,8 +210,7 @@ int RunCompute(int argc, char *argv[])
     }
 
     // Save refuses a profile that is not there, as the window does.
-    if (request.format == Format::Flo &&
-        IsProfileMissing(result.profile.inputs.required(), TableOf(result.profile))) {
+    if (request.format == Format::Flo && !HoldsProfile(result.profile)) {
         if (result.message)
             PrintMessage(*result.message);
         PrintMessage(messages::SavingError());

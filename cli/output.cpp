@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include "cli/commands.h"
+
 #include <QSaveFile>
 
 #include <cerrno>
@@ -64,6 +66,58 @@ std::optional<std::string> WriteOutput(std::string_view data, const QString &pat
     }
     if (!file.commit())
         return failure();
+    return std::nullopt;
+}
+
+void PreferOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int CommandUsage::wrong(std::string_view problem) const
+{
+    PrintProblem(command, problem);
+    std::fputs("\n", stderr);
+    std::fputs(text, stderr);
+    return kExitUsage;
+}
+
+int CommandUsage::help() const
+{
+    std::fputs(text, stdout);
+    return kExitOk;
+}
+
+QStringList CommandArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    if (argc > 0)
+        arguments << QString::fromLocal8Bit(argv[0]);
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                    const CommandUsage &usage)
+{
+    const QCommandLineOption help(QStringList{"h", "help"});
+    parser.addOption(help);
+    if (!parser.parse(arguments))
+        return usage.wrong(parser.errorText().toStdString());
+    if (parser.isSet(help))
+        return usage.help();
+    return std::nullopt;
+}
+
+std::optional<QString> OneProfileFile(const QCommandLineParser &parser, const CommandUsage &usage,
+                                      std::string_view tooMany)
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.size() == 1)
+        return files.constFirst();
+    usage.wrong(files.isEmpty() ? std::string_view("a profile file is required") : tooMany);
     return std::nullopt;
 }
 

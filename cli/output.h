@@ -4,7 +4,9 @@
 
 #include "engine/messages.h"
 
+#include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -26,5 +28,36 @@ void PrintProblem(std::string_view command, std::string_view problem);
 // replaces the file at `path` atomically (QSaveFile: a failed write leaves an
 // earlier file as it was). Returns the failure's description, or nullopt.
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path);
+
+// Drawing needs a GUI application but no display: chooses the offscreen
+// platform unless QT_QPA_PLATFORM names one. Call before the application.
+void PreferOffscreenPlatform();
+
+// A command's usage text, and the two ways it is printed.
+struct CommandUsage {
+    std::string_view command;  // "show", as in "sluvara-cli show: ..."
+    const char *text;          // the whole usage text, ending with a line end
+
+    // The problem as PrintProblem writes it, a blank line and the usage text,
+    // on standard error; returns kExitUsage.
+    int wrong(std::string_view problem) const;
+    // The usage text on standard output (-h, --help); returns kExitOk.
+    int help() const;
+};
+
+// argv[0] followed by the command's own arguments (argv[2] on), as
+// QCommandLineParser::parse takes them.
+QStringList CommandArguments(int argc, char *argv[]);
+
+// Adds -h/--help to `parser` and parses `arguments`. nullopt when the command
+// goes on; otherwise its exit status, the help or the usage problem printed.
+std::optional<int> ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                    const CommandUsage &usage);
+
+// The one profile file named among the positional arguments. Otherwise prints
+// the usage problem ("a profile file is required", or `tooMany`) and gives
+// nullopt: the command then exits with kExitUsage.
+std::optional<QString> OneProfileFile(const QCommandLineParser &parser, const CommandUsage &usage,
+                                      std::string_view tooMany);
 
 }  // namespace sluvara::cli

@@ -1,8 +1,9 @@
 // sluvara-cli plot: the plot of a profile file, drawn with no window.
 #include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/profilefile.h"
 
 #include "engine/messages.h"
-#include "engine/profiletable.h"
 #include "files/floformat.h"
 #include "plot/plotdata.h"
 #include "plot/plotexport.h"
@@ -38,28 +39,7 @@ const char kUsage[] =
 
 constexpr int kMaxSide = 10000;
 
-void Problem(const std::string &problem)
-{
-    std::fprintf(stderr, "sluvara-cli plot: %s\n", problem.c_str());
-}
-
-int Usage(const std::string &problem)
-{
-    Problem(problem);
-    std::fputs("\n", stderr);
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-}
-
-// "Title: text", each carriage return a line break.
-void PrintMessage(const Message &message)
-{
-    std::string text = message.text;
-    for (char &c : text)
-        if (c == '\r')
-            c = '\n';
-    std::fprintf(stderr, "%s: %s\n", message.title.c_str(), text.c_str());
-}
+const CommandUsage kPlotUsage{"plot", kUsage};
 
 std::optional<QSize> ParseSize(const QString &text)
 {
@@ -74,90 +54,59 @@ std::optional<QSize> ParseSize(const QString &text)
     return QSize(width, height);
 }
 
-// What Plot's profile check sees for a profile read from a file.
-bool IsMissing(const ProfileRecord &profile)
-{
-    ProfileTable table;
-    table.InitProfileTable();
-    int row = 1;
-    for (const auto &station : profile.rows) {
-        if (row >= ProfileTable::kRows)
-            break;
-        for (int column = 0; column < ProfileTable::kColumns; ++column)
-            table.setCell(row, column, station[static_cast<std::size_t>(column)]);
-        ++row;
-    }
-    return IsProfileMissing(profile.inputs.required(), table);
-}
-
 }  // namespace
 
 int RunPlot(int argc, char *argv[])
 {
-    QStringList arguments;
-    arguments << QString::fromLocal8Bit(argv[0]);
-    for (int i = 2; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption output("output", QString(), "picture");
     const QCommandLineOption size("size", QString(), "WxH");
-    parser.addOptions({help, output, size});
-    if (!parser.parse(arguments))
-        return Usage(parser.errorText().toStdString());
-    if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1)
-        return Usage(files.isEmpty() ? "a profile file is required" : "give one profile file");
+    parser.addOptions({output, size});
+    if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kPlotUsage))
+        return *done;
+    const std::optional<QString> profileFile = OneProfileFile(parser, kPlotUsage, "give one profile file");
+    if (!profileFile)
+        return kExitUsage;
     if (parser.values(output).size() != 1)
-        return Usage(parser.isSet(output) ? "--output is given more than once"
-                                          : "--output is required");
+        return kPlotUsage.wrong(parser.isSet(output) ? "--output is given more than once"
+                                                     : "--output is required");
     const QString picture = parser.value(output);
     const std::optional<PlotFileFormat> format = PlotFileFormatOf(picture);
     if (!format)
-        return Usage("the picture must be a .png, .svg or .pdf file");
+        return kPlotUsage.wrong("the picture must be a .png, .svg or .pdf file");
     QSize pixels;
     if (parser.isSet(size)) {
         const std::optional<QSize> chosen = ParseSize(parser.value(size));
         if (!chosen || parser.values(size).size() != 1)
-            return Usage("--size takes one WxH, each from 1 to 10000 pixels");
+            return kPlotUsage.wrong("--size takes one WxH, each from 1 to 10000 pixels");
         pixels = *chosen;
     }
 
-    QFile file(files.constFirst());
+    // Unlike Open, a file that cannot be read is named with the system's reason.
+    QFile file(*profileFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        Problem("cannot read " + file.fileName().toStdString() + ": "
-                + file.errorString().toStdString());
+        PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
+                                 + file.errorString().toStdString());
         return kExitRefused;
     }
-    const FloReadResult read = ReadProfileFile(file.readAll());
-    if (!read.ok()) {
-        if (const auto message = FloFailureMessage(read.failure))
-            PrintMessage(*message);
+    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(file.readAll());
+    if (!profile)
         return kExitRefused;
-    }
-    if (IsMissing(read.profile)) {
+    if (!HoldsProfile(*profile)) {
         PrintMessage(messages::PlottingError());
         return kExitRefused;
     }
 
-    // Drawing needs a GUI application, but no display: draw offscreen
-    // unless a platform was chosen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform();
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     if (!parser.isSet(size))
         pixels = DefaultPlotPixelSize();
 
-    const PlotRequest request = PlotRequestFromRecord(read.profile);
+    const PlotRequest request = PlotRequestFromRecord(*profile);
     if (const auto failure = RenderPlotFile(request, picture, *format, pixels)) {
-        Problem(*failure);
+        PrintProblem("plot", *failure);
         return kExitOutputFailed;
     }
     return kExitOk;

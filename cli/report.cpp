@@ -1,10 +1,9 @@
 // sluvara-cli report: the printed report of a profile file, as a PDF.
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/profilefile.h"
 
-#include "engine/profiletable.h"
 #include "files/floformat.h"
-#include "files/savefile.h"
 #include "report/profilereport.h"
 
 #include <QCommandLineOption>
@@ -37,70 +36,40 @@ const char kUsage[] =
     "Exit status: 0 written, 1 wrong usage, 2 the file would not open or holds\n"
     "no profile, 5 the PDF could not be written.\n";
 
-int Usage(const std::string &problem)
-{
-    PrintProblem("report", problem);
-    std::fputs("\n", stderr);
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-}
-
-bool HoldsAProfile(const ProfileRecord &profile)
-{
-    ProfileTable table;
-    for (int r = 0; r < int(profile.rows.size()) && r + 1 < ProfileTable::kRows; ++r)
-        for (int c = 0; c < ProfileTable::kColumns; ++c)
-            table.setCell(r + 1, c, profile.rows[r][c]);
-    return !IsProfileMissing(profile.inputs.required(), table);
-}
+const CommandUsage kReportUsage{"report", kUsage};
 
 }  // namespace
 
 int RunReport(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "file");
     const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), "n");
-    parser.addOptions({help, output, copiesOption});
-    if (!parser.parse(arguments))
-        return Usage(parser.errorText().toStdString());
-    if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1)
-        return Usage(files.isEmpty() ? "a profile file is required" : "give one profile file");
+    parser.addOptions({output, copiesOption});
+    if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kReportUsage))
+        return *done;
+    const std::optional<QString> profileFile = OneProfileFile(parser, kReportUsage, "give one profile file");
+    if (!profileFile)
+        return kExitUsage;
     if (parser.values(output).size() != 1 || parser.value(output).isEmpty())
-        return Usage("--output FILE is required, once");
+        return kReportUsage.wrong("--output FILE is required, once");
     int copies = 1;
     if (parser.isSet(copiesOption)) {
         bool number = false;
         copies = parser.value(copiesOption).toInt(&number);
         if (!number || copies < 0 || copies > 32767 || parser.values(copiesOption).size() > 1)
-            return Usage("--copies takes one whole number from 0 to 32767");
+            return kReportUsage.wrong("--copies takes one whole number from 0 to 32767");
     }
 
-    // A file that cannot be read gets Open's message for a bad file.
-    const std::optional<QByteArray> bytes = ReadWholeFile(files.constFirst());
-    const FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
-    if (!read.ok()) {
-        PrintMessage(FloFailureMessage(read.failure).value_or(messages::FileOpenGeneral()));
+    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay(*profileFile);
+    if (!profile)
         return kExitRefused;
-    }
-    if (!HoldsAProfile(read.profile)) {
+    if (!HoldsProfile(*profile)) {
         PrintMessage(messages::PrintingError());
         return kExitRefused;
     }
 
-    // Fonts need a GUI application, but a PDF needs no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform();  // fonts need a GUI application, a PDF no screen
     QGuiApplication app(argc, argv);
 
     const QString target = parser.value(output);
@@ -115,13 +84,13 @@ int RunReport(int argc, char *argv[])
         const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
         writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
                                          QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
-        writer.setTitle(QString::fromStdString(read.profile.channelName));
+        writer.setTitle(QString::fromStdString(profile->channelName));
         writer.setCreator(QStringLiteral("Sluvara"));
         PagedDevicePages pages(writer);
         ReportRun run;
         run.copies = copies;
         run.date = QDate::currentDate();
-        failure = PrintProfileReport(writer, pages, read.profile, run);
+        failure = PrintProfileReport(writer, pages, *profile, run);
     }
     if (failure) {
         file.cancelWriting();

@@ -1,10 +1,10 @@
 // sluvara-cli show: reads a profile file as Open does and prints it.
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/profilefile.h"
 
 #include "files/floformat.h"
 #include "files/profileformats.h"
-#include "files/savefile.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -31,13 +31,7 @@ const char kUsage[] =
     "Exit status: 0 shown, 1 wrong usage, 2 the file is refused (Open's message\n"
     "on standard error), 5 output not written.\n";
 
-int Usage(const std::string &problem)
-{
-    PrintProblem("show", problem);
-    std::fputs("\n", stderr);
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-}
+const CommandUsage kShowUsage{"show", kUsage};
 
 }  // namespace
 
@@ -49,41 +43,32 @@ int RunShow(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeAt(1);  // "show"
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("value"));
-    parser.addOption(help);
     parser.addOption(format);
-    if (!parser.parse(arguments))
-        return Usage(parser.errorText().toStdString());
-    if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1)
-        return Usage(files.isEmpty() ? "a profile file is required" : "only one profile file can be shown");
+    if (const std::optional<int> done = ParseCommandLine(parser, arguments, kShowUsage))
+        return *done;
+    const std::optional<QString> file = OneProfileFile(parser, kShowUsage, "only one profile file can be shown");
+    if (!file)
+        return kExitUsage;
     if (parser.values(format).size() > 1)
-        return Usage("--format is given more than once");
+        return kShowUsage.wrong("--format is given more than once");
     const std::string formatName = parser.isSet(format) ? parser.value(format).toStdString() : "text";
     if (formatName != "text" && formatName != "csv" && formatName != "json" && formatName != "flo")
-        return Usage("unknown format '" + formatName + "' (text, csv, json or flo)");
+        return kShowUsage.wrong("unknown format '" + formatName + "' (text, csv, json or flo)");
 
-    const std::optional<QByteArray> bytes = ReadWholeFile(files.constFirst());
-    const FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
-    if (!read.ok()) {
-        PrintMessage(*FloFailureMessage(read.failure));
+    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay(*file);
+    if (!profile)
         return kExitRefused;
-    }
 
     std::string out;
     if (formatName == "csv")
-        out = StationsCsv(read.profile);
+        out = StationsCsv(*profile);
     else if (formatName == "json")
-        out = ProfileJson(read.profile, std::nullopt) + "\n";
+        out = ProfileJson(*profile, std::nullopt) + "\n";
     else if (formatName == "flo")
-        out = WriteProfileFile(read.profile).toStdString();
+        out = WriteProfileFile(*profile).toStdString();
     else
-        out = ProfileText(read.profile);
+        out = ProfileText(*profile);
 
     if (const auto failure = WriteOutput(out, QString())) {
         PrintProblem("show", *failure);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -364,6 +365,18 @@ std::optional<Message> FloFailureMessage(FloFailure failure)
     case FloFailure::General: return messages::FileOpenGeneral();
     }
     return messages::FileOpenGeneral();
+}
+
+bool HoldsProfile(const ProfileRecord &profile)
+{
+    ProfileTable table;
+    table.InitProfileTable();
+    const int stations = std::min(static_cast<int>(profile.rows.size()), kMaxStations);
+    for (int row = 0; row < stations; ++row)
+        for (int column = 0; column < ProfileTable::kColumns; ++column)
+            table.setCell(row + 1, column,
+                          profile.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+    return !IsProfileMissing(profile.inputs.required(), table);
 }
 
 }  // namespace sluvara

@@ -64,4 +64,9 @@ FloReadResult ReadProfileFile(QByteArrayView bytes);
 // The message Open shows for a failure (nullopt for None).
 std::optional<Message> FloFailureMessage(FloFailure failure);
 
+// True when the window's profile check (IsProfileMissing) finds a profile in
+// the record once its stations are in the result table: every required input
+// and at least one station. Save, Print and Plot refuse a record without one.
+bool HoldsProfile(const ProfileRecord &profile);
+
 }  // namespace sluvara

@@ -1,34 +1,17 @@
 // Runs of the real sluvara-cli compute: exit statuses, standard output and
 // standard error exactly as a user sees them.
+#include "runcli.h"
 #include "workedexample.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "sluvara-cli did not finish normally";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
+using sluvara::clitest::CliRun;
+using sluvara::clitest::RunCli;
 
 // The worked example with some options replaced or added.
 QStringList Worked(const QStringList &more = {})

@@ -1,38 +1,23 @@
 // Runs of sluvara-cli show, and of compute --format flo: the profile file
 // bytes and Open's refusals as a user sees them.
+#include "runcli.h"
+#include "tests/common/trapezoidflo.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "sluvara-cli did not finish normally";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
+using sluvara::clitest::CliRun;
+using sluvara::clitest::RunCli;
 
 const QStringList kExample = {"compute", "--shape", "trapezoidal", "--units", "english",
                               "--length", "500", "--discharge", "40", "--width", "6", "--n", "0.02",
                               "--slope", "0.001", "--control-depth", "2", "--side", "2"};
 
-std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using sluvara::flotest::sp;
 
 const char kGeneral[] =
     "Error: File cannot be opened.  It's format has been altered or is incompatible with this program.\n";
@@ -62,20 +47,7 @@ TEST_F(CliShow, ComputeWritesTheProfileFileSaveWould)
     const CliRun run = RunCli(kExample + QStringList{"--format", "flo"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string head =
-        "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\nTrapezoidal Channel\r\n"
-        "Length" + sp(8) + "Discharge" + sp(5) + "Diameter" + sp(6) + "Manning's n" + sp(3) +
-        "Slope" + sp(9) + "Control Depth" + sp(1) + "Side Slope\r\n"
-        "500" + sp(11) + "40" + sp(12) + "6" + sp(13) + "0.02" + sp(10) + "0.001" + sp(9) +
-        "2.00" + sp(10) + "2\r\n"
-        "Normal Depth" + sp(2) + "XSec Area" + sp(5) + "Crit. Depth" + sp(3) + "XSec Area" +
-        sp(5) + "Control Location\r\n"
-        "1.66" + sp(10) + "15.48" + sp(9) + "0.99" + sp(10) + "7.91" + sp(10) + "downstream\r\n"
-        "\r\n"
-        "Distance" + sp(6) + "Depth" + sp(9) + "Energy" + sp(8) + "Area" + sp(10) + "Velocity" +
-        sp(6) + "Top" + sp(11) + "F+M\r\n"
-        "0.00" + sp(10) + "2.00" + sp(10) + "2.06" + sp(10) + "20.00" + sp(9) + "2.00" + sp(10) +
-        "14.00" + sp(9) + "19.82\r\n";
+    const std::string head = sluvara::flotest::TrapezoidFloThroughFirstStation();
     EXPECT_EQ(run.out.substr(0, head.size()), head);
 
     // --output writes the same bytes, and show reads them back unchanged.

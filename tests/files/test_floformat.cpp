@@ -1,4 +1,5 @@
 #include "files/floformat.h"
+#include "tests/common/trapezoidflo.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using namespace sluvara;
 
 namespace {
 
-std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using flotest::sp;
 
 using Row = std::array<std::string, ProfileTable::kColumns>;
 
@@ -63,21 +64,7 @@ std::vector<std::string> TrapezoidLines()
 TEST(FloWriter, TrapezoidExampleIsByteExact)
 {
     const std::string expected =
-        "TRAPEZOIDAL CHANNEL\r\n"
-        "English Units\r\n"
-        "Trapezoidal Channel\r\n"
-        "Length" + sp(8) + "Discharge" + sp(5) + "Diameter" + sp(6) + "Manning's n" + sp(3) +
-        "Slope" + sp(9) + "Control Depth" + sp(1) + "Side Slope\r\n"
-        "500" + sp(11) + "40" + sp(12) + "6" + sp(13) + "0.02" + sp(10) + "0.001" + sp(9) +
-        "2.00" + sp(10) + "2\r\n"
-        "Normal Depth" + sp(2) + "XSec Area" + sp(5) + "Crit. Depth" + sp(3) + "XSec Area" +
-        sp(5) + "Control Location\r\n"
-        "1.66" + sp(10) + "15.48" + sp(9) + "0.99" + sp(10) + "7.91" + sp(10) + "downstream\r\n"
-        "\r\n"
-        "Distance" + sp(6) + "Depth" + sp(9) + "Energy" + sp(8) + "Area" + sp(10) + "Velocity" +
-        sp(6) + "Top" + sp(11) + "F+M\r\n"
-        "0.00" + sp(10) + "2.00" + sp(10) + "2.06" + sp(10) + "20.00" + sp(9) + "2.00" + sp(10) +
-        "14.00" + sp(9) + "19.82\r\n"
+        flotest::TrapezoidFloThroughFirstStation() +
         "10.00" + sp(9) + "1.95" + sp(10) + "2.01" + sp(10) + "19.30" + sp(9) + "2.07" + sp(10) +
         "13.80" + sp(9) + "18.90\r\n";
     const QByteArray bytes = WriteProfileFile(TrapezoidExample());

@@ -1,5 +1,6 @@
 // Runs of `sluvara-cli report` on profile files, the PDFs read back.
 #include "files/floformat.h"
+#include "tests/common/pdftools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -26,19 +27,8 @@ CliRun runCli(const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QString tool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(tool("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
+using pdftest::PdfPageCount;
+using pdftest::ToolOutput;
 
 ProfileRecord circularProfile()
 {
@@ -76,9 +66,9 @@ TEST_F(ReportCliTest, WritesTheReportOfAProfileFileInItsCopies)
     const QString pdf = dir.filePath("culvert.pdf");
     const CliRun r = runCli({flo, "--output", pdf, "--copies", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
 
-    const QStringList pages = tool("pdftotext", {"-layout", pdf, "-"}).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = ToolOutput("pdftotext", {"-layout", pdf, "-"}).split('\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2);
     for (const QString &page : pages) {
         const QStringList lines = page.split('\n', Qt::SkipEmptyParts);
@@ -102,7 +92,7 @@ TEST_F(ReportCliTest, ZeroCopiesPrintsOne)
     const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
     const QString pdf = dir.filePath("one.pdf");
     ASSERT_EQ(runCli({flo, "-o", pdf, "--copies", "0"}).exitCode, 0);
-    EXPECT_EQ(pageCount(pdf), 1);
+    EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
 TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)

@@ -1,11 +1,13 @@
 // Reports written as real PDF files and read back with poppler's tools.
+#include "reportprofile.h"
+
 #include "report/profilereport.h"
+#include "tests/common/pdftools.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,34 +20,13 @@ const QDate kDate(2025, 6, 2);
 
 ProfileRecord makeProfile()
 {
-    ProfileRecord p;
-    p.shape = ChannelShape::Trapezoidal;
-    p.units = UnitSystem::English;
+    ProfileRecord p = test::ReportProfile(ChannelShape::Trapezoidal);
     p.channelName = "Mill Race";
-    p.inputs = {"1000", "50", "10", "0.013", "0.001", "2.45", "2"};
-    p.outputs = {"1.53", "19.98", "0.91", "10.77", "downstream"};
-    p.rows = {
-        {"0.00", "2.45", "2.53", "36.51", "1.37", "19.80", "63.12"},
-        {"125.50", "2.31", "2.40", "33.77", "1.48", "19.24", "57.90"},
-        {"1000.00", "1.60", "1.83", "21.12", "2.37", "16.40", "35.45"},
-    };
     return p;
 }
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    const auto match = QRegularExpression(R"(Pages:\s+(\d+))").match(run("pdfinfo", {pdf}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
+using pdftest::PdfPageCount;
+using pdftest::ToolOutput;
 
 class ReportPdfTest : public ::testing::Test {
 protected:
@@ -67,9 +48,9 @@ TEST_F(ReportPdfTest, PdfWriterReportReadsBackLineByLine)
         r.date = kDate;
         ASSERT_EQ(PrintProfileReport(writer, pages, makeProfile(), r), std::nullopt);
     }
-    EXPECT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
 
-    const QStringList pages = run("pdftotext", {"-layout", pdf, "-"}).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = ToolOutput("pdftotext", {"-layout", pdf, "-"}).split('\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2);
     const char *lines[] = {
         R"(^\s*STEADY-STATE WATER-SURFACE PROFILE$)",
@@ -110,7 +91,7 @@ TEST_F(ReportPdfTest, TableColumnsAreFourteenAverageCharactersApartOnPaper)
         r.date = kDate;
         ASSERT_EQ(PrintProfileReport(writer, pages, makeProfile(), r), std::nullopt);
     }
-    const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
+    const QString boxes = ToolOutput("pdftotext", {"-bbox", pdf, "-"});
     std::map<QString, qreal> left;
     const QRegularExpression word(R"re(<word xMin="([\d.]+)"[^>]*>([^<]+)</word>)re");
     for (auto it = word.globalMatch(boxes); it.hasNext();) {
@@ -143,8 +124,8 @@ TEST_F(ReportPdfTest, PrinterToPdfDrawsTheCopiesItselfAndAsksThePrinterForOne)
     r.date = kDate;
     ASSERT_EQ(PrintProfileReport(printer, makeProfile(), r), std::nullopt);
     EXPECT_EQ(printer.copyCount(), 1);
-    EXPECT_EQ(pageCount(pdf), 3);
-    EXPECT_EQ(run("pdftotext", {pdf, "-"}).count("STEADY-STATE WATER-SURFACE PROFILE"), 3);
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(ToolOutput("pdftotext", {pdf, "-"}).count("STEADY-STATE WATER-SURFACE PROFILE"), 3);
 }
 
 TEST_F(ReportPdfTest, UnwritablePdfSaysWhyAndLeavesNoFile)

@@ -3,32 +3,20 @@
 #include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
+#include "tests/common/pdftools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace sluvara;
+using namespace sluvara::pdftest;
 using sluvara::testing::WindowFixture;
 
 namespace {
 
-QString tool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pageCount(const QString &pdf)
-{
-    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(tool("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 // A computed worked trapezoid whose print dialog answers `copies` and
 // sends the report to `pdf`.
@@ -146,8 +134,8 @@ void TestPrint::copiesGoToOneDocument()
 
     QVERIFY(w.prompts->shown.empty());
     QCOMPARE(w.prompts->busyChanges, (std::vector<bool>{true, false}));
-    QCOMPARE(pageCount(pdf), pages);
-    const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+    QCOMPARE(PdfPageCount(pdf), pages);
+    const QString text = ToolOutput("pdftotext", {"-layout", pdf, "-"});
     QCOMPARE(text.count(QStringLiteral("STEADY-STATE WATER-SURFACE PROFILE")), pages);
     QCOMPARE(text.count(QStringLiteral("Trapezoidal Channel")), pages);
     QVERIFY(QRegularExpression(R"(Length = 1200\s+Normal Depth = 1\.72\s+XSec Area = 23\.14)").match(text).hasMatch());
@@ -226,7 +214,7 @@ void TestPrint::printSetupUsesTheSharedPrinter()
     prepare(w, 1, pdf);
     w->PrintProfile();
     QCOMPARE(w.prompts->lastPrinter, &w->printer());
-    QVERIFY(tool("pdfinfo", {pdf}).contains(QRegularExpression(R"(Page size:\s+84[12](\.\d+)? x 595)")));
+    QVERIFY(ToolOutput("pdfinfo", {pdf}).contains(QRegularExpression(R"(Page size:\s+84[12](\.\d+)? x 595)")));
 }
 
 QTEST_MAIN(TestPrint)

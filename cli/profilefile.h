@@ -1,0 +1,21 @@
+// A profile file named on the command line, read as the window's Open reads it.
+#pragma once
+
+#include "engine/profile.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace sluvara::cli {
+
+// The profile in the file at `path`. When Open would refuse the file, prints
+// Open's message on standard error and gives nullopt; a file that cannot be
+// read gets the message for a bad file, as in the window.
+std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path);
+
+// The same for the bytes of a file already read.
+std::optional<ProfileRecord> ReadProfileFileOrSay(QByteArrayView bytes);
+
+}  // namespace sluvara::cli
