@@ -107,6 +107,13 @@ Message FileOpenGeneral()
                    "is incompatible with this program.");
 }
 
+Message FolderNotFound(std::string_view dialogTitle, std::string_view folder)
+{
+    return warning(std::string(dialogTitle), std::string(folder) +
+                                                 "\rFolder not found.\r"
+                                                 "Please verify the correct folder name was given.");
+}
+
 Message PrintError(std::string_view description)
 {
     return warning("Print Error",

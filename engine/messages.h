@@ -42,6 +42,8 @@ Message PlottingError();
 Message SaveError(std::string_view systemDescription);
 Message FileOpenUnknownType();
 Message FileOpenGeneral();
+// A file dialog refusing a name whose folder does not exist; the title is the dialog's.
+Message FolderNotFound(std::string_view dialogTitle, std::string_view folder);
 
 // Printing and plotting.
 Message PrintError(std::string_view description);

@@ -22,6 +22,38 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// Both profile dialogs take any name in a folder that exists: Open refuses
+// a missing file itself, with its own message.
+class ProfileFileDialog : public QFileDialog {
+public:
+    ProfileFileDialog(QWidget *parent, QtUserPrompts::Refusal refuse)
+        : QFileDialog(parent), m_refuse(std::move(refuse))
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo chosen(files.constFirst());
+            if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
+                const Message refusal = messages::FolderNotFound(
+                    windowTitle().toStdString(),
+                    QDir::toNativeSeparators(chosen.absolutePath()).toStdString());
+                if (m_refuse)
+                    m_refuse(refusal);
+                else
+                    QtUserPrompts::makeMessageBox(refusal, this)->exec();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QtUserPrompts::Refusal m_refuse;
+};
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> QtUserPrompts::makeMessageBox(const Message &message, QWidget *parent)
@@ -65,13 +97,13 @@ void QtUserPrompts::setBusy(bool busy)
 }
 
 std::unique_ptr<QFileDialog> QtUserPrompts::makeFileDialog(bool save, const QString &initialPath,
-                                                           QWidget *parent)
+                                                           QWidget *parent, Refusal refuse)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    auto dialog = std::make_unique<ProfileFileDialog>(parent, std::move(refuse));
     dialog->setNameFilter(QStringLiteral("Flow Profiles (*.flo)"));
     dialog->setDefaultSuffix(QStringLiteral("flo"));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->setWindowTitle(save ? QObject::tr("Save Flow Profile") : QObject::tr("Open Flow Profile"));
 

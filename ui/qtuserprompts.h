@@ -3,6 +3,7 @@
 
 #include "ui/userprompts.h"
 
+#include <functional>
 #include <memory>
 
 class QFileDialog;
@@ -24,8 +25,11 @@ public:
 
     // The dialogs as the methods above configure them, for a look without exec().
     static std::unique_ptr<QMessageBox> makeMessageBox(const Message &message, QWidget *parent);
+    // The file dialog refuses a name whose folder does not exist and stays
+    // open; `refuse` shows why (a message box over the dialog when empty).
+    using Refusal = std::function<void(const Message &)>;
     static std::unique_ptr<QFileDialog> makeFileDialog(bool save, const QString &initialPath,
-                                                       QWidget *parent);
+                                                       QWidget *parent, Refusal refuse = {});
     static std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, QWidget *parent);
 
 private:

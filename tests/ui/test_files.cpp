@@ -4,9 +4,12 @@
 
 #include "engine/messages.h"
 #include "files/floformat.h"
+#include "ui/qtuserprompts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -101,6 +104,7 @@ private slots:
     void openFailures_data();
     void openFailures();
     void openWithHeadingOnlyGivesAnEmptyTable();
+    void fileDialogsTakeAnyNameInAnExistingFolder();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -435,6 +439,51 @@ void TestFiles::openWithHeadingOnlyGivesAnEmptyTable()
     QCOMPARE(LabelsOf(w), (QStringList{"----", "----", "1.50", "2.00", "upstream"}));
     QVERIFY(TableIsEmpty(w));
     QVERIFY(w->IsProfileMissing());
+}
+
+// The real dialogs, driven without exec(): Open takes a name that does not
+// exist yet (Open itself refuses it later), and neither dialog takes a name
+// whose folder is missing.
+void TestFiles::fileDialogsTakeAnyNameInAnExistingFolder()
+{
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("sub")));
+    struct Case {
+        const char *typed;
+        QString chosen;   // empty: refused
+        QString missing;  // the folder named in the refusal
+    };
+    const Case cases[] = {
+        {"fresh", path("fresh.flo"), {}},
+        {"sub/fresh.flo", path("sub/fresh.flo"), {}},
+        {"nowhere/fresh", {}, path("nowhere")},
+        {"nowhere/deeper/fresh.flo", {}, path("nowhere/deeper")},
+    };
+    for (bool save : {true, false}) {
+        for (const Case &c : cases) {
+            const QString label = QStringLiteral("%1 %2").arg(save ? "save" : "open", c.typed);
+            std::vector<Message> refusals;
+            auto dialog = QtUserPrompts::makeFileDialog(
+                save, path("last.flo"), nullptr,
+                [&refusals](const Message &m) { refusals.push_back(m); });
+            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+            QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+            dialog->selectFile(QLatin1String(c.typed));
+            QMetaObject::invokeMethod(dialog.get(), "accept");  // as the Open/Save button does
+
+            if (c.chosen.isEmpty()) {
+                QVERIFY2(accepted.isEmpty(), qPrintable(label));
+                QCOMPARE(refusals.size(), std::size_t{1});
+                QCOMPARE(refusals[0], messages::FolderNotFound(dialog->windowTitle().toStdString(),
+                                                               QDir::toNativeSeparators(c.missing).toStdString()));
+                QCOMPARE(refusals[0].text.substr(refusals[0].text.find('\r')),
+                         std::string("\rFolder not found.\rPlease verify the correct folder name was given."));
+            } else {
+                QVERIFY2(!accepted.isEmpty(), qPrintable(label));
+                QVERIFY(refusals.empty());
+                QCOMPARE(dialog->selectedFiles(), QStringList{c.chosen});
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestFiles)

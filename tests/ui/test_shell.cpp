@@ -436,7 +436,7 @@ void TestShell::realPromptsConfigureTheirDialogs()
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Flow Profiles (*.flo)")});
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("flo"));
         QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        QCOMPARE(dialog->fileMode(), save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(QDir(dialog->directory()).exists());
     }
