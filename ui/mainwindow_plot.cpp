@@ -5,6 +5,7 @@
 #include "plot/plotcontroller.h"
 #include "plot/plotdata.h"
 #include "plot/plotwindow.h"
+#include "ui/pdfoutput.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,8 @@ PlotController &PlotControllerOf(MainWindow &window)
             &window);
         controller->setObjectName(QLatin1String(kPlotControllerName));
         controller->setPrinting(&window.printer(), [&window](QPrinter &printer) {
+            // Not the report's file name: printing the plot would replace the report.
+            PresetPdfFile(printer, window.channelName() + QStringLiteral(" plot"));
             return window.prompts().choosePrint(printer);
         });
     }

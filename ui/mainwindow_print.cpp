@@ -2,13 +2,11 @@
 
 #include "engine/messages.h"
 #include "report/profilereport.h"
+#include "ui/pdfoutput.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace sluvara {
 namespace {
@@ -24,35 +22,6 @@ public:
 private:
     UserPrompts &m_prompts;
 };
-
-// The channel name as a file name: no folder separators or characters
-// other systems refuse.
-QString PdfFileName(const QString &channelName)
-{
-    QString name;
-    for (const QChar c : channelName.trimmed())
-        name += (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
-                    ? QLatin1Char('_')
-                    : c;
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("Profile");
-    return name + QStringLiteral(".pdf");
-}
-
-// Qt's print dialog offers a folder for a PDF and then refuses it: name the
-// file after the channel, in the documents folder (home when there is none).
-void PresetPdfFile(QPrinter &printer, const QString &channelName)
-{
-    printer.setDocName(channelName);
-    const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
-    if (printer.outputFormat() != QPrinter::PdfFormat && !noPrinter)
-        return;  // a real printer chosen: a file name would send it to a file
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QDir(folder).filePath(PdfFileName(channelName)));
-}
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
+#include "plot/plotwindow.h"
 #include "tests/common/pdftools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -66,6 +68,7 @@ private slots:
     void copiesGoToOneDocument();
     void presetsThePdfFileName_data();
     void presetsThePdfFileName();
+    void plotAndReportOfferDifferentPdfFiles();
     void failureSaysWhyAndRestoresThePointer();
     void printSetupUsesTheSharedPrinter();
 };
@@ -178,6 +181,36 @@ void TestPrint::presetsThePdfFileName()
 
     QCOMPARE(offered, home.path(fileName));
     QCOMPARE(docName, channelName);
+}
+
+// Printing the plot to the report's file would replace the report.
+void TestPrint::plotAndReportOfferDifferentPdfFiles()
+{
+    ScratchHome home;
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    WindowFixture w;
+    w.typeWorkedTrapezoid();
+    w->Compute();
+    w->printer().setOutputFormat(QPrinter::PdfFormat);  // as with no printer installed
+    QStringList offered;
+    w.prompts->onPrinter = [&](QPrinter &printer) { offered << printer.outputFileName(); };
+
+    w->PrintProfile();  // cancelled
+    w.prompts->dialogAnswers.push_back([](QDialog &dialog) {
+        auto *plot = qobject_cast<PlotWindow *>(&dialog);
+        if (!plot)
+            return int(QDialog::Rejected);
+        plot->cmdPrint->click();  // cancelled
+        plot->cmdClose->click();
+        return plot->result();
+    });
+    w->PlotProfile();
+    w->PrintProfile();  // cancelled
+
+    QCOMPARE(offered, (QStringList{home.path("Documents/Trapezoidal Channel.pdf"),
+                                   home.path("Documents/Trapezoidal Channel plot.pdf"),
+                                   home.path("Documents/Trapezoidal Channel.pdf")}));
+    QCOMPARE(w.prompts->printRequests, 3);
 }
 
 void TestPrint::failureSaysWhyAndRestoresThePointer()
