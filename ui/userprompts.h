@@ -27,7 +27,8 @@ public:
     virtual void setBusy(bool busy) = 0;
 
     // The profile file dialogs: "Flow Profiles (*.flo)", default suffix flo,
-    // an existing folder, overwrite confirmation on save. `initialPath` is the
+    // an existing folder, overwrite confirmation on save. Open takes a name
+    // that does not exist too (opening it then fails). `initialPath` is the
     // name chosen last time in either dialog. nullopt when cancelled.
     virtual std::optional<QString> chooseSavePath(const QString &initialPath) = 0;
     virtual std::optional<QString> chooseOpenPath(const QString &initialPath) = 0;
