@@ -83,6 +83,28 @@ private:
     QString m_caption;
 };
 
+// F1 opens the help wherever the focus is. A shortcut of the main window
+// would be blocked while a modal dialog or a message box is open.
+class HelpKeyFilter : public QObject {
+public:
+    explicit HelpKeyFilter(MainWindow *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        m_window->HelpContents();
+        return true;
+    }
+
+private:
+    MainWindow *m_window;
+};
+
 QString toQ(const std::string &text) { return QString::fromStdString(text); }
 std::string toStd(const QString &text) { return text.toStdString(); }
 
@@ -205,13 +227,8 @@ void MainWindow::buildMenus()
     item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents);
     item(help, "mnuAbout", tr("&About"), &MainWindow::About);
 
-    // F1 belongs to the window, not to a menu item.
-    auto *f1 = new QAction(this);
-    f1->setObjectName(QStringLiteral("actHelpKey"));
-    f1->setShortcut(QKeySequence::HelpContents);
-    f1->setShortcutContext(Qt::ApplicationShortcut);
-    connect(f1, &QAction::triggered, this, &MainWindow::HelpContents);
-    addAction(f1);
+    // F1 belongs to the whole program, not to a menu item.
+    qApp->installEventFilter(new HelpKeyFilter(this));
 }
 
 void MainWindow::buildToolbar()

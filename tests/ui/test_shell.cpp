@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <QTextBrowser>
@@ -79,6 +80,8 @@ private slots:
     void copyPutsSelectedCellsOnTheClipboard();
     void helpOpensAtItsContents();
     void helpCoversEveryMessageAndColumn();
+    void helpKeyWorksInsideModalDialogs_data();
+    void helpKeyWorksInsideModalDialogs();
     void aboutBox();
     void realPromptsConfigureTheirDialogs();
 };
@@ -396,6 +399,52 @@ void TestShell::helpCoversEveryMessageAndColumn()
                              "Channel Length", "Discharge", "Manning", "Invert Slope",
                              "Control Depth", "Side Slope", "Side Height", ".flo", "id=\"contents\""})
         QVERIFY2(html.contains(QLatin1String(word)), word);
+}
+
+// F1 in a modal dialog opens the help at its contents, and the help can be
+// scrolled while the dialog stays open.
+void TestShell::helpKeyWorksInsideModalDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("About box") << QStringLiteral("About");
+    QTest::newRow("custom name dialog") << QStringLiteral("CustomChannelName");
+}
+
+void TestShell::helpKeyWorksInsideModalDialogs()
+{
+    QFETCH(QString, command);
+    WindowFixture w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QString source;
+    int atContents = -1;
+    int scrolledTo = -1;
+    w.prompts->dialogAnswers.push_back([&](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+            if (auto *help = w->findChild<HelpWindow *>(); help && help->isVisible()) {
+                source = help->browser()->source().toString();
+                atContents = help->browser()->verticalScrollBar()->value();
+                // As a user would: click into the help, then page down.
+                QWindow *window = help->windowHandle();
+                QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(help->width() - 40, 40));
+                QTest::keyClick(window, Qt::Key_PageDown);
+                scrolledTo = help->browser()->verticalScrollBar()->value();
+            }
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(QMetaObject::invokeMethod(w.window.get(), command.toLatin1().constData()));
+    QCOMPARE(w.prompts->dialogsRun.size(), std::size_t(1));
+    QCOMPARE(source, QStringLiteral("qrc:/help/sluvara.html#contents"));
+    QVERIFY2(scrolledTo > atContents, "the help is blocked by the dialog");
+
+    // Back in the main window the help comes to the front at its contents again.
+    w->HelpContents();
+    QCOMPARE(w->findChildren<HelpWindow *>().size(), 1);
+    QCOMPARE(w->findChild<HelpWindow *>()->browser()->verticalScrollBar()->value(), atContents);
 }
 
 void TestShell::aboutBox()
