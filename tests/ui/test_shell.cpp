@@ -3,6 +3,8 @@
 #include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
+#include "ui/aboutdialog.h"
+#include "ui/channelnamedialog.h"
 #include "ui/helpwindow.h"
 #include "ui/qtuserprompts.h"
 
@@ -17,9 +19,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -73,6 +78,7 @@ private slots:
     void windowNeverShrinksBelowItsStartupSize();
     void maximiseAndMinimise();
     void startsCentred();
+    void noTextIsClipped();
     void statusHints();
     void menuHints();
     void toolbarButtonsAndRouting();
@@ -201,6 +207,55 @@ void TestShell::startsCentred()
     const double left = std::nearbyint((screen.width() * 15.0 - w->width() * 15.0) / 2.0);
     const double top = std::nearbyint((screen.height() * 15.0 - w->height() * 15.0) / 2.0);
     QCOMPARE(w->pos(), QPoint(int(std::lround(left / 15.0)), int(std::lround(top / 15.0))));
+}
+
+// Every caption reads whole with this system's fonts, in the longest texts
+// the labels take.
+void TestShell::noTextIsClipped()
+{
+    QStringList clipped;
+    auto check = [&clipped](QWidget *root) {
+        for (QLabel *label : root->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(root) || label->wordWrap())
+                continue;
+            const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+            if (text.width() > label->contentsRect().width() || text.height() > label->contentsRect().height())
+                clipped << label->text();
+        }
+        for (QRadioButton *option : root->findChildren<QRadioButton *>())
+            if (option->sizeHint().width() > option->width())
+                clipped << option->text();
+        // A push button's size hint has the style's minimum width; its caption is what counts.
+        for (QPushButton *button : root->findChildren<QPushButton *>()) {
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+            if (button->fontMetrics().horizontalAdvance(caption) + 2 * margin > button->width())
+                clipped << button->text();
+        }
+    };
+
+    WindowFixture w;
+    w->ChooseChannelType(4);
+    w->setOutputs({"1234.56", "12345.67", "1234.56", "12345.67", "downstream"});
+    check(w.window.get());
+    for (int column = 0; column < 7; ++column) {
+        const QHeaderView *header = w->grid()->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (header->fontMetrics().horizontalAdvance(w.cell(0, column)) + 2 * margin >
+            w->grid()->columnWidth(column))
+            clipped << w.cell(0, column);
+    }
+    w->ChooseChannelType(1);
+    check(w.window.get());
+
+    AboutDialog about;
+    check(&about);
+    auto *description = about.findChild<QLabel *>(QStringLiteral("lblDescription"));
+    if (description->heightForWidth(description->width()) > description->height())
+        clipped << QStringLiteral("About description");
+    ChannelNameDialog dialog(ChannelShape::None, QString());
+    check(&dialog);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
 }
 
 void TestShell::statusHints()
