@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -604,7 +603,8 @@ void MainWindow::Compute()
         }
         if (result.message)
             m_prompts->showMessage(*result.message);
-        // The further display setting: data row 1 is the first row in view.
+        // Every Compute that got as far as clearing the table ends with data
+        // row 1 as the first row in view.
         if (result.cleared)
             m_grid->scrollToTop();
     } catch (const std::exception &) {
@@ -618,9 +618,7 @@ void MainWindow::ChooseChannelType(int index)
     if (index < 1 || index > 4)
         return;
     const auto shape = static_cast<ChannelShape>(index);
-    m_captionTimer->stop();
-    m_channelName = toQ(DefaultChannelName(shape));
-    setWindowTitle(m_mainCaption + QStringLiteral(" - ") + m_channelName);
+    setChannelName(toQ(DefaultChannelName(shape)));
     checkShape(shape);
     applyShapeLabels(shape);
 }
@@ -665,7 +663,6 @@ void MainWindow::CustomChannelName()
     ChannelNameDialog dialog(currentShape(), m_channelName, this);
     if (m_prompts->runDialog(dialog) != QDialog::Accepted)
         return;
-    m_captionTimer->stop();
     setChannelName(dialog.channelName());
     const ChannelShape shape = dialog.selectedShape();
     checkShape(shape);
