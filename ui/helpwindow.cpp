@@ -37,7 +37,7 @@ void HelpWindow::showContents()
     // A modal dialog blocks every window that is not its own; while one is
     // open the help goes with it, so it can be read and scrolled.
     QWidget *owner = QApplication::activeModalWidget();
-    if (!owner || owner == this)
+    if (!owner)
         owner = parentWidget();
     QWindow *ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
     create();
@@ -45,6 +45,8 @@ void HelpWindow::showContents()
         hide();  // shown again below, when its blocked state is worked out anew
         windowHandle()->setTransientParent(ownerWindow);
     }
+    // Brought back when the user had minimised it; a maximised help stays so.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

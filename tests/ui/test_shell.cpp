@@ -430,8 +430,12 @@ void TestShell::helpOpensAtItsContents()
     QVERIFY(help->isVisible());
     QCOMPARE(help->browser()->source().toString(), QStringLiteral("qrc:/help/sluvara.html#contents"));
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Contents")));
-    w->HelpContents();  // the same window again
+    help->showMaximized();
+    help->showMinimized();
+    w->HelpContents();  // the same window again, back from the task bar
     QCOMPARE(w->findChildren<HelpWindow *>().size(), 1);
+    QVERIFY(!help->isMinimized());
+    QVERIFY(help->isMaximized());
     w->Exit();  // closes with the main window
     QVERIFY(!help->isVisible());
 }
