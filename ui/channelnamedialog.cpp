@@ -107,5 +107,4 @@ bool ChannelNameDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-
 }  // namespace sluvara

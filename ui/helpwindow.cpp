@@ -2,9 +2,11 @@
 
 #include "ui/modcommon.h"
 
+#include <QApplication>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace sluvara {
 
@@ -32,6 +34,19 @@ void HelpWindow::showContents()
         m_browser->setSource(contents);
     else
         m_browser->scrollToAnchor(QStringLiteral("contents"));
+    // A modal dialog blocks every window that is not its own; while one is
+    // open the help goes with it, so it can be read and scrolled.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = parentWidget();
+    QWindow *ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+    create();
+    if (windowHandle()->transientParent() != ownerWindow) {
+        hide();  // shown again below, when its blocked state is worked out anew
+        windowHandle()->setTransientParent(ownerWindow);
+    }
+    // Brought back when the user had minimised it; a maximised help stays so.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

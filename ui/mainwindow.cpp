@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -81,6 +80,28 @@ protected:
 
 private:
     QString m_caption;
+};
+
+// F1 opens the help wherever the focus is. A shortcut of the main window
+// would be blocked while a modal dialog or a message box is open.
+class HelpKeyFilter : public QObject {
+public:
+    explicit HelpKeyFilter(MainWindow *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        m_window->HelpContents();
+        return true;
+    }
+
+private:
+    MainWindow *m_window;
 };
 
 QString toQ(const std::string &text) { return QString::fromStdString(text); }
@@ -205,13 +226,8 @@ void MainWindow::buildMenus()
     item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents);
     item(help, "mnuAbout", tr("&About"), &MainWindow::About);
 
-    // F1 belongs to the window, not to a menu item.
-    auto *f1 = new QAction(this);
-    f1->setObjectName(QStringLiteral("actHelpKey"));
-    f1->setShortcut(QKeySequence::HelpContents);
-    f1->setShortcutContext(Qt::ApplicationShortcut);
-    connect(f1, &QAction::triggered, this, &MainWindow::HelpContents);
-    addAction(f1);
+    // F1 belongs to the whole program, not to a menu item.
+    qApp->installEventFilter(new HelpKeyFilter(this));
 }
 
 void MainWindow::buildToolbar()
@@ -587,7 +603,8 @@ void MainWindow::Compute()
         }
         if (result.message)
             m_prompts->showMessage(*result.message);
-        // The further display setting: data row 1 is the first row in view.
+        // Every Compute that got as far as clearing the table ends with data
+        // row 1 as the first row in view.
         if (result.cleared)
             m_grid->scrollToTop();
     } catch (const std::exception &) {
@@ -601,9 +618,7 @@ void MainWindow::ChooseChannelType(int index)
     if (index < 1 || index > 4)
         return;
     const auto shape = static_cast<ChannelShape>(index);
-    m_captionTimer->stop();
-    m_channelName = toQ(DefaultChannelName(shape));
-    setWindowTitle(m_mainCaption + QStringLiteral(" - ") + m_channelName);
+    setChannelName(toQ(DefaultChannelName(shape)));
     checkShape(shape);
     applyShapeLabels(shape);
 }
@@ -648,7 +663,6 @@ void MainWindow::CustomChannelName()
     ChannelNameDialog dialog(currentShape(), m_channelName, this);
     if (m_prompts->runDialog(dialog) != QDialog::Accepted)
         return;
-    m_captionTimer->stop();
     setChannelName(dialog.channelName());
     const ChannelShape shape = dialog.selectedShape();
     checkShape(shape);

@@ -5,6 +5,7 @@
 #include "ui/userprompts.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -104,12 +105,6 @@ void CenterForm(QWidget *window)
     window->move(area.left() + TwipsToPixelsX(left, window),
                  area.top() + TwipsToPixelsY(top, window));
 }
-
-}  // namespace sluvara
-
-#include <QFont>
-
-namespace sluvara {
 
 QFont ProgramFont()
 {

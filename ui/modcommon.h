@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QFont;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -44,12 +45,6 @@ void ShowUnknownError(UserPrompts &prompts);
 // Centres a window in its normal state on its screen, in whole twips (a half
 // going to the even neighbour); a minimised or maximised window stays.
 void CenterForm(QWidget *window);
-
-}  // namespace sluvara
-
-class QFont;
-
-namespace sluvara {
 
 // The regular 8.25-point sans-serif of every window's labels, fields and grid.
 QFont ProgramFont();

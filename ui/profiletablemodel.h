@@ -20,14 +20,11 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // The table's row of a model row, and back.
+    // The table's row of a model row.
     static int tableRow(int modelRow) { return modelRow + 1; }
-    static int modelRow(int tableRow) { return tableRow - 1; }
 
     // Tells the views that cells (headers included) changed; the selection stays.
     void cellsChanged();
-
-    ProfileTable &table() { return m_table; }
 
 private:
     ProfileTable &m_table;

@@ -3,6 +3,8 @@
 #include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
+#include "ui/aboutdialog.h"
+#include "ui/channelnamedialog.h"
 #include "ui/helpwindow.h"
 #include "ui/qtuserprompts.h"
 
@@ -17,8 +19,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -72,6 +78,7 @@ private slots:
     void windowNeverShrinksBelowItsStartupSize();
     void maximiseAndMinimise();
     void startsCentred();
+    void noTextIsClipped();
     void statusHints();
     void menuHints();
     void toolbarButtonsAndRouting();
@@ -79,6 +86,8 @@ private slots:
     void copyPutsSelectedCellsOnTheClipboard();
     void helpOpensAtItsContents();
     void helpCoversEveryMessageAndColumn();
+    void helpKeyWorksInsideModalDialogs_data();
+    void helpKeyWorksInsideModalDialogs();
     void aboutBox();
     void realPromptsConfigureTheirDialogs();
 };
@@ -198,6 +207,55 @@ void TestShell::startsCentred()
     const double left = std::nearbyint((screen.width() * 15.0 - w->width() * 15.0) / 2.0);
     const double top = std::nearbyint((screen.height() * 15.0 - w->height() * 15.0) / 2.0);
     QCOMPARE(w->pos(), QPoint(int(std::lround(left / 15.0)), int(std::lround(top / 15.0))));
+}
+
+// Every caption reads whole with this system's fonts, in the longest texts
+// the labels take.
+void TestShell::noTextIsClipped()
+{
+    QStringList clipped;
+    auto check = [&clipped](QWidget *root) {
+        for (QLabel *label : root->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(root) || label->wordWrap())
+                continue;
+            const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+            if (text.width() > label->contentsRect().width() || text.height() > label->contentsRect().height())
+                clipped << label->text();
+        }
+        for (QRadioButton *option : root->findChildren<QRadioButton *>())
+            if (option->sizeHint().width() > option->width())
+                clipped << option->text();
+        // A push button's size hint has the style's minimum width; its caption is what counts.
+        for (QPushButton *button : root->findChildren<QPushButton *>()) {
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+            if (button->fontMetrics().horizontalAdvance(caption) + 2 * margin > button->width())
+                clipped << button->text();
+        }
+    };
+
+    WindowFixture w;
+    w->ChooseChannelType(4);
+    w->setOutputs({"1234.56", "12345.67", "1234.56", "12345.67", "downstream"});
+    check(w.window.get());
+    for (int column = 0; column < 7; ++column) {
+        const QHeaderView *header = w->grid()->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (header->fontMetrics().horizontalAdvance(w.cell(0, column)) + 2 * margin >
+            w->grid()->columnWidth(column))
+            clipped << w.cell(0, column);
+    }
+    w->ChooseChannelType(1);
+    check(w.window.get());
+
+    AboutDialog about;
+    check(&about);
+    auto *description = about.findChild<QLabel *>(QStringLiteral("lblDescription"));
+    if (description->heightForWidth(description->width()) > description->height())
+        clipped << QStringLiteral("About description");
+    ChannelNameDialog dialog(ChannelShape::None, QString());
+    check(&dialog);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
 }
 
 void TestShell::statusHints()
@@ -372,8 +430,12 @@ void TestShell::helpOpensAtItsContents()
     QVERIFY(help->isVisible());
     QCOMPARE(help->browser()->source().toString(), QStringLiteral("qrc:/help/sluvara.html#contents"));
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Contents")));
-    w->HelpContents();  // the same window again
+    help->showMaximized();
+    help->showMinimized();
+    w->HelpContents();  // the same window again, back from the task bar
     QCOMPARE(w->findChildren<HelpWindow *>().size(), 1);
+    QVERIFY(!help->isMinimized());
+    QVERIFY(help->isMaximized());
     w->Exit();  // closes with the main window
     QVERIFY(!help->isVisible());
 }
@@ -396,6 +458,52 @@ void TestShell::helpCoversEveryMessageAndColumn()
                              "Channel Length", "Discharge", "Manning", "Invert Slope",
                              "Control Depth", "Side Slope", "Side Height", ".flo", "id=\"contents\""})
         QVERIFY2(html.contains(QLatin1String(word)), word);
+}
+
+// F1 in a modal dialog opens the help at its contents, and the help can be
+// scrolled while the dialog stays open.
+void TestShell::helpKeyWorksInsideModalDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("About box") << QStringLiteral("About");
+    QTest::newRow("custom name dialog") << QStringLiteral("CustomChannelName");
+}
+
+void TestShell::helpKeyWorksInsideModalDialogs()
+{
+    QFETCH(QString, command);
+    WindowFixture w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QString source;
+    int atContents = -1;
+    int scrolledTo = -1;
+    w.prompts->dialogAnswers.push_back([&](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+            if (auto *help = w->findChild<HelpWindow *>(); help && help->isVisible()) {
+                source = help->browser()->source().toString();
+                atContents = help->browser()->verticalScrollBar()->value();
+                // As a user would: click into the help, then page down.
+                QWindow *window = help->windowHandle();
+                QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(help->width() - 40, 40));
+                QTest::keyClick(window, Qt::Key_PageDown);
+                scrolledTo = help->browser()->verticalScrollBar()->value();
+            }
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(QMetaObject::invokeMethod(w.window.get(), command.toLatin1().constData()));
+    QCOMPARE(w.prompts->dialogsRun.size(), std::size_t(1));
+    QCOMPARE(source, QStringLiteral("qrc:/help/sluvara.html#contents"));
+    QVERIFY2(scrolledTo > atContents, "the help is blocked by the dialog");
+
+    // Back in the main window the help comes to the front at its contents again.
+    w->HelpContents();
+    QCOMPARE(w->findChildren<HelpWindow *>().size(), 1);
+    QCOMPARE(w->findChild<HelpWindow *>()->browser()->verticalScrollBar()->value(), atContents);
 }
 
 void TestShell::aboutBox()
