@@ -357,7 +357,7 @@ public:
         ProfileInputs in;
         in.units = pick(2) == 1;
         in.D = static_cast<float>(logUniform(0.05, 30));
-        in.side = elongated && pick(4) != 0 ? static_cast<float>(uniform(0, 2) * in.D) : 0;
+        in.side = elongated && pick(4) != 0 ? static_cast<float>(uniform(-0.5, 2) * in.D) : 0;
         in.n = static_cast<float>(logUniform(0.008, 0.06));
         in.So = static_cast<float>(logUniform(1e-5, 0.2)) * (pick(6) == 0 ? -1.0f : 1.0f);
         in.Q = static_cast<float>(logUniform(1e-3, 1e4) * std::pow(in.D, 2.5));
@@ -438,7 +438,7 @@ TEST(PlainSections, ElongatedAgreesAtZoneBoundaries)
     const float pi = 3.141593f, g = 32.2f, So = 0.001f, K = 0.0765331f;
     for (int i = 0; i < 2000 && !HasFailure(); ++i) {
         const float r = static_cast<float>(uniform(0.05, 10));
-        const float h = i % 5 == 0 ? 0 : static_cast<float>(uniform(0, 3) * r);
+        const float h = i % 5 == 0 ? 0 : static_cast<float>(uniform(-1, 3) * r);
         const float Q = static_cast<float>(uniform(0.1, 10) * r * r);
         const plain::Elongated E{r, pi, h, Q, g, K, So};
         for (float y : BoundaryDepths(r, h)) {
