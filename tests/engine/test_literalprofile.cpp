@@ -151,8 +151,9 @@ struct Circular {
 };
 
 // The elongated conduit. Its crown is the depth cap itself, 2r + h in single
-// precision, where the half circle on top is taken at depth 2r exactly. The
-// wall top r + h is formed in single precision the same way.
+// precision, where the half circle on top is taken at depth 2r exactly and
+// the dry segment above the water at depth 0. The wall top r + h is formed
+// in single precision the same way.
 struct Elongated {
     float r, pi, h, Q, g, K, So;
 
@@ -196,7 +197,7 @@ struct Elongated {
         const double halfDisc = static_cast<double>(r) * r * pi * 0.5;
         const double M1 = ((y + h / 2.0 - r) - h) * (h * D);
         const double M2 = (y + div(r * 4.0, pi * 3.0) - r) * halfDisc;
-        const double Aw = halfDisc - (crown(y) ? 0.0 : Area(single(2.0 * r + h - y)));
+        const double Aw = halfDisc - Area(crown(y) ? 0.0f : single(2.0 * r + h - y));
         const double Mc = (z * (T * z)) / 2.0;
         const double Ms = ((z * 0.6) * ((Aw - T * z) / 2.0)) * 2.0;
         return div(static_cast<double>(Q) * Q, A * g) + ((Mc + Ms) + (M2 + M1));
@@ -362,7 +363,12 @@ public:
         in.So = static_cast<float>(logUniform(1e-5, 0.2)) * (pick(6) == 0 ? -1.0f : 1.0f);
         in.Q = static_cast<float>(logUniform(1e-3, 1e4) * std::pow(in.D, 2.5));
         in.XL = static_cast<float>(logUniform(0.01, 1e5));
-        const float height = in.D + in.side;
+        // Compute lets negative values through; now and then one arrives.
+        if (pick(20) == 0)
+            in.D = -in.D;
+        if (pick(20) == 0)
+            in.Q = -in.Q;
+        const float height = std::fabs(in.D + in.side);
         switch (pick(6)) {
         case 0: in.YCont = 0; break;
         case 1: in.YCont = height; break;  // flowing full
