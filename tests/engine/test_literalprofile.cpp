@@ -309,10 +309,7 @@ Sheet Compute(ChannelShape shape, ProfileInputs &in)
             Profile(Elongated{r, pi, in.side, in.Q, g, K, in.So}, height, true, in.XL, in.So, in.YCont, out);
         }
     } catch (const Failure &) {
-        out.failed = true;
-        // A row cut short keeps the cells written before the failure.
-        if (!out.rows.empty() && out.rows.back()[0].empty())
-            out.rows.pop_back();
+        out.failed = true;  // a row cut short keeps the cells written before
     }
     return out;
 }
