@@ -116,7 +116,10 @@ double ForceOf(float y, float r, float pi, float Q, float g, float h, Place &p)
 Zone Place::zone()
 {
     if (!m_zoneTaken) {
-        m_zone = m_y < m_r ? Zone::Bottom : m_y <= WallTop(m_r, m_h) ? Zone::Wall : Zone::Top;
+        // Walls first, then the top: with a negative side height the top
+        // zone (above r + h) reaches below r, and a depth there is in it.
+        const float wallTop = WallTop(m_r, m_h);
+        m_zone = m_r <= m_y && m_y <= wallTop ? Zone::Wall : m_y > wallTop ? Zone::Top : Zone::Bottom;
         m_zoneTaken = true;
     }
     return m_zone;

@@ -27,7 +27,10 @@ enum class Zone { Bottom, Wall, Top };
 
 // Where a depth lies: its zone and, outside the walls, the depth in the
 // circular pipe its half circle is measured at, with that depth's half
-// angle. Each is taken on first use and then shared.
+// angle. Each is taken on first use and then shared. Not in the
+// constructor: a station's distance and depth are written before anything
+// is asked of it, and forming the shifted depth can fail, so a failure must
+// come where the first function needing it would meet it.
 class Place {
 public:
     Place(float y, float r, float h) : m_y(y), m_r(r), m_h(h), m_angle(y, r) {}

@@ -343,3 +343,23 @@ TEST(Elongated, BelowTheInvert)
     EXPECT_THROW(E::TopWidth(-0.5f, 1.5f, 1), ArithmeticFailure);
     EXPECT_EQ(E::FlowArea(-0.5f, 1.5f, kPi, 1), 0.0f);
 }
+
+TEST(Elongated, NegativeSideHeightTestsTheWallsThenTheTop)
+{
+    namespace E = modElongated;
+    namespace C = modCircular;
+    // r = 1, h = -0.5: no walls, and the top zone starts at r + h = 0.5,
+    // below the centre. A depth of 0.8 lies in it: the pipe at 0.8 - h = 1.3
+    // less the straight piece.
+    const float r = 1, h = -0.5f, y = 0.8f;
+    const float shifted = y - h;
+    EXPECT_EQ(E::TopWidth(y, r, h), C::TopWidth(shifted, r));
+    EXPECT_EQ(E::FlowArea(y, r, kPi, h), static_cast<float>(h * (2.0 * r) + C::FlowArea(shifted, r, kPi)));
+    EXPECT_EQ(E::WettedPerimeter(y, r, kPi, h), static_cast<float>(2.0 * r * C::HalfAngle(shifted, r) + 2.0 * h));
+    ExpectValues({{"A", E::FlowArea(y, r, kPi, h), "1.1617"}, {"T", E::TopWidth(y, r, h), "1.9079"}});
+    // At and below r + h it is the bottom half circle, the pipe itself.
+    for (float bottom : {0.3f, 0.5f}) {
+        EXPECT_EQ(E::TopWidth(bottom, r, h), C::TopWidth(bottom, r)) << bottom;
+        EXPECT_EQ(E::FlowArea(bottom, r, kPi, h), C::FlowArea(bottom, r, kPi)) << bottom;
+    }
+}
