@@ -83,10 +83,15 @@ std::vector<int> SizeTableColumns(double viewWidthTwips, int columnCount)
 
 bool IsProfileMissing(const std::array<std::string, 6> &requiredInputs, const ProfileTable &table)
 {
+    return IsProfileMissing(requiredInputs, table.cell(1, 0));
+}
+
+bool IsProfileMissing(const std::array<std::string, 6> &requiredInputs, std::string_view firstDistance)
+{
     for (const auto &text : requiredInputs)
         if (text.empty())
             return true;
-    return table.cell(1, 0).empty();
+    return firstDistance.empty();
 }
 
 }  // namespace sluvara

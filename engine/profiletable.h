@@ -56,4 +56,8 @@ std::vector<int> SizeTableColumns(double viewWidthTwips, int columnCount = Profi
 // holds no station. The side field is not one of them.
 bool IsProfileMissing(const std::array<std::string, 6> &requiredInputs, const ProfileTable &table);
 
+// The same test on a profile held elsewhere: `firstDistance` is the Distance
+// text of its first station ("" when it has none).
+bool IsProfileMissing(const std::array<std::string, 6> &requiredInputs, std::string_view firstDistance);
+
 }  // namespace sluvara

@@ -369,14 +369,7 @@ std::optional<Message> FloFailureMessage(FloFailure failure)
 
 bool HoldsProfile(const ProfileRecord &profile)
 {
-    ProfileTable table;
-    table.InitProfileTable();
-    const int stations = std::min(static_cast<int>(profile.rows.size()), kMaxStations);
-    for (int row = 0; row < stations; ++row)
-        for (int column = 0; column < ProfileTable::kColumns; ++column)
-            table.setCell(row + 1, column,
-                          profile.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
-    return !IsProfileMissing(profile.inputs.required(), table);
+    return !IsProfileMissing(profile.inputs.required(), profile.rows.empty() ? "" : profile.rows.front()[0]);
 }
 
 }  // namespace sluvara
