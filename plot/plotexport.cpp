@@ -2,7 +2,7 @@
 
 #include "plot/graph.h"
 #include "plot/plotwindow.h"
-#include "plot/twips.h"
+#include "widgets/twips.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "plot/plotsetupdialog.h"
 
 #include "plot/graph.h"
-#include "plot/twips.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -20,7 +20,7 @@ W *Place(QWidget *parent, const char *name, double x, double y, double width, do
 {
     auto *widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(TwipsRect(*parent, x, y, width, height));
+    widget->setGeometry(TwipsRect(x, y, width, height, parent));
     return widget;
 }
 
@@ -28,7 +28,7 @@ QGroupBox *Frame(QWidget *parent, const QString &caption, double x, double y, do
                  double height)
 {
     auto *frame = new QGroupBox(caption, parent);
-    frame->setGeometry(TwipsRect(*parent, x, y, width, height));
+    frame->setGeometry(TwipsRect(x, y, width, height, parent));
     return frame;
 }
 
@@ -40,7 +40,7 @@ PlotSetupDialog::PlotSetupDialog(QWidget *parent)
 {
     setObjectName("frmPlotSetup");
     setWindowTitle("Plot Setup");
-    setFixedSize(TwipsSize(*this, 5775, 3255));
+    setFixedSize(TwipsSize(5775, 3255, this));
 
     QGroupBox *titles = Frame(this, "Graph Titles", 180, 90, 5415, 1635);
     chkGraph = addTitleRow(titles, "chkGraph", "Chart", 915, 360, "txtGraphTitle", txtGraphTitle);
@@ -76,7 +76,7 @@ PlotSetupDialog::PlotSetupDialog(QWidget *parent)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    CenterOnScreen(*this);
+    CenterForm(this);
 }
 
 QCheckBox *PlotSetupDialog::addTitleRow(QGroupBox *frame, const char *checkName,

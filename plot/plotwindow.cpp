@@ -1,6 +1,6 @@
 #include "plot/plotwindow.h"
 
-#include "plot/twips.h"
+#include "widgets/twips.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,19 +17,19 @@ PlotWindow::PlotWindow(std::unique_ptr<Graph> graph, QWidget *parent)
 {
     setObjectName("frmPlot");
     setWindowTitle("Water Surface Profile");
-    setFixedSize(TwipsSize(*this, 8550, 5760));
+    setFixedSize(TwipsSize(8550, 5760, this));
 
     QWidget *plot = m_graph->widget();
     plot->setParent(this);
     plot->setObjectName("grfPlot");
-    plot->setGeometry(TwipsRect(*this, kGraphLeftTwips, kGraphTopTwips, kGraphWidthTwips,
-                                kGraphHeightTwips));
+    plot->setGeometry(TwipsRect(kGraphLeftTwips, kGraphTopTwips, kGraphWidthTwips,
+                                kGraphHeightTwips, this));
 
     const auto button = [this](const char *name, const QString &caption, double x) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setGeometry(TwipsRect(*this, x, 5310, 1250, 330));
+        b->setGeometry(TwipsRect(x, 5310, 1250, 330, this));
         return b;
     };
     cmdPrint = button("cmdPrint", "&Print", 2340);
@@ -43,7 +43,7 @@ PlotWindow::PlotWindow(std::unique_ptr<Graph> graph, QWidget *parent)
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &PlotWindow::copyPicture);
 
-    CenterOnScreen(*this);
+    CenterForm(this);
 }
 
 // The graph's widget is a child of this window but belongs to the graph:

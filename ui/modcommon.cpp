@@ -17,35 +17,6 @@
 
 namespace sluvara {
 
-namespace {
-
-constexpr double kTwipsPerInch = 1440.0;
-
-int dpiX(const QWidget *widget) { return widget ? widget->logicalDpiX() : 96; }
-int dpiY(const QWidget *widget) { return widget ? widget->logicalDpiY() : 96; }
-
-}  // namespace
-
-int TwipsToPixelsX(double twips, const QWidget *widget)
-{
-    return static_cast<int>(std::lround(twips * dpiX(widget) / kTwipsPerInch));
-}
-
-int TwipsToPixelsY(double twips, const QWidget *widget)
-{
-    return static_cast<int>(std::lround(twips * dpiY(widget) / kTwipsPerInch));
-}
-
-double PixelsToTwipsX(int pixels, const QWidget *widget)
-{
-    return pixels * kTwipsPerInch / dpiX(widget);
-}
-
-double PixelsToTwipsY(int pixels, const QWidget *widget)
-{
-    return pixels * kTwipsPerInch / dpiY(widget);
-}
-
 void SelectAllText(QLineEdit *field)
 {
     field->setSelection(0, 100);
@@ -85,25 +56,6 @@ void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *critical
 void ShowUnknownError(UserPrompts &prompts)
 {
     prompts.showMessage(messages::UnknownError());
-}
-
-void CenterForm(QWidget *window)
-{
-    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const double screenWidth = PixelsToTwipsX(area.width(), window);
-    const double screenHeight = PixelsToTwipsY(area.height(), window);
-    const double width = PixelsToTwipsX(window->frameGeometry().width(), window);
-    const double height = PixelsToTwipsY(window->frameGeometry().height(), window);
-    // nearbyint rounds a half to the even neighbour.
-    const double left = std::nearbyint((screenWidth - width) / 2.0);
-    const double top = std::nearbyint((screenHeight - height) / 2.0);
-    window->move(area.left() + TwipsToPixelsX(left, window),
-                 area.top() + TwipsToPixelsY(top, window));
 }
 
 QFont ProgramFont()

@@ -1,6 +1,8 @@
 // Interface helpers shared by the main window and every dialog.
 #pragma once
 
+#include "widgets/twips.h"
+
 #include <QString>
 
 class QFont;
@@ -12,12 +14,6 @@ class QWidget;
 namespace sluvara {
 
 class UserPrompts;
-
-// Lengths in twips (1/1440 inch) through the widget's logical DPI.
-int TwipsToPixelsX(double twips, const QWidget *widget);
-int TwipsToPixelsY(double twips, const QWidget *widget);
-double PixelsToTwipsX(int pixels, const QWidget *widget);
-double PixelsToTwipsY(int pixels, const QWidget *widget);
 
 // Selects from the first character with a length of 100, so typing replaces
 // any entry the field can hold.
@@ -41,10 +37,6 @@ void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *critical
                        QLabel *criticalArea, QLabel *control);
 
 void ShowUnknownError(UserPrompts &prompts);
-
-// Centres a window in its normal state on its screen, in whole twips (a half
-// going to the even neighbour); a minimised or maximised window stays.
-void CenterForm(QWidget *window);
 
 // The regular 8.25-point sans-serif of every window's labels, fields and grid.
 QFont ProgramFont();
