@@ -2,12 +2,25 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
+
+const char kUsage[] =
+    "usage: sluvara [OPTIONS]\n"
+    "\n"
+    "Opens the Sluvara window: gradually varied flow profiles in open channels\n"
+    "and part-full pipes. Qt's own options (-platform, -style ...) apply too.\n"
+    "\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the program's name and version\n";
 
 bool HasDisplay()
 {
@@ -18,10 +31,38 @@ bool HasDisplay()
     return false;
 }
 
+// --version and --help answer before any window, and with no display.
+std::optional<int> AnswerWithoutWindow(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version(QStringLiteral("version"));
+    QCommandLineOption measure(QStringLiteral("measure-startup"));
+    measure.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({help, version, measure});
+    // Qt's own options (-platform, -style...) are the application's to take.
+    if (!parser.parse(arguments))
+        return std::nullopt;
+    if (parser.isSet(version)) {
+        std::fputs("sluvara " SLUVARA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = AnswerWithoutWindow(argc, argv))
+        return *status;
     if (!HasDisplay()) {
         std::fputs("sluvara: no display found, so the window cannot open here.\n"
                    "The command-line calculator works anywhere, for example:\n"

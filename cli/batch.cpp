@@ -39,7 +39,8 @@ const char kBatchUsage[] =
 
 int UsageError(const std::string &what)
 {
-    std::fprintf(stderr, "sluvara-cli batch: %s\n\n%s", what.c_str(), kBatchUsage);
+    std::fprintf(stderr, "sluvara-cli batch: %s\n"
+                         "Try 'sluvara-cli batch --help' for more information.\n", what.c_str());
     return kExitUsage;
 }
 

@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sluvara::cli {
@@ -20,6 +22,23 @@ constexpr std::array<const char *, kBatchColumnCount> kColumnNames = {
     "shape", "units", "length", "discharge", "diameter",
     "n", "slope", "control_depth", "side", "name",
 };
+
+// The names of compute's options, where they differ from the column's.
+constexpr std::pair<const char *, BatchColumn> kOptionNames[] = {
+    {"width", BatchColumn::Diameter},
+    {"control-depth", BatchColumn::ControlDepth},
+};
+
+std::optional<std::size_t> ColumnNamed(std::string_view name)
+{
+    for (std::size_t column = 0; column < kBatchColumnCount; ++column)
+        if (name == kColumnNames[column])
+            return column;
+    for (const auto &[option, column] : kOptionNames)
+        if (name == option)
+            return static_cast<std::size_t>(column);
+    return std::nullopt;
+}
 
 constexpr bool IsRequired(BatchColumn column)
 {
@@ -278,18 +297,21 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
         // A byte order mark some spreadsheets write before the first name.
         if (i == 0 && name.starts_with("\xEF\xBB\xBF"))
             name.remove_prefix(3);
-        std::size_t column = 0;
-        while (column < kBatchColumnCount && name != kColumnNames[column])
-            ++column;
-        if (column == kBatchColumnCount) {
+        const std::optional<std::size_t> column = ColumnNamed(name);
+        if (!column) {
             error = "unknown column '" + std::string(name) + "'";
             return std::nullopt;
         }
-        if (header.index[column] >= 0) {
-            error = "column '" + std::string(name) + "' appears twice";
+        if (const int earlier = header.index[*column]; earlier >= 0) {
+            std::string_view earlierName = record.fields[static_cast<std::size_t>(earlier)];
+            if (earlier == 0 && earlierName.starts_with("\xEF\xBB\xBF"))
+                earlierName.remove_prefix(3);
+            error = earlierName == name ? "column '" + std::string(name) + "' appears twice"
+                                        : "columns '" + std::string(earlierName) + "' and '" +
+                                              std::string(name) + "' name the same input";
             return std::nullopt;
         }
-        header.index[column] = static_cast<int>(i);
+        header.index[*column] = static_cast<int>(i);
     }
     for (std::size_t column = 0; column < kBatchColumnCount; ++column) {
         if (header.index[column] < 0 && IsRequired(static_cast<BatchColumn>(column))) {

@@ -1,13 +1,17 @@
 // sluvara-cli: the calculator from a terminal, on the same code as the window.
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char kUsage[] =
     "usage: sluvara-cli COMMAND [OPTIONS]\n"
+    "       sluvara-cli help COMMAND\n"
+    "       sluvara-cli --version\n"
     "\n"
     "commands:\n"
     "  compute   compute one profile from the seven input texts\n"
@@ -16,32 +20,67 @@ const char kUsage[] =
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
     "  batch     compute many profiles from a CSV file\n"
     "\n"
-    "'sluvara-cli COMMAND --help' describes a command's options.\n";
+    "A FILE named - is standard input, an --output named - standard output.\n"
+    "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
+    "command's options. 'man sluvara-cli' describes them all.\n";
+
+using Command = int (*)(int, char *[]);
+
+Command CommandNamed(const char *name)
+{
+    using namespace sluvara::cli;
+    const struct {
+        const char *name;
+        Command run;
+    } commands[] = {
+        {"compute", RunCompute}, {"show", RunShow}, {"report", RunReport},
+        {"plot", RunPlot},       {"batch", RunBatch},
+    };
+    for (const auto &command : commands)
+        if (std::strcmp(name, command.name) == 0)
+            return command.run;
+    return nullptr;
+}
+
+int UsageProblem(const std::string &problem)
+{
+    sluvara::cli::PrintProblem({}, problem);
+    sluvara::cli::PrintHelpPointer({});
+    return sluvara::cli::kExitUsage;
+}
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     using namespace sluvara::cli;
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
-    const char *command = argv[1];
-    if (std::strcmp(command, "compute") == 0)
-        return RunCompute(argc, argv);
-    if (std::strcmp(command, "show") == 0)
-        return RunShow(argc, argv);
-    if (std::strcmp(command, "report") == 0)
-        return RunReport(argc, argv);
-    if (std::strcmp(command, "plot") == 0)
-        return RunPlot(argc, argv);
-    if (std::strcmp(command, "batch") == 0)
-        return RunBatch(argc, argv);
-    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
+    if (argc < 2)
+        return UsageProblem("a command is required (compute, show, report, plot or batch)");
+    const char *name = argv[1];
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    std::fprintf(stderr, "sluvara-cli: unknown command '%s'\n\n%s", command, kUsage);
-    return kExitUsage;
+    if (std::strcmp(name, "--version") == 0) {
+        std::fputs("sluvara-cli " SLUVARA_VERSION "\n", stdout);
+        return kExitOk;
+    }
+    if (std::strcmp(name, "help") == 0) {
+        if (argc == 2) {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        if (argc > 3)
+            return UsageProblem("help takes one command");
+        const Command command = CommandNamed(argv[2]);
+        if (!command)
+            return UsageProblem("unknown command '" + std::string(argv[2]) + "'");
+        // The same as "COMMAND --help".
+        char help[] = "--help";
+        char *helpArgv[] = {argv[0], argv[2], help, nullptr};
+        return command(3, helpArgv);
+    }
+    if (const Command command = CommandNamed(name))
+        return command(argc, argv);
+    return UsageProblem("unknown command '" + std::string(name) + "'");
 }

@@ -2,6 +2,8 @@
 
 #include "cli/commands.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -31,11 +33,25 @@ void PrintMessage(const Message &message, std::string_view prefix)
 
 void PrintProblem(std::string_view command, std::string_view problem)
 {
-    std::string line = "sluvara-cli ";
-    line += command;
+    std::string line = "sluvara-cli";
+    if (!command.empty()) {
+        line += ' ';
+        line += command;
+    }
     line += ": ";
     line += problem;
     line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void PrintHelpPointer(std::string_view command)
+{
+    std::string line = "Try 'sluvara-cli ";
+    if (!command.empty()) {
+        line += command;
+        line += ' ';
+    }
+    line += "--help' for more information.\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
@@ -69,17 +85,24 @@ std::optional<std::string> WriteOutput(std::string_view data, const QString &pat
     return std::nullopt;
 }
 
-void PreferOffscreenPlatform()
+HeadlessGui::HeadlessGui()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return;
+    m_runtime = std::make_unique<QTemporaryDir>();  // only its owner may enter it
+    if (m_runtime->isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
 }
+
+HeadlessGui::~HeadlessGui() = default;
 
 int CommandUsage::wrong(std::string_view problem) const
 {
     PrintProblem(command, problem);
-    std::fputs("\n", stderr);
-    std::fputs(text, stderr);
+    PrintHelpPointer(command);
     return kExitUsage;
 }
 

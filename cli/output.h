@@ -7,7 +7,9 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,24 +23,40 @@ std::string MessageLines(const Message &message);
 // (a batch writes "case N: ").
 void PrintMessage(const Message &message, std::string_view prefix = {});
 
-// "sluvara-cli COMMAND: problem" on standard error.
+// "sluvara-cli COMMAND: problem" on standard error ("sluvara-cli: problem"
+// for an empty command).
 void PrintProblem(std::string_view command, std::string_view problem);
+
+// The line after a usage problem: where the command's options are described.
+void PrintHelpPointer(std::string_view command);
 
 // Writes `data` to standard output when `path` is empty or "-", otherwise
 // replaces the file at `path` atomically (QSaveFile: a failed write leaves an
 // earlier file as it was). Returns the failure's description, or nullopt.
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path);
 
-// Drawing needs a GUI application but no display: chooses the offscreen
-// platform unless QT_QPA_PLATFORM names one. Call before the application.
-void PreferOffscreenPlatform();
+// Drawing needs a GUI application but no display. Made before the
+// application, this chooses the offscreen platform unless QT_QPA_PLATFORM
+// names one, and gives Qt a private runtime folder for as long as it lives
+// when the session has none (under cron, in a container), so that Qt has
+// nothing to say about it on standard error.
+class HeadlessGui {
+public:
+    HeadlessGui();
+    ~HeadlessGui();
+    HeadlessGui(const HeadlessGui &) = delete;
+    HeadlessGui &operator=(const HeadlessGui &) = delete;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
+};
 
 // A command's usage text, and the two ways it is printed.
 struct CommandUsage {
     std::string_view command;  // "show", as in "sluvara-cli show: ..."
     const char *text;          // the whole usage text, ending with a line end
 
-    // The problem as PrintProblem writes it, a blank line and the usage text,
+    // The problem as PrintProblem writes it and the line pointing to --help,
     // on standard error; returns kExitUsage.
     int wrong(std::string_view problem) const;
     // The usage text on standard output (-h, --help); returns kExitOk.

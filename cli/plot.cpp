@@ -9,6 +9,7 @@
 #include "plot/plotexport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
@@ -23,13 +24,18 @@ namespace sluvara::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sluvara-cli plot FILE.flo --output PICTURE [--size WxH]\n"
+    "usage: sluvara-cli plot FILE.flo --output PICTURE [--format png|svg|pdf]\n"
+    "           [--size WxH]\n"
     "\n"
-    "Opens a profile file as the window's Open does and draws the plot that\n"
-    "Plot would show: Depth, Energy, Area, Velocity and Top against distance,\n"
-    "titled with the channel name and the channel length's unit.\n"
+    "Opens a profile file as the window's Open does (- reads standard input)\n"
+    "and draws the plot that Plot would show: Depth, Energy, Area, Velocity and\n"
+    "Top against distance, titled with the channel name and the channel\n"
+    "length's unit.\n"
     "\n"
-    "  --output PICTURE  the picture to write: a .png, .svg or .pdf file\n"
+    "  --output PICTURE  the picture to write: a .png, .svg or .pdf file (replaced\n"
+    "                    only once it is complete), or - for standard output\n"
+    "  --format FORMAT   png, svg or pdf; the default is the picture's extension,\n"
+    "                    and - needs it\n"
     "  --size WxH        its size in pixels (default: the plot window's graph,\n"
     "                    8385 by 5055 twips at the screen's resolution)\n"
     "  -h, --help        show this text\n"
@@ -61,7 +67,8 @@ int RunPlot(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption output("output", QString(), "picture");
     const QCommandLineOption size("size", QString(), "WxH");
-    parser.addOptions({output, size});
+    const QCommandLineOption formatOption("format", QString(), "format");
+    parser.addOptions({output, size, formatOption});
     if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kPlotUsage))
         return *done;
     const std::optional<QString> profileFile = OneProfileFile(parser, kPlotUsage, "give one profile file");
@@ -71,9 +78,20 @@ int RunPlot(int argc, char *argv[])
         return kPlotUsage.wrong(parser.isSet(output) ? "--output is given more than once"
                                                      : "--output is required");
     const QString picture = parser.value(output);
-    const std::optional<PlotFileFormat> format = PlotFileFormatOf(picture);
-    if (!format)
-        return kPlotUsage.wrong("the picture must be a .png, .svg or .pdf file");
+    if (picture.isEmpty())
+        return kPlotUsage.wrong("--output needs a file name");
+    std::optional<PlotFileFormat> format;
+    if (parser.isSet(formatOption)) {
+        format = PlotFileFormatNamed(parser.value(formatOption));
+        if (!format || parser.values(formatOption).size() != 1)
+            return kPlotUsage.wrong("--format takes one of png, svg or pdf");
+    } else if (IsStandardStream(picture)) {
+        return kPlotUsage.wrong("--output - needs --format png, svg or pdf");
+    } else {
+        format = PlotFileFormatOf(picture);
+        if (!format)
+            return kPlotUsage.wrong("the picture must be a .png, .svg or .pdf file");
+    }
     QSize pixels;
     if (parser.isSet(size)) {
         const std::optional<QSize> chosen = ParseSize(parser.value(size));
@@ -83,13 +101,30 @@ int RunPlot(int argc, char *argv[])
     }
 
     // Unlike Open, a file that cannot be read is named with the system's reason.
-    QFile file(*profileFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
-                                 + file.errorString().toStdString());
-        return kExitRefused;
+    QByteArray bytes;
+    if (IsStandardStream(*profileFile)) {
+        std::optional<QByteArray> input = ReadStandardInput();
+        if (!input) {
+            PrintProblem("plot", "cannot read standard input, or it holds more than a profile file");
+            return kExitRefused;
+        }
+        bytes = std::move(*input);
+    } else {
+        QFile file(*profileFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
+                                     + file.errorString().toStdString());
+            return kExitRefused;
+        }
+        bytes = file.read(kMaxProfileFileBytes + 1);
+        if (file.error() != QFileDevice::NoError || bytes.size() > kMaxProfileFileBytes) {
+            PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
+                                     + (bytes.size() > kMaxProfileFileBytes ? std::string("too large for a profile file")
+                                                                            : file.errorString().toStdString()));
+            return kExitRefused;
+        }
     }
-    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(file.readAll());
+    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes);
     if (!profile)
         return kExitRefused;
     if (!HoldsProfile(*profile)) {
@@ -97,7 +132,7 @@ int RunPlot(int argc, char *argv[])
         return kExitRefused;
     }
 
-    PreferOffscreenPlatform();
+    const HeadlessGui headless;
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
@@ -105,7 +140,15 @@ int RunPlot(int argc, char *argv[])
         pixels = DefaultPlotPixelSize();
 
     const PlotRequest request = PlotRequestFromRecord(*profile);
-    if (const auto failure = RenderPlotFile(request, picture, *format, pixels)) {
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    if (const auto failure = RenderPlot(request, drawn, *format, pixels)) {
+        PrintProblem("plot", *failure);
+        return kExitOutputFailed;
+    }
+    const QByteArray &data = drawn.data();
+    if (const auto failure = WriteOutput(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
+                                         picture)) {
         PrintProblem("plot", *failure);
         return kExitOutputFailed;
     }

@@ -6,6 +6,7 @@
 #include "files/floformat.h"
 #include "report/profilereport.h"
 
+#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -24,11 +25,12 @@ namespace {
 const char kUsage[] =
     "usage: sluvara-cli report FILE.flo --output REPORT.pdf [--copies N]\n"
     "\n"
-    "Opens a profile file as the window's Open does and writes its printed\n"
-    "report as a PDF: A4 (Letter where the locale measures in inches), portrait,\n"
-    "today's date in the title block.\n"
+    "Opens a profile file as the window's Open does (- reads standard input)\n"
+    "and writes its printed report as a PDF: A4 (Letter where the locale\n"
+    "measures in inches), portrait, today's date in the title block.\n"
     "\n"
-    "  -o, --output FILE   the PDF to write (replaced only once it is complete)\n"
+    "  -o, --output FILE   the PDF to write (replaced only once it is complete;\n"
+    "                      - writes it to standard output)\n"
     "  --copies N          copies of the report, each starting a page (0 to 32767,\n"
     "                      0 prints one; the default is 1)\n"
     "  -h, --help          show this text\n"
@@ -69,18 +71,22 @@ int RunReport(int argc, char *argv[])
         return kExitRefused;
     }
 
-    PreferOffscreenPlatform();  // fonts need a GUI application, a PDF no screen
+    const HeadlessGui headless;  // fonts need a GUI application, a PDF no screen
     QGuiApplication app(argc, argv);
 
     const QString target = parser.value(output);
+    const bool toStandardOutput = IsStandardStream(target);
+    // Standard output gets the PDF once it is complete, as a file would.
+    QBuffer buffer;
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QIODevice &device = toStandardOutput ? static_cast<QIODevice &>(buffer) : file;
+    if (!device.open(QIODevice::WriteOnly)) {
         PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
         return kExitOutputFailed;
     }
     std::optional<QString> failure;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&device);
         const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
         writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
                                          QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
@@ -93,9 +99,19 @@ int RunReport(int argc, char *argv[])
         failure = PrintProfileReport(writer, pages, *profile, run);
     }
     if (failure) {
-        file.cancelWriting();
+        if (!toStandardOutput)
+            file.cancelWriting();
         PrintMessage(messages::PrintError(failure->toStdString()));
         return kExitOutputFailed;
+    }
+    if (toStandardOutput) {
+        if (const auto writeFailure = WriteOutput(std::string_view(buffer.data().constData(),
+                                                                   static_cast<std::size_t>(buffer.data().size())),
+                                                  target)) {
+            PrintProblem("report", *writeFailure);
+            return kExitOutputFailed;
+        }
+        return kExitOk;
     }
     if (!file.commit()) {
         PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());

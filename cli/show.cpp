@@ -22,7 +22,7 @@ const char kUsage[] =
     "usage: sluvara-cli show FILE [--format text|csv|json|flo]\n"
     "\n"
     "Reads a profile file (.flo) as the window's Open command does and prints\n"
-    "the profile it holds.\n"
+    "the profile it holds. A FILE named - is read from standard input.\n"
     "\n"
     "  --format FORMAT  text (the default), csv, json, or flo (the file Save\n"
     "                   would write after opening it)\n"

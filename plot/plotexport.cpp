@@ -4,6 +4,8 @@
 #include "plot/plotwindow.h"
 #include "widgets/twips.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -18,16 +20,21 @@
 
 namespace sluvara {
 
-std::optional<PlotFileFormat> PlotFileFormatOf(const QString &path)
+std::optional<PlotFileFormat> PlotFileFormatNamed(const QString &name)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "png")
+    const QString lower = name.toLower();
+    if (lower == "png")
         return PlotFileFormat::Png;
-    if (suffix == "svg")
+    if (lower == "svg")
         return PlotFileFormat::Svg;
-    if (suffix == "pdf")
+    if (lower == "pdf")
         return PlotFileFormat::Pdf;
     return std::nullopt;
+}
+
+std::optional<PlotFileFormat> PlotFileFormatOf(const QString &path)
+{
+    return PlotFileFormatNamed(QFileInfo(path).suffix());
 }
 
 QSize DefaultPlotPixelSize()
@@ -39,8 +46,8 @@ QSize DefaultPlotPixelSize()
             static_cast<int>(std::lround(kGraphHeightTwips * dpiY / kTwipsPerInch))};
 }
 
-std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
-                                          PlotFileFormat format, QSize size)
+std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &device, PlotFileFormat format,
+                                      QSize size)
 {
     if (size.isEmpty())
         return "the picture size must be at least 1x1";
@@ -51,31 +58,31 @@ std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QStr
     graph->setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
     graph->widget()->resize(size);
 
-    const std::string cannotWrite = "cannot write " + path.toStdString();
+    const std::string cannotDraw = "cannot draw the picture";
     const QRectF whole(QPointF(0, 0), QSizeF(size));
     switch (format) {
     case PlotFileFormat::Png:
-        if (!graph->image().save(path, "PNG"))
-            return cannotWrite;
+        if (!graph->image().save(&device, "PNG"))
+            return cannotDraw;
         return std::nullopt;
     case PlotFileFormat::Svg: {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&device);
         svg.setSize(size);
         svg.setViewBox(whole);
         svg.setTitle(QString::fromStdString(request.channelName));
         QPainter painter;
         if (!painter.begin(&svg))
-            return cannotWrite;
+            return cannotDraw;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(whole, Qt::white);
         graph->render(painter, whole);
         if (!painter.end())
-            return cannotWrite;
+            return cannotDraw;
         return std::nullopt;
     }
     case PlotFileFormat::Pdf: {
-        QPdfWriter pdf(path);
+        QPdfWriter pdf(&device);
         const int dpi = 96;
         pdf.setResolution(dpi);
         const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
@@ -85,15 +92,29 @@ std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QStr
         pdf.setTitle(QString::fromStdString(request.channelName));
         QPainter painter;
         if (!painter.begin(&pdf))
-            return cannotWrite;
+            return cannotDraw;
         painter.setRenderHint(QPainter::Antialiasing);
         graph->render(painter, QRectF(0, 0, pdf.width(), pdf.height()));
         if (!painter.end())
-            return cannotWrite;
+            return cannotDraw;
         return std::nullopt;
     }
     }
-    return cannotWrite;
+    return cannotDraw;
+}
+
+std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
+                                          PlotFileFormat format, QSize size)
+{
+    // Drawn in memory first, so that a refused plot leaves no file behind.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (const auto failure = RenderPlot(request, buffer, format, size))
+        return failure;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.flush())
+        return "cannot write " + path.toStdString();
+    return std::nullopt;
 }
 
 }  // namespace sluvara

@@ -4,6 +4,7 @@
 
 #include "plot/plotdata.h"
 
+#include <QIODevice>
 #include <QSize>
 #include <QString>
 
@@ -17,12 +18,19 @@ enum class PlotFileFormat { Png, Svg, Pdf };
 // From the file name's extension (any case); nullopt for anything else.
 std::optional<PlotFileFormat> PlotFileFormatOf(const QString &path);
 
+// From a format's name, "png", "svg" or "pdf" (any case); nullopt for anything else.
+std::optional<PlotFileFormat> PlotFileFormatNamed(const QString &name);
+
 // The graph's on-screen size at the primary screen's logical DPI.
 QSize DefaultPlotPixelSize();
 
 // Draws the plot as a Plot that was never customised would (chart title the
-// channel name, bottom title by the units) at `size` pixels into `path`.
-// A description of the failure, or nullopt when written.
+// channel name, bottom title by the units) at `size` pixels onto `device`,
+// open for writing. A description of the failure, or nullopt when drawn.
+std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &device, PlotFileFormat format,
+                                      QSize size);
+
+// RenderPlot into the file at `path`.
 std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
                                           PlotFileFormat format, QSize size);
 

@@ -339,11 +339,15 @@ TEST(Batch, RefusesABadHeaderBeforeAnyCase)
         std::string input;
         std::string firstLine;
     } cases[] = {
-        {"shape,length,discharge,width,n,slope" + row, "sluvara-cli batch: unknown column 'width'"},
+        {"shape,length,discharge,breadth,n,slope" + row, "sluvara-cli batch: unknown column 'breadth'"},
         {"shape,length,discharge,diameter,n,Slope" + row, "sluvara-cli batch: unknown column 'Slope'"},
         {"shape,length,discharge,diameter,n" + row, "sluvara-cli batch: missing column 'slope'"},
         {"length,discharge,diameter,n,slope" + row, "sluvara-cli batch: missing column 'shape'"},
         {"shape,length,discharge,diameter,n,slope,n" + row, "sluvara-cli batch: column 'n' appears twice"},
+        {"shape,length,discharge,diameter,n,slope,width" + row,
+         "sluvara-cli batch: columns 'diameter' and 'width' name the same input"},
+        {"shape,length,discharge,diameter,n,slope,control_depth,control-depth" + row,
+         "sluvara-cli batch: columns 'control_depth' and 'control-depth' name the same input"},
         {"shape,length,discharge,diameter,n,slope," + row, "sluvara-cli batch: unknown column ''"},
         {"", "sluvara-cli batch: the input has no header line"},
         {"\n\n", "sluvara-cli batch: the input has no header line"},
@@ -354,8 +358,7 @@ TEST(Batch, RefusesABadHeaderBeforeAnyCase)
             const CliRun batch = RunCli({"batch", "-", "--format", format}, c.input);
             EXPECT_EQ(batch.status, 1);
             EXPECT_EQ(batch.out, "");
-            EXPECT_EQ(Lines(batch.err).at(0), c.firstLine);
-            EXPECT_NE(batch.err.find("usage: sluvara-cli batch FILE|-"), std::string::npos);
+            EXPECT_EQ(batch.err, c.firstLine + "\nTry 'sluvara-cli batch --help' for more information.\n");
         }
     }
 }
@@ -372,6 +375,24 @@ TEST(Batch, AcceptsAByteOrderMarkAndLeavesOutOptionalColumns)
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(batch.err, "");
     EXPECT_EQ(batch.out, "{\"case\": 1, " + compute.out.substr(1));
+}
+
+TEST(Batch, TakesComputesOptionNamesAsColumnNames)
+{
+    const std::string csv = MixedCsv(kMixedCases);
+    std::string optionNamed = csv;
+    const std::string header = kMixedHeader;
+    optionNamed.replace(0, header.size(), "name,slope,shape,n,length,units,discharge,side,width,control-depth");
+    for (const char *format : {"jsonl", "csv"}) {
+        SCOPED_TRACE(format);
+        const CliRun columns = RunCli({"batch", "-", "--format", format}, csv);
+        const CliRun options = RunCli({"batch", "-", "--format", format}, optionNamed);
+        EXPECT_EQ(columns.status, 4);
+        EXPECT_EQ(options.status, columns.status);
+        EXPECT_EQ(options.out, columns.out);
+        EXPECT_EQ(options.err, columns.err);
+        EXPECT_NE(options.out.find("211.44"), std::string::npos);
+    }
 }
 
 TEST(Batch, ExitStatuses)

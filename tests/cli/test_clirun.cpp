@@ -100,7 +100,8 @@ TEST(CliCompute, WrongUsage)
         const CliRun run = RunCli(c.arguments);
         EXPECT_EQ(run.status, 1) << c.problem;
         EXPECT_EQ(run.out, "") << c.problem;
-        EXPECT_EQ(run.err.rfind(c.problem + "\n" + kUsageStart, 0), 0u) << run.err;
+        // The one problem and where to read more, not the whole usage text.
+        EXPECT_EQ(run.err, c.problem + "Try 'sluvara-cli compute --help' for more information.\n");
     }
 }
 

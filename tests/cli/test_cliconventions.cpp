@@ -1,0 +1,204 @@
+// What every sluvara-cli command shares: --version, help COMMAND, "-" for
+// standard input and output, short usage errors, and a quiet standard error
+// when a command that draws succeeds.
+#include "tests/common/pdftools.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QByteArray out;
+    std::string err;
+};
+
+// sluvara-cli with `input` on standard input, in a session with no runtime
+// folder and no display, as under cron or in a container.
+CliRun Cli(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "sluvara-cli did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+const QStringList kWorked = {"compute", "--shape", "trapezoidal", "--length", "1000", "--discharge", "100",
+                             "--width", "10", "--n", "0.013", "--slope", "0.001", "--control-depth", "5",
+                             "--side", "2"};
+
+QByteArray WorkedFlo()
+{
+    const CliRun run = Cli(kWorked + QStringList{"--format", "flo"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+class CliConventions : public testing::Test {
+protected:
+    QString write(const char *name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST(CliVersion, NamesTheProgramAndThePackagesVersion)
+{
+    const CliRun run = Cli({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "sluvara-cli " SLUVARA_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliHelp, HelpCommandIsCommandHelp)
+{
+    for (const char *command : {"compute", "show", "report", "plot", "batch"}) {
+        SCOPED_TRACE(command);
+        const CliRun help = Cli({"help", command});
+        const CliRun option = Cli({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, option.out);
+        EXPECT_TRUE(help.out.startsWith("usage: sluvara-cli " + QByteArray(command))) << help.out.toStdString();
+        EXPECT_EQ(help.err, "");
+    }
+    const CliRun overall = Cli({"help"});
+    EXPECT_EQ(overall.status, 0);
+    EXPECT_EQ(overall.out, Cli({"--help"}).out);
+    EXPECT_TRUE(overall.out.startsWith("usage: sluvara-cli COMMAND"));
+}
+
+TEST(CliUsage, AProblemAndWhereToReadMore)
+{
+    const struct {
+        QStringList arguments;
+        std::string err;
+    } cases[] = {
+        {{}, "sluvara-cli: a command is required (compute, show, report, plot or batch)\n"
+             "Try 'sluvara-cli --help' for more information.\n"},
+        {{"draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
+        {{"help", "draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
+        {{"show"}, "sluvara-cli show: a profile file is required\n"
+                   "Try 'sluvara-cli show --help' for more information.\n"},
+        {{"report", "a.flo"}, "sluvara-cli report: --output FILE is required, once\n"
+                              "Try 'sluvara-cli report --help' for more information.\n"},
+        {{"plot", "a.flo", "--output", "-"}, "sluvara-cli plot: --output - needs --format png, svg or pdf\n"
+                                             "Try 'sluvara-cli plot --help' for more information.\n"},
+        {{"plot", "a.flo", "--output", "p.png", "--format", "gif"},
+         "sluvara-cli plot: --format takes one of png, svg or pdf\n"
+         "Try 'sluvara-cli plot --help' for more information.\n"},
+        {{"batch", "--jobs", "0", "-"}, "sluvara-cli batch: --jobs takes a whole number from 1 to 256, not '0'\n"
+                                        "Try 'sluvara-cli batch --help' for more information.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(CliConventions, ShowReadsStandardInput)
+{
+    const QByteArray flo = WorkedFlo();
+    const QString file = write("worked.flo", flo);
+    for (const char *format : {"text", "csv", "json", "flo"}) {
+        SCOPED_TRACE(format);
+        const CliRun piped = Cli({"show", "-", "--format", format}, flo);
+        EXPECT_EQ(piped.status, 0);
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.out, Cli({"show", file, "--format", format}).out);
+    }
+
+    const CliRun junk = Cli({"show", "-"}, "OVAL CHANNEL\r\n");
+    EXPECT_EQ(junk.status, 2);
+    EXPECT_EQ(junk.out, "");
+    EXPECT_EQ(junk.err, "File Open Error: Unknown channel type. Cannot open file.\n");
+
+    // Far more than any profile file is not read to the end.
+    const CliRun huge = Cli({"show", "-"}, flo + QByteArray(2 << 20, ' '));
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(huge.out, "");
+}
+
+TEST_F(CliConventions, ComputeWritesStandardOutputForDash)
+{
+    const CliRun dash = Cli(kWorked + QStringList{"--format", "csv", "--output", "-"});
+    EXPECT_EQ(dash.status, 0);
+    EXPECT_EQ(dash.out, Cli(kWorked + QStringList{"--format", "csv"}).out);
+    EXPECT_FALSE(QFile::exists("-"));
+}
+
+TEST_F(CliConventions, ReportFromStandardInputToStandardOutputSaysNothingElse)
+{
+    const QByteArray flo = WorkedFlo();
+    const QString file = write("worked.flo", flo);
+    const QString written = dir.filePath("file.pdf");
+    const CliRun toFile = Cli({"report", file, "--output", written});
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_EQ(toFile.err, "");
+    EXPECT_EQ(toFile.out, "");
+
+    const CliRun piped = Cli({"report", "-", "--output", "-"}, flo);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    ASSERT_TRUE(piped.out.startsWith("%PDF-"));
+    const QString fromPipe = write("pipe.pdf", piped.out);
+    const QString text = sluvara::pdftest::ToolOutput("pdftotext", {"-layout", fromPipe, "-"});
+    EXPECT_TRUE(text.contains("211.44")) << text.toStdString();
+    EXPECT_EQ(text, sluvara::pdftest::ToolOutput("pdftotext", {"-layout", written, "-"}));
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+}
+
+TEST_F(CliConventions, PlotFromStandardInputToStandardOutputSaysNothingElse)
+{
+    const QByteArray flo = WorkedFlo();
+    const QString file = write("worked.flo", flo);
+    const QString written = dir.filePath("file.png");
+    const CliRun toFile = Cli({"plot", file, "--output", written, "--size", "400x300"});
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_EQ(toFile.err, "");
+
+    const CliRun piped = Cli({"plot", "-", "--output", "-", "--format", "png", "--size", "400x300"}, flo);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_TRUE(piped.out.startsWith("\x89PNG\r\n"));
+    EXPECT_EQ(piped.out, read(written));
+
+    // --format decides over the name's extension.
+    const QString svg = dir.filePath("plot.picture");
+    EXPECT_EQ(Cli({"plot", file, "--output", svg, "--format", "svg"}).status, 0);
+    EXPECT_TRUE(read(svg).contains("<svg"));
+}
+
+}  // namespace
