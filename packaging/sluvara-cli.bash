@@ -1,0 +1,1 @@
+complete -F _longopt sluvara-cli
