@@ -1,1 +1,57 @@
-complete -F _longopt sluvara-cli
+# bash completion for sluvara-cli
+
+_sluvara_cli()
+{
+    local cur prev words cword
+    _init_completion -n = || return
+
+    local commands="compute show report plot batch help"
+    if ((cword == 1)); then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    local command=${words[1]}
+    case $prev in
+        --shape)
+            COMPREPLY=($(compgen -W "trapezoidal circular u-shaped elongated-circular" -- "$cur"))
+            return ;;
+        --units)
+            COMPREPLY=($(compgen -W "english si" -- "$cur"))
+            return ;;
+        --format)
+            case $command in
+                compute | show) COMPREPLY=($(compgen -W "text csv json flo" -- "$cur")) ;;
+                plot) COMPREPLY=($(compgen -W "png svg pdf" -- "$cur")) ;;
+                batch) COMPREPLY=($(compgen -W "jsonl csv" -- "$cur")) ;;
+            esac
+            return ;;
+        --output | -o)
+            _filedir
+            return ;;
+        --length | --discharge | --diameter | --width | --n | --slope | --control-depth | --side | \
+            --name | --copies | --size | --jobs)
+            return ;;
+    esac
+
+    local options files
+    case $command in
+        compute)
+            options="--shape --units --length --discharge --diameter --width --n --slope
+                     --control-depth --side --name --format --output --help" ;;
+        show) options="--format --help" files=flo ;;
+        report) options="--output --copies --help" files=flo ;;
+        plot) options="--output --format --size --help" files=flo ;;
+        batch) options="--format --jobs --help" files=csv ;;
+        help)
+            ((cword == 2)) && COMPREPLY=($(compgen -W "compute show report plot batch" -- "$cur"))
+            return ;;
+        *) return ;;
+    esac
+    if [[ $cur == -* || -z $files ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    else
+        _filedir "$files"
+    fi
+} &&
+    complete -F _sluvara_cli sluvara-cli
