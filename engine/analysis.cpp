@@ -2,6 +2,7 @@
 
 #include "engine/quadrature.h"
 #include "engine/rootfinding.h"
+#include "engine/shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -495,16 +496,16 @@ SectionGeometry sectionGeometry(ChannelShape shape, const ProfileInputs &inputs)
 {
     SectionGeometry geometry;
     geometry.shape = shape;
-    geometry.D = inputs.D;
-    // Only the trapezoid and the elongated conduit take the side input.
-    if (shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular)
+    geometry.D = inputs.diameterOrWidth;
+    // Only a shape with a side field reads it.
+    if (HasSideField(shape))
         geometry.side = inputs.side;
     return geometry;
 }
 
 SectionFlow sectionFlow(const ProfileInputs &inputs)
 {
-    return {inputs.units ? UnitSystem::SI : UnitSystem::English, inputs.Q, inputs.n, inputs.So};
+    return {inputs.units, inputs.discharge, inputs.manningsN, inputs.invertSlope};
 }
 
 ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, const ProfileTrace &trace,
@@ -512,15 +513,15 @@ ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, 
 {
     ProfileAnalysis analysis;
     analysis.shape = shape;
-    analysis.units = inputs.units ? UnitSystem::SI : UnitSystem::English;
+    analysis.units = inputs.units;
     const SectionGeometry geometry = sectionGeometry(shape, inputs);
     const SectionFlow flow = sectionFlow(inputs);
     const Equation eq(geometry, flow);
 
     if (trace.planned) {
         // The profile's own depths, so that the type agrees with its plan.
-        const std::optional<double> yn = inputs.So > 0 ? std::optional<double>(trace.yn) : std::nullopt;
-        analysis.profile = classifyProfile(inputs.So, yn, trace.yc, trace.y0);
+        const std::optional<double> yn = inputs.invertSlope > 0 ? std::optional<double>(trace.yn) : std::nullopt;
+        analysis.profile = classifyProfile(inputs.invertSlope, yn, trace.yc, trace.y0);
     }
     if (!eq.normals().empty())
         analysis.normal = sectionProperties(geometry, flow, eq.normals().front());
@@ -534,7 +535,7 @@ ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, 
         analysis.conduit = analyzeConduit(eq);
     analysis.accuracy = analyzeAccuracy(eq, trace);
     if (options.upstreamDepth)
-        analysis.jump = analyzeJump(eq, trace, inputs.XL, *options.upstreamDepth);
+        analysis.jump = analyzeJump(eq, trace, inputs.length, *options.upstreamDepth);
     return analysis;
 }
 
