@@ -1,5 +1,6 @@
 #include "files/analysisformats.h"
 
+#include "engine/shapes.h"
 #include "files/profileformats.h"
 
 #include <charconv>
@@ -282,8 +283,10 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
 {
     const UnitNames u = unitNames(a.units);
     std::string out;
-    line(out, std::string("Shape: ") + ShapeName(a.shape) + "    Units: " + UnitsName(a.units));
-    line(out, std::string("Channel: ") + std::string(channelName));
+    line(out, std::string("Shape:         ") + ShapeInfoOf(a.shape).title);
+    line(out, std::string("Units:         ") + (a.units == UnitSystem::SI ? "SI (metres, cubic metres per second)"
+                                                                        : "English (feet, cubic feet per second)"));
+    line(out, "Channel name:  " + std::string(channelName));
     line(out);
 
     if (a.profile) {

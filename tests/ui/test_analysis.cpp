@@ -107,7 +107,7 @@ private slots:
         w->ChooseChannelType(2);
         w->OpenProfileFile(path);
         const QString opened = analysis->analysisText();
-        QVERIFY(opened.contains(QStringLiteral("Shape: trapezoidal")));
+        QVERIFY(opened.contains(QStringLiteral("Shape:         Trapezoidal")));
         QVERIFY(opened.contains(QStringLiteral("Profile: M1")));
         QCOMPARE(linesWith(opened, QStringLiteral("1000.00")).size(), 1);
     }
