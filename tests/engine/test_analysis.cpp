@@ -191,8 +191,9 @@ TEST(ProfileAccuracy, LongMildProfileIsOffOnlyInItsLastDoubleStep)
     const PlainTrapezoid plain;
     for (std::size_t k = 1; k < stations.size(); ++k) {
         SCOPED_TRACE(k);
-        if (k + 1 < stations.size())
+        if (k + 1 < stations.size()) {
             EXPECT_LT(*stations[k].error, 2e-4);
+        }
         // The converged distance is the exact integral: the independent fine
         // integration agrees far inside the 1e-7 asked of it.
         const double exact = -plain.distance(5, stations[k].depth);  // computed upstream
