@@ -385,7 +385,9 @@ HydraulicJump formedJump(const Equation &eq, double x, double y1)
     jump.formed = true;
     jump.location = x;
     jump.upstreamDepth = y1;
-    jump.sequentDepth = sequentOrInfinity(eq, y1);
+    // Where the root lies at the edge of what the conduit can balance, the
+    // sequent depth is its crown: the jump fills it.
+    jump.sequentDepth = std::min(sequentOrInfinity(eq, y1), fullDepth(geo));
     jump.froude = froudeNumber(geo, flow.Q, flow.units, y1);
     jump.energyLoss = specificEnergy(geo, flow.Q, flow.units, y1) - specificEnergy(geo, flow.Q, flow.units, jump.sequentDepth);
     jump.length = kJumpLengthRatio * jump.sequentDepth;
