@@ -334,10 +334,11 @@ struct SubcriticalBranch {
     Branch branch;
     double direction;  // how its depth changes going upstream
 
-    // The sign of (subcritical depth - y2) at position x, as a continuous
-    // measure: position x minus the position of y2 on the branch, taken as
-    // large where y2 is beyond either end, signed so that the jump lies at
-    // its root going from negative to positive downstream... see callers.
+    // Position x less the position where the branch has depth y2; +-kFar
+    // where y2 lies beyond either end of the branch, with the sign the
+    // difference would have. Times -direction it has the sign of
+    // (subcritical depth at x - y2), and is continuous where y2 is on the
+    // branch: the jump stands at its root.
     double offset(double x, double y2, const Equation &eq) const
     {
         constexpr double kFar = 1e30;
@@ -427,7 +428,7 @@ HydraulicJump analyzeJump(const Equation &eq, const ProfileTrace &trace, double 
         if (std::isfinite(yL))
             s.back() = {yL, L};
     } else if (!super.reachedTarget) {
-        // At its normal depth to double precision: uniform on to L.
+        // As near its normal depth as the equation can tell: uniform on to L.
         s.push_back({s.back().y, L});
     }
 
