@@ -7,8 +7,6 @@
 #include "files/floformat.h"
 #include "files/profileformats.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
