@@ -663,7 +663,8 @@ SectionProperties sectionProperties(const SectionGeometry &geometry, const Secti
     p.froude = froudeNumber(geometry, flow.Q, flow.units, y);
     p.specificEnergy = specificEnergy(geometry, flow.Q, flow.units, y);
     p.specificForce = specificForce(geometry, flow.Q, flow.units, y);
-    p.shearMax = shearMax(flow.units, flow.So, y);
+    // Outside the section there is no water to shear the bed.
+    p.shearMax = inSection(geometry, y) ? shearMax(flow.units, flow.So, y) : kNaN;
     p.shearMean = shearMean(geometry, flow.units, flow.So, y);
     p.sequentDepth = sequentDepth(geometry, flow.Q, flow.units, y);
     return p;

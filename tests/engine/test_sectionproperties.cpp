@@ -121,6 +121,10 @@ TEST(SectionProperties, OutsideTheSectionNothingExists)
     EXPECT_TRUE(std::isnan(velocity(kPipe, 10, 0)));
     EXPECT_TRUE(std::isnan(froudeNumber(kPipe, 10, UnitSystem::English, 3)));  // no free surface
     EXPECT_FALSE(sequentDepth(kPipe, 10, UnitSystem::English, 3.5));
+    const SectionProperties above = sectionProperties(kPipe, {UnitSystem::English, 10, 0.013, 0.001}, 3.5);
+    EXPECT_TRUE(std::isnan(above.area));
+    EXPECT_TRUE(std::isnan(above.shearMax));
+    EXPECT_FALSE(above.sequentDepth);
     EXPECT_TRUE(std::isinf(fullDepth(kPublishedTrapezoid)));
     EXPECT_DOUBLE_EQ(fullDepth({ChannelShape::ElongatedCircular, 3, 1}), 4);
 }
