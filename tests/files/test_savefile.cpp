@@ -67,7 +67,7 @@ TEST_F(SaveFileTest, FolderInTheWayIsLeftAsItWas)
 TEST_F(SaveFileTest, ReadWholeFile)
 {
     ASSERT_TRUE(SaveFileAtomically(path("b.flo"), QByteArray("a\0b", 3)).saved);
-    EXPECT_EQ(ReadWholeFile(path("b.flo")), QByteArray("a\0b", 3));
-    EXPECT_EQ(ReadWholeFile(path("none.flo")), std::nullopt);
-    EXPECT_EQ(ReadWholeFile(dir.path()), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(path("b.flo"), 3), QByteArray("a\0b", 3));
+    EXPECT_EQ(ReadWholeFile(path("none.flo"), 10), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(dir.path(), 10), std::nullopt);
 }
