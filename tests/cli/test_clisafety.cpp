@@ -148,8 +148,16 @@ TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // Cut inside the last station row ("211.44" would come back as "211.00").
+    const QString cut = path("cut.flo");
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray whole = Contents(path("profile.flo"));
+        file.write(whole.left(whole.size() - 4));
+    }
     for (const QStringList &arguments :
-         {QStringList{"show", padded}, QStringList{"report", padded, "--output", path("r.pdf")},
+         {QStringList{"show", cut}, QStringList{"show", padded}, QStringList{"report", padded, "--output", path("r.pdf")},
           QStringList{"plot", padded, "--output", path("p.png")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const CliRun run = RunCli(arguments);
