@@ -39,7 +39,7 @@ constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // chunks in flight stay under this many bytes, each counted as its rows and
 // their output's worst case (json escapes a byte in up to six): the reader
 // waits for the writer.
-constexpr std::size_t kBytesInFlight = 64 << 20;
+constexpr std::size_t kBytesInFlight = 128 << 20;
 constexpr std::size_t kOutputPerRowByte = 7;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
