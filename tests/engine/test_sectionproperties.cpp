@@ -5,6 +5,7 @@
 #include "engine/modElongated.h"
 #include "engine/modTrapezoid.h"
 #include "engine/modUShaped.h"
+#include "engine/section.h"
 #include "engine/sectionproperties.h"
 
 #include <gtest/gtest.h>
@@ -138,23 +139,27 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
     } shapes[] = {
         {{ChannelShape::Trapezoidal, 10, 2},
          [](float y, float b, float m, float, float q, float gg) {
-             return Single{modTrapezoid::FlowArea(y, b, m), modTrapezoid::TopWidth(y, b, m),
-                           modTrapezoid::SpecificForce(y, b, m, q, gg)};
+             const modTrapezoid::Geometry geo{b, m};
+             return Single{modTrapezoid::FlowArea(y, geo), modTrapezoid::TopWidth(y, geo),
+                           modTrapezoid::SpecificForce(y, geo, Flow{q, gg, 0, 0})};
          }},
         {{ChannelShape::Circular, 3, 0},
-         [](float y, float D, float, float p, float q, float gg) {
-             return Single{modCircular::FlowArea(y, D / 2, p), modCircular::TopWidth(y, D / 2),
-                           static_cast<float>(modCircular::SpecificForce(y, D / 2, p, q, gg))};
+         [](float y, float D, float, float, float q, float gg) {
+             const modCircular::Geometry geo{D / 2};
+             return Single{modCircular::FlowArea(y, geo), modCircular::TopWidth(y, geo),
+                           static_cast<float>(modCircular::SpecificForce(y, geo, Flow{q, gg, 0, 0}))};
          }},
         {{ChannelShape::UShaped, 3, 0},
-         [](float y, float D, float, float p, float q, float gg) {
-             return Single{modUShaped::FlowArea(y, D / 2, p), modUShaped::TopWidth(y, D / 2),
-                           static_cast<float>(modUShaped::SpecificForce(y, D / 2, p, q, gg))};
+         [](float y, float D, float, float, float q, float gg) {
+             const modUShaped::Geometry geo{D / 2};
+             return Single{modUShaped::FlowArea(y, geo), modUShaped::TopWidth(y, geo),
+                           static_cast<float>(modUShaped::SpecificForce(y, geo, Flow{q, gg, 0, 0}))};
          }},
         {{ChannelShape::ElongatedCircular, 3, 1},
-         [](float y, float D, float h, float p, float q, float gg) {
-             return Single{modElongated::FlowArea(y, D / 2, p, h), modElongated::TopWidth(y, D / 2, h),
-                           static_cast<float>(modElongated::SpecificForce(y, D / 2, p, q, gg, h))};
+         [](float y, float D, float h, float, float q, float gg) {
+             const modElongated::Geometry geo{D / 2, h};
+             return Single{modElongated::FlowArea(y, geo), modElongated::TopWidth(y, geo),
+                           static_cast<float>(modElongated::SpecificForce(y, geo, Flow{q, gg, 0, 0}))};
          }},
     };
     for (const auto &shape : shapes) {
@@ -182,12 +187,12 @@ TEST(SectionProperties, DepthsAreWhereTheProfileTermsChangeSign)
     const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2};
     const auto yn = normalDepths(trapezoid, {UnitSystem::English, Q, 0.013f, So});
     ASSERT_EQ(yn.size(), 1u);
-    EXPECT_LT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 - 1e-5)), 10, 2, Q, K), 0);
-    EXPECT_GT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 + 1e-5)), 10, 2, Q, K), 0);
+    EXPECT_LT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 - 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
+    EXPECT_GT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 + 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
     const auto yc = criticalDepth(trapezoid, Q, UnitSystem::English);
     ASSERT_TRUE(yc);
-    EXPECT_LT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 - 1e-5)), 10, 2, Q, g), 0);
-    EXPECT_GT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 + 1e-5)), 10, 2, Q, g), 0);
+    EXPECT_LT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 - 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
+    EXPECT_GT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 + 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
     EXPECT_EQ(Rounded(yn[0], "1.72"), "1.72");
     EXPECT_EQ(Rounded(*yc, "1.33"), "1.33");
 }
