@@ -429,7 +429,8 @@ private:
 
         if (isClosedConduit(geo)) {
             const auto depths = normalDepths(geo, flow);
-            if (depths.size() == 2)
+            // Two depths apart: at the greatest discharge itself they are one.
+            if (depths.size() == 2 && depths[1] - depths[0] > 1e-7 * fullDepth(geo))
                 m_result.notes.push_back("The conduit carries this discharge uniformly at two depths, " +
                                          Length(m_units, depths[0]) + " and " + Length(m_units, depths[1]) +
                                          ": part full it carries most just below its crown.");
