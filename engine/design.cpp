@@ -15,6 +15,9 @@ namespace sluvara {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A discharge this close (relative) to the one to carry is that discharge:
+// the end of a search range is then the answer itself.
+constexpr double kRoundOff = 1e-12;
 
 SectionGeometry GeometryOf(ChannelShape shape, const DesignValues &values)
 {
@@ -293,6 +296,8 @@ private:
             smallest = std::max(0.0, y - (HasSideField(m_shape) ? values().side : 0.0));
         const auto f = [&](double D) { return excessWith(D); };
         const double atSmallest = f(smallest);
+        if (std::fabs(atSmallest) <= kRoundOff * values().discharge && smallest > 0)
+            return smallest;
         if (atSmallest >= 0) {
             if (smallest > 0)
                 fail("even the smallest " + QuantityName(m_shape, DesignQuantity::Size) + " that holds this depth, " +
@@ -369,6 +374,8 @@ private:
         const double y = values().depth;
         if (ShapeInfoOf(m_shape).side == SideField::SideSlope) {
             const double vertical = f(0);
+            if (std::fabs(vertical) <= kRoundOff * values().discharge)
+                return 0.0;
             if (vertical >= 0) {
                 fail("even vertical sides (side slope 0) carry " + Flow(m_units, vertical + values().discharge) +
                      " at this depth");
