@@ -5,6 +5,7 @@
 #include "engine/shapes.h"
 #include "ui/aboutdialog.h"
 #include "ui/channelnamedialog.h"
+#include "ui/designdialog.h"
 #include "ui/helpwindow.h"
 #include "ui/modcommon.h"
 #include "ui/profiletablemodel.h"
@@ -220,6 +221,7 @@ void MainWindow::buildMenus()
     hint(profile, "Compute water surface profile or plot existing profile.");
     item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute);
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
+    item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -690,6 +692,25 @@ void MainWindow::About()
     AboutDialog dialog(this);
     m_prompts->runDialog(dialog);
     QCoreApplication::processEvents();
+}
+
+void MainWindow::OpenDesign()
+{
+    DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
+    connect(&dialog, &DesignDialog::useInProfile, this, [this](DesignQuantity quantity, const QString &text) {
+        const char *name = nullptr;
+        switch (quantity) {
+        case DesignQuantity::Discharge: name = "txtQ"; break;
+        case DesignQuantity::Size: name = "txtD"; break;
+        case DesignQuantity::ManningsN: name = "txtRN"; break;
+        case DesignQuantity::Slope: name = "txtSO"; break;
+        case DesignQuantity::Side: name = "txtSlope"; break;
+        case DesignQuantity::Depth: break;  // no input field holds a uniform depth
+        }
+        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr)
+            target->setText(text);  // its own numeric rule runs on the change
+    });
+    m_prompts->runDialog(dialog);
 }
 
 void MainWindow::Exit()

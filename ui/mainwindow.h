@@ -109,6 +109,9 @@ public slots:
     virtual void PrintProfile();
     virtual void PrintSetup();
     virtual void PlotProfile();
+    // Profile > Design...: uniform flow solved for one unknown; Use in
+    // Profile writes the value into the matching input field.
+    void OpenDesign();
 
     void ChooseChannelType(int index);
     void CustomChannelName();
