@@ -98,7 +98,8 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     m_results->setObjectName(QStringLiteral("txtDesignResults"));
     m_results->setReadOnly(true);
     m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_results->setMinimumSize(480, 300);
+    m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_results->setMinimumSize(560, 320);
 
     m_solve = new QPushButton(tr("&Solve"), this);
     m_solve->setObjectName(QStringLiteral("cmdSolve"));

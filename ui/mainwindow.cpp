@@ -707,8 +707,10 @@ void MainWindow::OpenDesign()
         case DesignQuantity::Side: name = "txtSlope"; break;
         case DesignQuantity::Depth: break;  // no input field holds a uniform depth
         }
-        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr)
+        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr) {
             target->setText(text);  // its own numeric rule runs on the change
+            target->setCursorPosition(0);
+        }
     });
     m_prompts->runDialog(dialog);
 }
