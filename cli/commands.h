@@ -15,6 +15,7 @@ enum ExitStatus {
 };
 
 int RunCompute(int argc, char *argv[]);
+int RunAnalyze(int argc, char *argv[]);
 int RunShow(int argc, char *argv[]);
 int RunReport(int argc, char *argv[]);
 int RunPlot(int argc, char *argv[]);

@@ -11,6 +11,7 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  compute   compute one profile from the seven input texts\n"
+    "  analyze   the profile's type, section properties, accuracy and jump\n"
     "  show      read a profile file (.flo) as Open does and print it\n"
     "  report    write the printed report of a profile file as a PDF\n"
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     const char *command = argv[1];
     if (std::strcmp(command, "compute") == 0)
         return RunCompute(argc, argv);
+    if (std::strcmp(command, "analyze") == 0)
+        return RunAnalyze(argc, argv);
     if (std::strcmp(command, "show") == 0)
         return RunShow(argc, argv);
     if (std::strcmp(command, "report") == 0)

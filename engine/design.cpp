@@ -632,13 +632,6 @@ std::optional<Message> ReadDesignTexts(const DesignTexts &texts, DesignValues &v
     return std::nullopt;
 }
 
-std::string FormatShortest(double value)
-{
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-}
-
 std::string FormatSignificant(double value, int digits)
 {
     std::array<char, 64> buffer;

@@ -125,10 +125,7 @@ struct DesignTexts {
 // as 0. nullopt when every text passed.
 std::optional<Message> ReadDesignTexts(const DesignTexts &texts, DesignValues &values);
 
-// The number formats the answers use, whatever the locale: the shortest
-// text that reads back as the same double ("0.1", "2.5e-07"), and one of
-// `digits` significant digits for a person.
-std::string FormatShortest(double value);
+// A number of `digits` significant digits for a person, whatever the locale.
 std::string FormatSignificant(double value, int digits = 6);
 
 // "ft" or "m", "cfs" or "m³/s", and so on.

@@ -1,8 +1,10 @@
 #include "engine/sectionproperties.h"
 
 #include "engine/rootfinding.h"
+#include "engine/shapes.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <tuple>
 
@@ -242,16 +244,13 @@ const Shape kCircular{&circularArea, &circularPerimeter, &circularTop, &circular
 const Shape kUShaped{&uShapedArea, &uShapedPerimeter, &uShapedTop, &uShapedMoment, &openFull};
 const Shape kElongated{&elongatedArea, &elongatedPerimeter, &elongatedTop, &elongatedMoment, &elongatedFull};
 
+// Indexed by ChannelShape; None has no section.
+const Shape *const kShapes[] = {nullptr, &kTrapezoid, &kCircular, &kUShaped, &kElongated};
+
 const Shape *shapeOf(const SectionGeometry &geometry)
 {
-    switch (geometry.shape) {
-    case ChannelShape::Trapezoidal: return &kTrapezoid;
-    case ChannelShape::Circular: return &kCircular;
-    case ChannelShape::UShaped: return &kUShaped;
-    case ChannelShape::ElongatedCircular: return &kElongated;
-    case ChannelShape::None: break;
-    }
-    return nullptr;
+    const auto index = static_cast<std::size_t>(geometry.shape);
+    return index < std::size(kShapes) ? kShapes[index] : nullptr;
 }
 
 // Within the section: above the invert (the invert itself included) and
@@ -330,7 +329,7 @@ double unitWeight(UnitSystem units)
 
 bool isClosedConduit(const SectionGeometry &geometry)
 {
-    return geometry.shape == ChannelShape::Circular || geometry.shape == ChannelShape::ElongatedCircular;
+    return ShapeInfoOf(geometry.shape).searchCeiling == SearchCeiling::FullHeight;
 }
 
 double fullDepth(const SectionGeometry &geometry)

@@ -1,6 +1,7 @@
 #include "files/designformats.h"
 
 #include "engine/shapes.h"
+#include "files/analysisformats.h"
 #include "files/profileformats.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ void AppendMember(std::string &out, std::string_view name, double value)
 {
     AppendJsonString(out, name);
     out += ": ";
-    AppendJsonNumber(out, value);
+    out += jsonNumber(value);
 }
 
 void AppendMember(std::string &out, std::string_view name, const std::optional<double> &value)
@@ -67,19 +68,10 @@ void AppendLine(std::string &out, std::string_view label, const std::string &val
 
 std::string RatingCell(const std::optional<double> &value)
 {
-    return value ? FormatShortest(*value) : std::string();
+    return value ? jsonNumber(*value) : std::string();
 }
 
 }  // namespace
-
-void AppendJsonNumber(std::string &out, double value)
-{
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    out += FormatShortest(value);
-}
 
 std::string DesignJson(const DesignAnswer &answer)
 {
@@ -199,7 +191,7 @@ std::string RatingCsv(const std::vector<RatingRow> &rows)
 {
     std::string out = "discharge,normal_depth,critical_depth,velocity,froude,flag\n";
     for (const RatingRow &row : rows) {
-        out += FormatShortest(row.discharge);
+        out += jsonNumber(row.discharge);
         for (const auto *value : {&row.normalDepth, &row.criticalDepth, &row.velocity, &row.froude}) {
             out += ',';
             out += RatingCell(*value);

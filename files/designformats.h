@@ -1,5 +1,6 @@
 // The printed forms of a design answer and of a rating table: json (numbers
-// in full precision), csv and a text for a person. Locale-independent.
+// in full precision, as jsonNumber writes them), csv and a text for a person.
+// Locale-independent.
 #pragma once
 
 #include "engine/design.h"
@@ -18,10 +19,6 @@ struct DesignAnswer {
     std::string solveName;  // the unknown as the user named it: "diameter", "width", "n", ...
     DesignResult result;
 };
-
-// A number as json has it: the shortest text that reads back the same;
-// null for NaN and infinity.
-void AppendJsonNumber(std::string &out, double value);
 
 // One object on one line, no line end: shape, units, solve, value (null when
 // none), standardSize (when sizing a pipe; null when no listed size fits),

@@ -2,6 +2,7 @@
 
 #include "engine/numerictext.h"
 #include "engine/shapes.h"
+#include "files/analysisformats.h"
 #include "files/designformats.h"
 #include "ui/modcommon.h"
 #include "ui/userprompts.h"
@@ -240,7 +241,7 @@ void DesignDialog::UseInProfile()
 {
     if (!m_answer || !m_answer->value || unknown() == DesignQuantity::Depth)
         return;
-    emit useInProfile(unknown(), QString::fromStdString(FormatShortest(*m_answer->value)));
+    emit useInProfile(unknown(), QString::fromStdString(jsonNumber(*m_answer->value)));
 }
 
 }  // namespace sluvara

@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "ui/aboutdialog.h"
+#include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
 #include "ui/designdialog.h"
 #include "ui/helpwindow.h"
@@ -221,6 +222,7 @@ void MainWindow::buildMenus()
     hint(profile, "Compute water surface profile or plot existing profile.");
     item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute);
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
+    item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
     item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
@@ -589,13 +591,14 @@ void MainWindow::NewProfile()
         label->clear();
     ClearProfileTable();
     InitProfileTable();
+    setAnalysisSource(std::nullopt);
 }
 
 void MainWindow::Compute()
 {
     try {
-        const ComputeCommandResult result =
-            RunComputeCommand(fieldTexts(), currentShape(), units(), m_table);
+        const FieldTexts typed = fieldTexts();
+        const ComputeCommandResult result = RunComputeCommand(typed, currentShape(), units(), m_table);
         setFieldTexts(result.fields);
         if (result.cleared) {
             ClearOutputLabels(m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth,
@@ -604,6 +607,10 @@ void MainWindow::Compute()
             m_model->cellsChanged();
             selectDataBlock();
         }
+        if (result.cleared)
+            setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
+                                                                          channelName().toStdString()})
+                                            : std::nullopt);
         if (result.message)
             m_prompts->showMessage(*result.message);
         // Every Compute that got as far as clearing the table ends with data

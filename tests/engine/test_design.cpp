@@ -353,12 +353,8 @@ TEST(DesignTexts, FieldRulesAndComputesMessages)
     EXPECT_EQ(values.slope, 0.002);
 }
 
-TEST(DesignNumbers, ShortestAndSignificantWhateverTheLocale)
+TEST(DesignNumbers, SignificantDigits)
 {
-    EXPECT_EQ(FormatShortest(0.1), "0.1");
-    EXPECT_EQ(FormatShortest(20), "20");
-    EXPECT_EQ(FormatShortest(2.5e-7), "2.5e-07");
-    EXPECT_EQ(FormatShortest(2.604511244190153), "2.604511244190153");
     EXPECT_EQ(FormatSignificant(2.604511244190153), "2.60451");
     EXPECT_EQ(FormatSignificant(22.68921, 4), "22.69");
 }

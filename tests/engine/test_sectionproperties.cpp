@@ -129,37 +129,38 @@ TEST(SectionProperties, OutsideTheSectionNothingExists)
 // values at every depth, to single precision, in every zone of every shape.
 TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
 {
-    const float pi = 3.141593f, g = 32.2f, Q = 20;
+    const float Q = 20;
+    const Flow flow{Q, 32.2f, 0.0765331f, 0.001f};
     struct Single {
         float A, T, F;
     };
     const struct {
         SectionGeometry geometry;
-        Single (*single)(float y, float D, float side, float pi, float Q, float g);
+        Single (*single)(float y, float D, float side, Flow flow);
     } shapes[] = {
         {{ChannelShape::Trapezoidal, 10, 2},
-         [](float y, float b, float m, float, float q, float gg) {
+         [](float y, float b, float m, Flow f) {
              const modTrapezoid::Geometry geo{b, m};
              return Single{modTrapezoid::FlowArea(y, geo), modTrapezoid::TopWidth(y, geo),
-                           modTrapezoid::SpecificForce(y, geo, Flow{q, gg, 0, 0})};
+                           modTrapezoid::SpecificForce(y, geo, f)};
          }},
         {{ChannelShape::Circular, 3, 0},
-         [](float y, float D, float, float, float q, float gg) {
+         [](float y, float D, float, Flow f) {
              const modCircular::Geometry geo{D / 2};
              return Single{modCircular::FlowArea(y, geo), modCircular::TopWidth(y, geo),
-                           static_cast<float>(modCircular::SpecificForce(y, geo, Flow{q, gg, 0, 0}))};
+                           static_cast<float>(modCircular::SpecificForce(y, geo, f))};
          }},
         {{ChannelShape::UShaped, 3, 0},
-         [](float y, float D, float, float, float q, float gg) {
+         [](float y, float D, float, Flow f) {
              const modUShaped::Geometry geo{D / 2};
              return Single{modUShaped::FlowArea(y, geo), modUShaped::TopWidth(y, geo),
-                           static_cast<float>(modUShaped::SpecificForce(y, geo, Flow{q, gg, 0, 0}))};
+                           static_cast<float>(modUShaped::SpecificForce(y, geo, f))};
          }},
         {{ChannelShape::ElongatedCircular, 3, 1},
-         [](float y, float D, float h, float, float q, float gg) {
+         [](float y, float D, float h, Flow f) {
              const modElongated::Geometry geo{D / 2, h};
              return Single{modElongated::FlowArea(y, geo), modElongated::TopWidth(y, geo),
-                           static_cast<float>(modElongated::SpecificForce(y, geo, Flow{q, gg, 0, 0}))};
+                           static_cast<float>(modElongated::SpecificForce(y, geo, f))};
          }},
     };
     for (const auto &shape : shapes) {
@@ -167,7 +168,7 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
         for (int i = 1; i <= 40; ++i) {
             const float y = static_cast<float>(top * i / 40);
             const Single s = shape.single(y, static_cast<float>(shape.geometry.D),
-                                          static_cast<float>(shape.geometry.side), pi, Q, g);
+                                          static_cast<float>(shape.geometry.side), flow);
             const SectionGeometry &geo = shape.geometry;
             SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(geo.shape) << " y " << y);
             EXPECT_NEAR(flowArea(geo, y), s.A, 2e-6 * s.A);
@@ -182,17 +183,18 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
 // Froude terms change sign.
 TEST(SectionProperties, DepthsAreWhereTheProfileTermsChangeSign)
 {
-    const float g = 32.2f, So = 0.001f, Q = 100;
-    const float K = static_cast<float>((0.013f / 1.486) * (0.013f / 1.486) / So);
+    const float So = 0.001f, Q = 100;
+    const Flow flow{Q, 32.2f, static_cast<float>((0.013f / 1.486) * (0.013f / 1.486) / So), So};
+    const modTrapezoid::Geometry geo{10, 2};
     const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2};
     const auto yn = normalDepths(trapezoid, {UnitSystem::English, Q, 0.013f, So});
     ASSERT_EQ(yn.size(), 1u);
-    EXPECT_LT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 - 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
-    EXPECT_GT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 + 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
+    EXPECT_LT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 - 1e-5)), geo, flow), 0);
+    EXPECT_GT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 + 1e-5)), geo, flow), 0);
     const auto yc = criticalDepth(trapezoid, Q, UnitSystem::English);
     ASSERT_TRUE(yc);
-    EXPECT_LT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 - 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
-    EXPECT_GT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 + 1e-5)), {10, 2}, Flow{Q, g, K, So}), 0);
+    EXPECT_LT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 - 1e-5)), geo, flow), 0);
+    EXPECT_GT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 + 1e-5)), geo, flow), 0);
     EXPECT_EQ(Rounded(yn[0], "1.72"), "1.72");
     EXPECT_EQ(Rounded(*yc, "1.33"), "1.33");
 }

@@ -3,6 +3,7 @@
 
 #include "engine/design.h"
 #include "engine/messages.h"
+#include "files/analysisformats.h"
 #include "ui/designdialog.h"
 
 #include <QComboBox>
@@ -18,7 +19,7 @@ Q_DECLARE_METATYPE(sluvara::DesignQuantity)
 class TestDesign : public QObject {
     Q_OBJECT
 private slots:
-    void menuItemFollowsPlot();
+    void menuItemFollowsTheOthers();
     void opensOnTheWindowsInputs();
     void useInProfileFillsTheMatchingField_data();
     void useInProfileFillsTheMatchingField();
@@ -27,13 +28,13 @@ private slots:
     void sideFollowsTheShape();
 };
 
-void TestDesign::menuItemFollowsPlot()
+void TestDesign::menuItemFollowsTheOthers()
 {
     WindowFixture w;
     QStringList names;
     for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions())
         names << action->objectName();
-    QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuDesign"}));
+    QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign"}));
     QCOMPARE(w.item("mnuDesign")->text(), QStringLiteral("&Design…"));
 }
 
@@ -122,7 +123,7 @@ void TestDesign::useInProfileFillsTheMatchingField()
     const double expected[] = {100, 10, 0.013, 0.001, 0, 2};
     const double want = expected[static_cast<int>(unknown)];
     QVERIFY2(std::fabs(found - want) <= 1e-9 * want, qPrintable(QString::number(found, 'g', 17)));
-    QCOMPARE(w.field(fieldName.toLatin1().constData())->text(), QString::fromStdString(FormatShortest(found)));
+    QCOMPARE(w.field(fieldName.toLatin1().constData())->text(), QString::fromStdString(jsonNumber(found)));
     QVERIFY(w.prompts->shown.empty());
 }
 
