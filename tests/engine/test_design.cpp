@@ -85,7 +85,7 @@ TEST_P(DesignRoundTrip, EveryUnknownComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, DesignRoundTrip, ::testing::ValuesIn(kSections),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // 20 cfs in a circular pipe at n = 0.013, S = 0.002, no deeper than 0.8 D.
 TEST(PipeSizing, SmallestDiameterFlowsAtTheRatioAndTheNextListedSizeMeetsIt)
@@ -127,6 +127,18 @@ TEST(PipeSizing, SmallestDiameterFlowsAtTheRatioAndTheNextListedSizeMeetsIt)
 
 TEST(PipeSizing, StandardSizesInBothSystems)
 {
+    DesignRequest request;
+    request.shape = ChannelShape::Circular;
+    request.units = UnitSystem::SI;
+    request.unknown = DesignQuantity::Size;
+    request.known = {0.5, 0, 0.013, 0.001, 0, 0};
+    request.maxDepthRatio = 0.8;
+    const DesignResult result = SolveDesign(request);
+    ASSERT_TRUE(result.value && result.standardSize);
+    EXPECT_GT(*result.value, 0.825);
+    EXPECT_EQ(result.standardSize->label, "900 mm");
+    EXPECT_DOUBLE_EQ(result.standardSize->diameter, 0.9);
+
     const auto english = StandardPipeSizes(UnitSystem::English);
     const auto si = StandardPipeSizes(UnitSystem::SI);
     ASSERT_EQ(english.size(), 19u);
