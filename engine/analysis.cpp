@@ -258,7 +258,12 @@ Branch tabulate(const Equation &eq, double start, double origin, bool downstream
     for (int i = 1; i <= 200; ++i) {
         double y;
         if (heading.asymptotic) {
-            y = heading.target + (start - heading.target) * std::pow(0.75, i);
+            // Within 1e-7 of the way to its normal depth the branch is
+            // uniform flow to all the digits the equation can tell apart.
+            const double share = std::pow(0.75, i);
+            if (share < 1e-7)
+                break;
+            y = heading.target + (start - heading.target) * share;
         } else if (std::isinf(heading.target)) {
             y = start * std::pow(1.3, i);
         } else {
@@ -273,8 +278,6 @@ Branch tabulate(const Equation &eq, double start, double origin, bool downstream
             }
         }
         const Branch::Sample &previous = branch.samples.back();
-        if (y == previous.y)
-            break;  // the normal depth reached to double precision
         const auto piece = eq.distance(previous.y, y);
         if (!piece) {
             branch.reachedTarget = false;

@@ -1,7 +1,9 @@
 // Adaptive Gauss-Kronrod quadrature (7 and 15 points) in double precision.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sluvara::numerics {
 
@@ -42,33 +44,39 @@ QuadratureEstimate kronrod15(F &&f, double a, double b)
 namespace detail {
 
 template <class F>
-double adaptive(F &f, double a, double b, const QuadratureEstimate &whole, double tolerance, int depth)
+double adaptive(F &f, double a, double b, const QuadratureEstimate &whole, double tolerance, int depth, int &budget)
 {
-    if (whole.error <= tolerance || depth >= 48 || !std::isfinite(whole.value))
+    if (whole.error <= tolerance || depth >= 48 || budget <= 0 || !std::isfinite(whole.value))
         return whole.value;
+    --budget;
     const double middle = 0.5 * (a + b);
     const QuadratureEstimate left = kronrod15(f, a, middle);
     const QuadratureEstimate right = kronrod15(f, middle, b);
     // Both halves together already good enough: done.
     if (left.error + right.error <= tolerance)
         return left.value + right.value;
-    return adaptive(f, a, middle, left, tolerance / 2, depth + 1) +
-           adaptive(f, middle, b, right, tolerance / 2, depth + 1);
+    return adaptive(f, a, middle, left, tolerance / 2, depth + 1, budget) +
+           adaptive(f, middle, b, right, tolerance / 2, depth + 1, budget);
 }
 
 }  // namespace detail
 
 // The integral of f over [a, b] to `relative` accuracy: the interval is
 // halved where the Kronrod and Gauss estimates differ by more than their
-// share of it. NaN when f is not finite somewhere it was asked.
+// share of it. The accuracy asked is never finer than the rounding of f
+// allows, and a bounded number of halvings is spent on it, so that noise in
+// f cannot make the halving go on without end. NaN when f is not finite
+// somewhere it was asked.
 template <class F>
 double integrate(F &&f, double a, double b, double relative)
 {
     if (a == b)
         return 0;
     const QuadratureEstimate whole = kronrod15(f, a, b);
-    const double tolerance = relative * std::fabs(whole.value) + 1e-300;
-    return detail::adaptive(f, a, b, whole, tolerance, 0);
+    const double floor = 1e3 * std::numeric_limits<double>::epsilon();
+    const double tolerance = std::max(relative, floor) * std::fabs(whole.value) + 1e-300;
+    int budget = 2000;
+    return detail::adaptive(f, a, b, whole, tolerance, 0, budget);
 }
 
 }  // namespace sluvara::numerics
