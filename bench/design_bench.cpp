@@ -41,7 +41,7 @@ DesignRequest RequestFor(const Section &section, DesignQuantity unknown)
     return request;
 }
 
-// range(0): section, range(1): unknown.
+// range(0): section, range(1): unknown (discharge, depth, size, n, slope).
 void Design(benchmark::State &state)
 {
     const DesignRequest request = RequestFor(kSections[state.range(0)], kUnknowns[state.range(1)]);
@@ -50,6 +50,16 @@ void Design(benchmark::State &state)
     state.SetLabel(kSections[state.range(0)].name);
 }
 BENCHMARK(Design)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond);
+
+// The side slope of the trapezoid, the side height of the elongated conduit.
+void DesignSide(benchmark::State &state)
+{
+    const DesignRequest request = RequestFor(kSections[state.range(0)], DesignQuantity::Side);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sluvara::SolveDesign(request));
+    state.SetLabel(kSections[state.range(0)].name);
+}
+BENCHMARK(DesignSide)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The circular pipe sized for 20 cfs at 0.8 D, and above the greatest
 // discharge's depth (ratio 1).
