@@ -214,6 +214,16 @@ TEST(CliRating, CsvBytesWithFlags)
                        "23,,1.5438639668613232,,,above capacity\n");
 }
 
+TEST(CliRating, TextIsTheDefault)
+{
+    const CliRun run = RunCli(Pipe({"--discharges", "5,22,23"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Discharge, cfs  Normal depth, ft  Critical depth, ft  Velocity, ft/s    Froude\n"
+                       "             5           0.99407            0.700059         2.44402   0.50605\n"
+                       "            22           2.59443             1.50834         3.38622  0.335331  above full flow\n"
+                       "            23                 -             1.54386               -         -  above capacity\n");
+}
+
 TEST(CliRating, JsonRowsAndEvenSteps)
 {
     const CliRun run = RunCli(Pipe({"--from", "1", "--to", "25", "--steps", "25", "--format", "json"}));
