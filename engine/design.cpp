@@ -221,7 +221,8 @@ private:
             return fail("a depth ratio sizes closed conduits only");
         if (m_request.maxDepthRatio && !(*m_request.maxDepthRatio > 0 && *m_request.maxDepthRatio <= 1))
             return fail("the depth ratio must lie above 0 and not above 1");
-        if (given(DesignQuantity::Depth) && given(DesignQuantity::Size)) {
+        // (A side height to be found is chosen to hold the depth.)
+        if (given(DesignQuantity::Depth) && given(DesignQuantity::Size) && m_unknown != DesignQuantity::Side) {
             const double full = fullDepth(geometry());
             if (values().depth > full)
                 return fail("the depth " + Length(m_units, values().depth) + " lies above the crown at " +

@@ -242,6 +242,10 @@ TEST(DesignNotes, WhyNoValueCarriesTheFlow)
          {30, 3, 0.013, 0.001, 3, 0},
          "No side height carries this flow: at this depth a side height from 0 ft to 1.5 ft carries from 21.0929 cfs "
          "to 29.8442 cfs (a greater one carries the same as 1.5 ft); the search between 0 and 1.5 holds no root."},
+        {"side height above the depth of the walls", ChannelShape::ElongatedCircular, DesignQuantity::Side,
+         {40, 3, 0.013, 0.001, 3.5, 0},
+         "No side height carries this flow: at this depth a side height from 0.5 ft to 2 ft carries from 27.1785 cfs "
+         "to 36.5981 cfs (a greater one carries the same as 2 ft); the search between 0.5 and 2 holds no root."},
         {"depth above the crown", ChannelShape::Circular, DesignQuantity::Discharge, {0, 3, 0.013, 0.001, 3.5, 0},
          "No discharge carries this flow: the depth 3.5 ft lies above the crown at 3 ft."},
         {"adverse slope", ChannelShape::Trapezoidal, DesignQuantity::Depth, {100, 10, 0.013, -0.001, 0, 2},
