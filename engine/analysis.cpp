@@ -24,8 +24,11 @@ public:
     Equation(const SectionGeometry &geometry, const SectionFlow &flow)
         : m_geometry(geometry), m_flow(flow), m_g(gravity(flow.units)),
           m_k2(std::pow(flow.n / manningFactor(flow.units), 2)), m_normals(normalDepths(geometry, flow)),
-          m_yc(criticalDepth(geometry, flow.Q, flow.units))
+          m_yc(criticalDepth(geometry, flow.Q, flow.units)), m_full(fullDepth(geometry)),
+          m_breaks(sectionBreaks(geometry))
     {
+        // A conduit's top half circle: from its last break to the crown.
+        m_crownZone = isClosedConduit(geometry) && !m_breaks.empty() ? m_breaks.back() : kInfinity;
     }
 
     const SectionGeometry &geometry() const { return m_geometry; }
@@ -36,9 +39,8 @@ public:
     // dx/dy = (1 - Fr^2) / (So - Sf), the profile's StepRatio.
     double ratio(double y) const
     {
-        const double A = flowArea(m_geometry, y);
-        const double T = topWidth(m_geometry, y);
-        const double P = wettedPerimeter(m_geometry, y);
+        const SectionAt section = sectionAt(m_geometry, y);
+        const double A = section.area, T = section.topWidth, P = section.wettedPerimeter;
         const double Q2 = m_flow.Q * m_flow.Q;
         const double froudeTerm = 1.0 - Q2 * T / (m_g * A * A * A);
         const double Sf = m_k2 * Q2 * std::pow(P, 1.333) / std::pow(A, 3.333);
@@ -60,7 +62,29 @@ public:
             if (!pole || std::fabs(yn - ya) < std::fabs(*pole - ya))
                 pole = yn;
         }
-        double value;
+        // Piece by piece between the section's breaks, where the width has a kink.
+        double value = 0;
+        double from = ya;
+        const double direction = yb > ya ? 1.0 : -1.0;
+        for (std::size_t i = 0; i <= m_breaks.size() && std::isfinite(value); ++i) {
+            double to = yb;
+            for (const double b : m_breaks)
+                if ((b - from) * direction > 0 && (b - yb) * direction < 0 && std::fabs(b - from) < std::fabs(to - from))
+                    to = b;
+            value += piece(from, to, pole);
+            if (to == yb)
+                break;
+            from = to;
+        }
+        if (!std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    // The integral between two depths with no break and no normal depth between them.
+    double piece(double ya, double yb, std::optional<double> pole) const
+    {
         if (pole) {
             // y = yn + side e^t: dx/dy grows as 1 / (y - yn) near yn, and
             // dx/dt stays smooth.
@@ -70,22 +94,26 @@ public:
                 const double d = std::exp(t);
                 return ratio(p + side * d) * side * d;
             };
-            value = numerics::integrate(integrand, std::log(std::fabs(ya - p)), std::log(std::fabs(yb - p)),
-                                        kRelativeAccuracy);
-        } else {
-            value = numerics::integrate([&](double y) { return ratio(y); }, ya, yb, kRelativeAccuracy);
+            return numerics::integrate(integrand, std::log(std::fabs(ya - p)), std::log(std::fabs(yb - p)),
+                                       kRelativeAccuracy);
         }
-        if (!std::isfinite(value))
-            return std::nullopt;
-        return value;
+        if (std::min(ya, yb) >= m_crownZone) {
+            // Toward a conduit's crown the top width closes as the root of
+            // the height left: y = crown - u^2 keeps dx/du smooth.
+            const auto integrand = [&](double u) { return -2.0 * u * ratio(m_full - u * u); };
+            return numerics::integrate(integrand, std::sqrt(m_full - ya), std::sqrt(m_full - yb), kRelativeAccuracy);
+        }
+        return numerics::integrate([&](double y) { return ratio(y); }, ya, yb, kRelativeAccuracy);
     }
 
-private:
     SectionGeometry m_geometry;
     SectionFlow m_flow;
     double m_g, m_k2;
     std::vector<double> m_normals;
     std::optional<double> m_yc;
+    double m_full;  // infinity for the open shapes
+    std::vector<double> m_breaks;
+    double m_crownZone;
 };
 
 // ---- Classification.
@@ -250,7 +278,8 @@ Branch tabulate(const Equation &eq, double start, double origin, bool downstream
     branch.samples.push_back({start, origin});
     const Heading heading = headingOf(eq, start);
     branch.target = heading.target;
-    if (heading.direction == 0) {
+    // Already where it heads (a conduit full at its control): it stays there.
+    if (heading.direction == 0 || std::fabs(heading.target - start) <= 1e-9 * std::fabs(start)) {
         branch.uniform = true;
         return branch;
     }
@@ -258,10 +287,10 @@ Branch tabulate(const Equation &eq, double start, double origin, bool downstream
     for (int i = 1; i <= 200; ++i) {
         double y;
         if (heading.asymptotic) {
-            // Within 1e-7 of the way to its normal depth the branch is
-            // uniform flow to all the digits the equation can tell apart.
+            // Nearer its normal depth than this the branch is uniform flow:
+            // So - Sf is then only rounding and the distance meaningless.
             const double share = std::pow(0.75, i);
-            if (share < 1e-7)
+            if (share < 1e-7 || std::fabs(start - heading.target) * share < 1e-6 * std::fabs(heading.target))
                 break;
             y = heading.target + (start - heading.target) * share;
         } else if (std::isinf(heading.target)) {
@@ -305,10 +334,11 @@ struct SubcriticalBranch {
     Branch branch;
     double direction;  // how its depth changes going upstream
 
-    // The sign of (subcritical depth - y2) at position x, as a continuous
-    // measure: position x minus the position of y2 on the branch, taken as
-    // large where y2 is beyond either end, signed so that the jump lies at
-    // its root going from negative to positive downstream... see callers.
+    // Position x less the position where the branch has depth y2; +-kFar
+    // where y2 lies beyond either end of the branch, with the sign the
+    // difference would have. Times -direction it has the sign of
+    // (subcritical depth at x - y2), and is continuous where y2 is on the
+    // branch: the jump stands at its root.
     double offset(double x, double y2, const Equation &eq) const
     {
         constexpr double kFar = 1e30;
@@ -356,7 +386,9 @@ HydraulicJump formedJump(const Equation &eq, double x, double y1)
     jump.formed = true;
     jump.location = x;
     jump.upstreamDepth = y1;
-    jump.sequentDepth = sequentOrInfinity(eq, y1);
+    // Where the root lies at the edge of what the conduit can balance, the
+    // sequent depth is its crown: the jump fills it.
+    jump.sequentDepth = std::min(sequentOrInfinity(eq, y1), fullDepth(geo));
     jump.froude = froudeNumber(geo, flow.Q, flow.units, y1);
     jump.energyLoss = specificEnergy(geo, flow.Q, flow.units, y1) - specificEnergy(geo, flow.Q, flow.units, jump.sequentDepth);
     jump.length = kJumpLengthRatio * jump.sequentDepth;
@@ -396,7 +428,7 @@ HydraulicJump analyzeJump(const Equation &eq, const ProfileTrace &trace, double 
         if (std::isfinite(yL))
             s.back() = {yL, L};
     } else if (!super.reachedTarget) {
-        // At its normal depth to double precision: uniform on to L.
+        // As near its normal depth as the equation can tell: uniform on to L.
         s.push_back({s.back().y, L});
     }
 

@@ -75,7 +75,7 @@ double integrate(F &&f, double a, double b, double relative)
     const QuadratureEstimate whole = kronrod15(f, a, b);
     const double floor = 1e3 * std::numeric_limits<double>::epsilon();
     const double tolerance = std::max(relative, floor) * std::fabs(whole.value) + 1e-300;
-    int budget = 2000;
+    int budget = 100;
     return detail::adaptive(f, a, b, whole, tolerance, 0, budget);
 }
 

@@ -43,6 +43,9 @@ double pipeHalfAngle(double y, double r)
 // four values; a depth outside the section gives NaN.
 
 struct Shape {
+    // Area, top width and wetted perimeter together, each exactly as the
+    // functions below give it, sharing the half angle.
+    SectionAt (*at)(double y, double D, double side);
     double (*area)(double y, double D, double side);
     double (*perimeter)(double y, double D, double side);
     double (*top)(double y, double D, double side);
@@ -239,10 +242,68 @@ double elongatedMoment(double y, double D, double h)
     return (centre + sides) + (bottomHalfDisc + wallRectangle);
 }
 
-const Shape kTrapezoid{&trapezoidArea, &trapezoidPerimeter, &trapezoidTop, &trapezoidMoment, &openFull};
-const Shape kCircular{&circularArea, &circularPerimeter, &circularTop, &circularMoment, &circularFull};
-const Shape kUShaped{&uShapedArea, &uShapedPerimeter, &uShapedTop, &uShapedMoment, &openFull};
-const Shape kElongated{&elongatedArea, &elongatedPerimeter, &elongatedTop, &elongatedMoment, &elongatedFull};
+SectionAt trapezoidAt(double y, double b, double m)
+{
+    return {trapezoidArea(y, b, m), trapezoidTop(y, b, m), trapezoidPerimeter(y, b, m)};
+}
+
+// The pipe's three at depth y (0 <= y <= 2r) from one half angle.
+SectionAt circularAtDepth(double y, double r)
+{
+    const double theta = pipeHalfAngle(y, r);
+    const double s = std::sin(theta), c = std::cos(theta);
+    const double D = 2.0 * r;
+    double A;
+    if (y >= 2.0 * r)
+        A = kPi * r * r;
+    else if (y <= 0)
+        A = 0;
+    else
+        A = (theta - s * c) * D * (D * 0.25);
+    return {A, 2.0 * r * s, 2.0 * r * theta};
+}
+
+SectionAt circularAt(double y, double D, double)
+{
+    if (y > D)
+        return {kNaN, kNaN, kNaN};
+    return circularAtDepth(y, D / 2);
+}
+
+SectionAt uShapedAt(double y, double D, double side)
+{
+    const double r = D / 2;
+    if (y >= r || !(y > 0))
+        return {uShapedArea(y, D, side), uShapedTop(y, D, side), uShapedPerimeter(y, D, side)};
+    const double theta = halfAngleOf(y, r);
+    const double s = std::sin(theta), c = std::cos(theta);
+    return {(theta - s * c) * D * (D * 0.25), 2.0 * r * s, 2.0 * r * theta};
+}
+
+SectionAt elongatedAt(double y, double D, double h)
+{
+    const double r = D / 2;
+    if (y > D + h)
+        return {kNaN, kNaN, kNaN};
+    switch (elongatedZone(y, r, h)) {
+    case Zone::Wall:
+        return {elongatedArea(y, D, h), elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
+    case Zone::Top: {
+        const SectionAt pipe = circularAtDepth(elongatedCircularDepth(y, r, h), r);
+        return {h * (2.0 * r) + pipe.area, pipe.topWidth, pipe.wettedPerimeter + 2.0 * h};
+    }
+    case Zone::Bottom:
+        break;
+    }
+    if (y <= 0)
+        return {0, elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
+    return circularAtDepth(y, r);
+}
+
+const Shape kTrapezoid{&trapezoidAt, &trapezoidArea, &trapezoidPerimeter, &trapezoidTop, &trapezoidMoment, &openFull};
+const Shape kCircular{&circularAt, &circularArea, &circularPerimeter, &circularTop, &circularMoment, &circularFull};
+const Shape kUShaped{&uShapedAt, &uShapedArea, &uShapedPerimeter, &uShapedTop, &uShapedMoment, &openFull};
+const Shape kElongated{&elongatedAt, &elongatedArea, &elongatedPerimeter, &elongatedTop, &elongatedMoment, &elongatedFull};
 
 // Indexed by ChannelShape; None has no section.
 const Shape *const kShapes[] = {nullptr, &kTrapezoid, &kCircular, &kUShaped, &kElongated};
@@ -356,6 +417,27 @@ double topWidth(const SectionGeometry &geometry, double y)
 double areaMoment(const SectionGeometry &geometry, double y)
 {
     return inSection(geometry, y) ? shapeOf(geometry)->moment(y, geometry.D, geometry.side) : kNaN;
+}
+
+SectionAt sectionAt(const SectionGeometry &geometry, double y)
+{
+    if (!inSection(geometry, y))
+        return {kNaN, kNaN, kNaN};
+    return shapeOf(geometry)->at(y, geometry.D, geometry.side);
+}
+
+std::vector<double> sectionBreaks(const SectionGeometry &geometry)
+{
+    const double r = geometry.D / 2;
+    switch (ShapeInfoOf(geometry.shape).side) {
+    case SideField::SideSlope:  // the trapezoid: one formula at every depth
+        return {};
+    case SideField::SideHeight:
+        return geometry.side > 0 ? std::vector<double>{r, r + geometry.side} : std::vector<double>{r};
+    case SideField::None:
+        break;
+    }
+    return shapeOf(geometry) ? std::vector<double>{r} : std::vector<double>{};
 }
 
 double hydraulicRadius(const SectionGeometry &geometry, double y)

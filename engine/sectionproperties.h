@@ -59,6 +59,16 @@ double hydraulicRadius(const SectionGeometry &geometry, double y); // R = A / P
 double hydraulicDepth(const SectionGeometry &geometry, double y);  // A / T
 // First moment of the flow area about the water surface (the "M" of F+M).
 double areaMoment(const SectionGeometry &geometry, double y);
+// A, T and P at once, each the same value as its own function gives, for
+// less trigonometry where all three are needed.
+struct SectionAt {
+    double area, topWidth, wettedPerimeter;
+};
+SectionAt sectionAt(const SectionGeometry &geometry, double y);
+// The depths where the section's formulas change, ascending: none for the
+// trapezoid, r for the pipe and the U-shaped channel, r and r + h for the
+// elongated conduit. A quadrature over depth is split there.
+std::vector<double> sectionBreaks(const SectionGeometry &geometry);
 
 // Flow at depth y.
 double velocity(const SectionGeometry &geometry, double Q, double y);                       // Q / A

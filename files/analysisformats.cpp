@@ -203,6 +203,29 @@ void line(std::string &out, std::string_view text = {})
     out += '\n';
 }
 
+// A sentence for a person, in lines of at most `width` after the indent.
+void paragraph(std::string &out, std::string_view text, std::size_t width = 92)
+{
+    std::string current;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!current.empty() && current.size() + 1 + word.size() > width) {
+            line(out, "  " + current);
+            current.clear();
+        }
+        if (!current.empty())
+            current += ' ';
+        current += word;
+        start = end + 1;
+    }
+    if (!current.empty())
+        line(out, "  " + current);
+}
+
 void appendPropertiesTable(std::string &out, const ProfileAnalysis &a, const UnitNames &u)
 {
     struct Column {
@@ -297,7 +320,7 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
             type += ", zone " + std::to_string(*p.zone);
         type += ")";
         line(out, "Profile: " + type);
-        line(out, "  " + p.note);
+        paragraph(out, p.note);
     } else {
         line(out, "Profile: -");
     }
@@ -327,7 +350,7 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
             depths += (i > 0 ? ", " : "") + fixed(c.normalDepths[i]);
         row(std::string("Normal depths (") + u.length + ")", depths.empty() ? "none" : depths);
         row("Status", c.status.empty() ? "-" : c.status);
-        line(out, "  " + c.note);
+        paragraph(out, c.note);
         line(out);
     }
 
@@ -364,7 +387,7 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
             row(std::string("Length, rectangular-channel estimate 6.1 y2 (") + u.length + ")", fixed(j.length, 2));
         } else {
             line(out, "  Status: " + j.status);
-            line(out, "  " + j.note);
+            paragraph(out, j.note);
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace sluvara;
@@ -191,8 +192,9 @@ TEST(ProfileAccuracy, LongMildProfileIsOffOnlyInItsLastDoubleStep)
     const PlainTrapezoid plain;
     for (std::size_t k = 1; k < stations.size(); ++k) {
         SCOPED_TRACE(k);
-        if (k + 1 < stations.size())
+        if (k + 1 < stations.size()) {
             EXPECT_LT(*stations[k].error, 2e-4);
+        }
         // The converged distance is the exact integral: the independent fine
         // integration agrees far inside the 1e-7 asked of it.
         const double exact = -plain.distance(5, stations[k].depth);  // computed upstream
@@ -297,4 +299,44 @@ TEST(ProfileAnalysis, AFailedProfileKeepsWhatCanBeWorkedOut)
     EXPECT_DOUBLE_EQ(a.analysis.atDepth->depth, 1.0);
     EXPECT_TRUE(a.analysis.accuracy.stations.empty());
     EXPECT_FALSE(a.analysis.accuracy.maxError);
+}
+
+// Any inputs the profile takes, the analysis finishes with values that make
+// sense: a jump inside the channel, deeper after than before, losing energy;
+// one accuracy row per station written.
+TEST(ProfileAnalysis, RandomInputsGiveSoundResults)
+{
+    std::mt19937 random(20261220);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    for (int i = 0; i < 400; ++i) {
+        const auto shape = static_cast<ChannelShape>(1 + random() % 4);
+        ProfileInputs inputs;
+        inputs.units = random() % 2 ? UnitSystem::SI : UnitSystem::English;
+        inputs.length = static_cast<float>(std::pow(10, uniform(0, 4.5)));
+        inputs.diameterOrWidth = static_cast<float>(uniform(0.3, 20));
+        inputs.manningsN = static_cast<float>(uniform(0.008, 0.06));
+        inputs.invertSlope = static_cast<float>((random() % 5 == 0 ? -1 : 1) * std::pow(10, uniform(-5, -0.7)));
+        inputs.discharge = static_cast<float>(std::pow(10, uniform(-1, 3)));
+        inputs.controlDepth = random() % 3 == 0 ? 0.f : static_cast<float>(uniform(0.01, 1.2 * inputs.diameterOrWidth));
+        inputs.side = static_cast<float>(uniform(0, 4));
+        const double upstream = uniform(0.01, inputs.diameterOrWidth);
+        const Analysed a = Analyse(shape, inputs, {uniform(0.01, inputs.diameterOrWidth), upstream});
+        SCOPED_TRACE(testing::Message() << "case " << i << " shape " << static_cast<int>(shape));
+        EXPECT_EQ(static_cast<int>(a.analysis.accuracy.stations.size()), a.run.trace.stationCount);
+        for (const AccuracyStation &s : a.analysis.accuracy.stations)
+            if (s.error) {
+                EXPECT_GE(*s.error, 0);
+            }
+        ASSERT_TRUE(a.analysis.jump);
+        const HydraulicJump &jump = *a.analysis.jump;
+        if (jump.formed) {
+            EXPECT_GE(jump.location, 0);
+            EXPECT_LE(jump.location, inputs.length);
+            EXPECT_GE(jump.sequentDepth, jump.upstreamDepth);
+            EXPECT_GE(jump.energyLoss, -1e-6 * jump.sequentDepth);
+            EXPECT_GE(jump.froude, 1 - 1e-9);
+        } else {
+            EXPECT_FALSE(jump.status.empty());
+        }
+    }
 }

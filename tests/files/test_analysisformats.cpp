@@ -27,8 +27,9 @@ TEST(AnalysisFormats, NumbersAreTheShortestTextThatReadsBackTheSame)
 
     const char *old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
         EXPECT_EQ(jsonNumber(1.5), "1.5");
+    }
     std::setlocale(LC_ALL, saved.c_str());
 }
 
