@@ -15,10 +15,13 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  compute   compute one profile from the seven input texts\n"
+    "  analyze   the profile's type, section properties, accuracy and jump\n"
     "  show      read a profile file (.flo) as Open does and print it\n"
     "  report    write the printed report of a profile file as a PDF\n"
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
     "  batch     compute many profiles from a CSV file\n"
+    "  design    solve uniform flow for one unknown, or size a pipe\n"
+    "  rating    normal and critical depths over a series of discharges\n"
     "\n"
     "A FILE named - is standard input, an --output named - standard output.\n"
     "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
@@ -33,8 +36,9 @@ Command CommandNamed(const char *name)
         const char *name;
         Command run;
     } commands[] = {
-        {"compute", RunCompute}, {"show", RunShow}, {"report", RunReport},
-        {"plot", RunPlot},       {"batch", RunBatch},
+        {"compute", RunCompute}, {"analyze", RunAnalyze}, {"show", RunShow},
+        {"report", RunReport},   {"plot", RunPlot},       {"batch", RunBatch},
+        {"design", RunDesign},   {"rating", RunRating},
     };
     for (const auto &command : commands)
         if (std::strcmp(name, command.name) == 0)
@@ -55,7 +59,7 @@ int main(int argc, char *argv[])
 {
     using namespace sluvara::cli;
     if (argc < 2)
-        return UsageProblem("a command is required (compute, show, report, plot or batch)");
+        return UsageProblem("a command is required (compute, analyze, show, report, plot, batch, design or rating)");
     const char *name = argv[1];
     if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         std::fputs(kUsage, stdout);

@@ -5,11 +5,11 @@
 
 #include "engine/messages.h"
 #include "files/floformat.h"
+#include "files/savefile.h"
 #include "plot/plotdata.h"
 #include "plot/plotexport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
@@ -101,30 +101,13 @@ int RunPlot(int argc, char *argv[])
     }
 
     // Unlike Open, a file that cannot be read is named with the system's reason.
-    QByteArray bytes;
-    if (IsStandardStream(*profileFile)) {
-        std::optional<QByteArray> input = ReadStandardInput();
-        if (!input) {
-            PrintProblem("plot", "cannot read standard input, or it holds more than a profile file");
-            return kExitRefused;
-        }
-        bytes = std::move(*input);
-    } else {
-        QFile file(*profileFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
-                                     + file.errorString().toStdString());
-            return kExitRefused;
-        }
-        bytes = file.read(kMaxProfileFileBytes + 1);
-        if (file.error() != QFileDevice::NoError || bytes.size() > kMaxProfileFileBytes) {
-            PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
-                                     + (bytes.size() > kMaxProfileFileBytes ? std::string("too large for a profile file")
-                                                                            : file.errorString().toStdString()));
-            return kExitRefused;
-        }
+    QString reason;
+    const std::optional<QByteArray> bytes = ReadWholeFile(*profileFile, kMaxProfileFileBytes, &reason);
+    if (!bytes && !reason.isEmpty()) {
+        PrintProblem("plot", "cannot read " + profileFile->toStdString() + ": " + reason.toStdString());
+        return kExitRefused;
     }
-    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes);
+    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes.value_or(QByteArray()));
     if (!profile)
         return kExitRefused;
     if (!HoldsProfile(*profile)) {
@@ -140,15 +123,7 @@ int RunPlot(int argc, char *argv[])
         pixels = DefaultPlotPixelSize();
 
     const PlotRequest request = PlotRequestFromRecord(*profile);
-    QBuffer drawn;
-    drawn.open(QIODevice::WriteOnly);
-    if (const auto failure = RenderPlot(request, drawn, *format, pixels)) {
-        PrintProblem("plot", *failure);
-        return kExitOutputFailed;
-    }
-    const QByteArray &data = drawn.data();
-    if (const auto failure = WriteOutput(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
-                                         picture)) {
+    if (const auto failure = RenderPlotFile(request, picture, *format, pixels)) {
         PrintProblem("plot", *failure);
         return kExitOutputFailed;
     }

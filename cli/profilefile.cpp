@@ -5,10 +5,6 @@
 #include "files/floformat.h"
 #include "files/savefile.h"
 
-#include <cerrno>
-
-#include <unistd.h>
-
 namespace sluvara::cli {
 
 namespace {
@@ -29,27 +25,9 @@ bool IsStandardStream(const QString &path)
     return path == QLatin1String("-");
 }
 
-std::optional<QByteArray> ReadStandardInput()
-{
-    QByteArray bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        if (bytes.size() + got > kMaxProfileFileBytes)
-            return std::nullopt;
-        bytes.append(buffer, got);
-    }
-}
-
 std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path)
 {
-    const std::optional<QByteArray> bytes = IsStandardStream(path) ? ReadStandardInput() : ReadWholeFile(path);
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
     return ProfileOrSay(bytes ? ReadProfileFile(*bytes) : FloReadResult{});
 }
 

@@ -3,7 +3,6 @@
 
 #include "engine/profile.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -11,20 +10,12 @@
 
 namespace sluvara::cli {
 
-// Far more than the largest profile file; standard input is read no further.
-inline constexpr qsizetype kMaxProfileFileBytes = 1 << 20;
-
 // "-", the name of standard input or output on the command line.
 bool IsStandardStream(const QString &path);
 
-// All of standard input, or nullopt when it cannot be read or holds more
-// than kMaxProfileFileBytes.
-std::optional<QByteArray> ReadStandardInput();
-
-// The profile in the file at `path`, or on standard input for "-". When Open
-// would refuse the file, prints Open's message on standard error and gives
-// nullopt; a file that cannot be read gets the message for a bad file, as in
-// the window.
+// The profile in the file at `path` ("-": standard input). When Open would refuse the file, prints
+// Open's message on standard error and gives nullopt; a file that cannot be
+// read gets the message for a bad file, as in the window.
 std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path);
 
 // The same for the bytes of a file already read.

@@ -4,6 +4,7 @@
 #include "cli/profilefile.h"
 
 #include "files/floformat.h"
+#include "files/savefile.h"
 #include "report/profilereport.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <string>
@@ -75,18 +75,11 @@ int RunReport(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     const QString target = parser.value(output);
-    const bool toStandardOutput = IsStandardStream(target);
-    // Standard output gets the PDF once it is complete, as a file would.
-    QBuffer buffer;
-    QSaveFile file(target);
-    QIODevice &device = toStandardOutput ? static_cast<QIODevice &>(buffer) : file;
-    if (!device.open(QIODevice::WriteOnly)) {
-        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
-        return kExitOutputFailed;
-    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     std::optional<QString> failure;
     {
-        QPdfWriter writer(&device);
+        QPdfWriter writer(&pdf);
         const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
         writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
                                          QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
@@ -99,22 +92,12 @@ int RunReport(int argc, char *argv[])
         failure = PrintProfileReport(writer, pages, *profile, run);
     }
     if (failure) {
-        if (!toStandardOutput)
-            file.cancelWriting();
         PrintMessage(messages::PrintError(failure->toStdString()));
         return kExitOutputFailed;
     }
-    if (toStandardOutput) {
-        if (const auto writeFailure = WriteOutput(std::string_view(buffer.data().constData(),
-                                                                   static_cast<std::size_t>(buffer.data().size())),
-                                                  target)) {
-            PrintProblem("report", *writeFailure);
-            return kExitOutputFailed;
-        }
-        return kExitOk;
-    }
-    if (!file.commit()) {
-        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
+    // The whole PDF is made first: the file is replaced only once it is written whole.
+    if (const SaveOutcome saved = SaveFileAtomically(target, pdf.data()); !saved.saved) {
+        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + saved.error.toStdString());
         return kExitOutputFailed;
     }
     return kExitOk;

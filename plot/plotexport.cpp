@@ -1,11 +1,11 @@
 #include "plot/plotexport.h"
 
+#include "files/savefile.h"
 #include "plot/graph.h"
 #include "plot/plotwindow.h"
 #include "widgets/twips.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -46,8 +46,8 @@ QSize DefaultPlotPixelSize()
             static_cast<int>(std::lround(kGraphHeightTwips * dpiY / kTwipsPerInch))};
 }
 
-std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &device, PlotFileFormat format,
-                                      QSize size)
+std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
+                                          PlotFileFormat format, QSize size)
 {
     if (size.isEmpty())
         return "the picture size must be at least 1x1";
@@ -58,16 +58,20 @@ std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &dev
     graph->setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
     graph->widget()->resize(size);
 
-    const std::string cannotDraw = "cannot draw the picture";
+    // The picture is made in memory and written by the one atomic writer: a
+    // failed write never costs an earlier file.
+    const std::string cannotDraw = "cannot draw " + path.toStdString();
     const QRectF whole(QPointF(0, 0), QSizeF(size));
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
     switch (format) {
     case PlotFileFormat::Png:
-        if (!graph->image().save(&device, "PNG"))
+        if (!graph->image().save(&picture, "PNG"))
             return cannotDraw;
-        return std::nullopt;
+        break;
     case PlotFileFormat::Svg: {
         QSvgGenerator svg;
-        svg.setOutputDevice(&device);
+        svg.setOutputDevice(&picture);
         svg.setSize(size);
         svg.setViewBox(whole);
         svg.setTitle(QString::fromStdString(request.channelName));
@@ -79,10 +83,10 @@ std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &dev
         graph->render(painter, whole);
         if (!painter.end())
             return cannotDraw;
-        return std::nullopt;
+        break;
     }
     case PlotFileFormat::Pdf: {
-        QPdfWriter pdf(&device);
+        QPdfWriter pdf(&picture);
         const int dpi = 96;
         pdf.setResolution(dpi);
         const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
@@ -97,23 +101,12 @@ std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &dev
         graph->render(painter, QRectF(0, 0, pdf.width(), pdf.height()));
         if (!painter.end())
             return cannotDraw;
-        return std::nullopt;
+        break;
     }
     }
-    return cannotDraw;
-}
-
-std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
-                                          PlotFileFormat format, QSize size)
-{
-    // Drawn in memory first, so that a refused plot leaves no file behind.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (const auto failure = RenderPlot(request, buffer, format, size))
-        return failure;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.flush())
-        return "cannot write " + path.toStdString();
+    const SaveOutcome saved = SaveFileAtomically(path, picture.data());
+    if (!saved.saved)
+        return "cannot write " + path.toStdString() + ": " + saved.error.toStdString();
     return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 
 #include "plot/plotdata.h"
 
-#include <QIODevice>
 #include <QSize>
 #include <QString>
 
@@ -25,12 +24,8 @@ std::optional<PlotFileFormat> PlotFileFormatNamed(const QString &name);
 QSize DefaultPlotPixelSize();
 
 // Draws the plot as a Plot that was never customised would (chart title the
-// channel name, bottom title by the units) at `size` pixels onto `device`,
-// open for writing. A description of the failure, or nullopt when drawn.
-std::optional<std::string> RenderPlot(const PlotRequest &request, QIODevice &device, PlotFileFormat format,
-                                      QSize size);
-
-// RenderPlot into the file at `path`.
+// channel name, bottom title by the units) at `size` pixels into `path`.
+// A description of the failure, or nullopt when written.
 std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
                                           PlotFileFormat format, QSize size);
 
