@@ -5,7 +5,7 @@ _sluvara_cli()
     local cur prev words cword
     _init_completion -n = || return
 
-    local commands="compute show report plot batch help"
+    local commands="compute analyze show report plot batch design rating help"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -19,9 +19,14 @@ _sluvara_cli()
         --units)
             COMPREPLY=($(compgen -W "english si" -- "$cur"))
             return ;;
+        --solve)
+            COMPREPLY=($(compgen -W "discharge depth diameter width n slope side" -- "$cur"))
+            return ;;
         --format)
             case $command in
                 compute | show) COMPREPLY=($(compgen -W "text csv json flo" -- "$cur")) ;;
+                analyze | design) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
+                rating) COMPREPLY=($(compgen -W "text csv json" -- "$cur")) ;;
                 plot) COMPREPLY=($(compgen -W "png svg pdf" -- "$cur")) ;;
                 batch) COMPREPLY=($(compgen -W "jsonl csv" -- "$cur")) ;;
             esac
@@ -30,7 +35,8 @@ _sluvara_cli()
             _filedir
             return ;;
         --length | --discharge | --diameter | --width | --n | --slope | --control-depth | --side | \
-            --name | --copies | --size | --jobs)
+            --name | --copies | --size | --jobs | --at-depth | --upstream-depth | --depth | \
+            --max-depth-ratio | --from | --to | --steps | --discharges)
             return ;;
     esac
 
@@ -39,12 +45,21 @@ _sluvara_cli()
         compute)
             options="--shape --units --length --discharge --diameter --width --n --slope
                      --control-depth --side --name --format --output --help" ;;
+        analyze)
+            options="--shape --units --length --discharge --diameter --width --n --slope
+                     --control-depth --side --at-depth --upstream-depth --name --format --output --help" ;;
+        design)
+            options="--shape --units --solve --discharge --depth --diameter --width --n --slope --side
+                     --max-depth-ratio --format --output --help" ;;
+        rating)
+            options="--shape --units --diameter --width --n --slope --side --from --to --steps
+                     --discharges --format --output --help" ;;
         show) options="--format --help" files=flo ;;
         report) options="--output --copies --help" files=flo ;;
         plot) options="--output --format --size --help" files=flo ;;
         batch) options="--format --jobs --help" files=csv ;;
         help)
-            ((cword == 2)) && COMPREPLY=($(compgen -W "compute show report plot batch" -- "$cur"))
+            ((cword == 2)) && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
             return ;;
         *) return ;;
     esac
