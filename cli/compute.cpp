@@ -1,10 +1,10 @@
 // sluvara-cli compute: one profile from the seven texts a user would type.
 #include "cli/commands.h"
 #include "cli/computecase.h"
+#include "cli/computerequest.h"
 #include "cli/output.h"
 
 #include "files/floformat.h"
-#include "files/profileformats.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -49,36 +49,15 @@ const char kUsage[] =
     "Exit status: 0 computed, 1 wrong usage, 2 input refused, 3 computation\n"
     "failed (what was computed is still written), 5 output not written.\n";
 
-enum class Format { Text, Csv, Json, Flo };
-
-struct Request {
-    CaseInput input;
-    Format format = Format::Text;
-    QString outputPath;
-};
-
 struct Help {};
-using Parsed = std::variant<Request, Help, std::string>;  // std::string: the usage problem
-
-// The option's one value; a problem when it is given more than once.
-std::optional<std::string> SingleValue(const QCommandLineParser &parser, const QString &name,
-                                       std::string &problem)
-{
-    const QStringList values = parser.values(name);
-    if (values.isEmpty())
-        return std::nullopt;
-    if (values.size() > 1 && problem.empty())
-        problem = "--" + name.toStdString() + " is given more than once";
-    return values.constLast().toStdString();
-}
+using Parsed = std::variant<ComputeRequest, Help, std::string>;  // std::string: the usage problem
 
 Parsed ParseArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{"h", "help"});
     parser.addOption(help);
-    for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n",
-                             "slope", "control-depth", "side", "name", "format", "output"})
+    for (const char *name : kComputeOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
 
     if (!parser.parse(arguments))
@@ -88,100 +67,20 @@ Parsed ParseArguments(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return "unexpected argument '" + parser.positionalArguments().constFirst().toStdString() + "'";
 
-    std::string problem;
-    const auto value = [&](const char *name) { return SingleValue(parser, QString::fromLatin1(name), problem); };
-    const auto shapeText = value("shape");
-    const auto unitsText = value("units");
-    const auto length = value("length");
-    const auto discharge = value("discharge");
-    const auto diameter = value("diameter");
-    const auto width = value("width");
-    const auto n = value("n");
-    const auto slope = value("slope");
-    const auto controlDepth = value("control-depth");
-    const auto side = value("side");
-    const auto name = value("name");
-    const auto formatText = value("format");
-    const auto output = value("output");
-    if (!problem.empty())
-        return problem;
-
-    Request request;
-    CaseInput &input = request.input;
-    if (!shapeText)
-        return std::string("--shape is required");
-    const auto shape = ShapeFromName(*shapeText);
-    if (!shape)
-        return "unknown shape '" + *shapeText + "' (trapezoidal, circular, u-shaped or elongated-circular)";
-    input.shape = *shape;
-
-    if (unitsText) {
-        const auto units = UnitsFromName(*unitsText);
-        if (!units)
-            return "unknown units '" + *unitsText + "' (english or si)";
-        input.units = *units;
+    // Each option's one value; a problem when one is given more than once.
+    ComputeValues values;
+    for (std::size_t i = 0; i < kComputeOptions.size(); ++i) {
+        const QString name = QString::fromLatin1(kComputeOptions[i]);
+        const QStringList given = parser.values(name);
+        if (given.size() > 1)
+            return "--" + name.toStdString() + " is given more than once";
+        if (!given.isEmpty())
+            values[i] = given.constLast().toStdString();
     }
-
-    if (diameter && width)
-        return std::string("give --diameter or --width, not both");
-    for (const auto &[option, text] : {std::pair{"--length", &length}, std::pair{"--discharge", &discharge},
-                                       std::pair{"--diameter (or --width)", diameter ? &diameter : &width},
-                                       std::pair{"--n", &n}, std::pair{"--slope", &slope}})
-        if (!*text)
-            return std::string(option) + " is required";
-
-    input.fields.XL = *length;
-    input.fields.Q = *discharge;
-    input.fields.D = diameter ? *diameter : *width;
-    input.fields.RN = *n;
-    input.fields.SO = *slope;
-    input.fields.YCont = controlDepth.value_or("");
-    input.fields.Slope = side.value_or("");
-    if (name) {
-        // A channel name is one line, as the name field holds it.
-        std::string oneLine;
-        for (const char c : *name)
-            if (c != '\r' && c != '\n')
-                oneLine += c;
-        input.name = std::move(oneLine);
-    }
-
-    if (formatText) {
-        if (*formatText == "text")
-            request.format = Format::Text;
-        else if (*formatText == "csv")
-            request.format = Format::Csv;
-        else if (*formatText == "json")
-            request.format = Format::Json;
-        else if (*formatText == "flo")
-            request.format = Format::Flo;
-        else
-            return "unknown format '" + *formatText + "' (text, csv, json or flo)";
-    }
-    if (output) {
-        if (output->empty())
-            return std::string("--output needs a file name");
-        request.outputPath = QString::fromStdString(*output);
-    }
-    return request;
-}
-
-std::string Render(const CaseResult &result, Format format)
-{
-    switch (format) {
-    case Format::Csv:
-        return StationsCsv(result.profile);
-    case Format::Json: {
-        std::string json = ProfileJson(result.profile, result.message);
-        json += '\n';
-        return json;
-    }
-    case Format::Flo:
-        return WriteProfileFile(result.profile).toStdString();
-    case Format::Text:
-        break;
-    }
-    return ProfileText(result.profile);
+    std::variant<ComputeRequest, std::string> made = MakeComputeRequest(values);
+    if (auto *problem = std::get_if<std::string>(&made))
+        return std::move(*problem);
+    return std::get<ComputeRequest>(std::move(made));
 }
 
 }  // namespace
@@ -200,31 +99,15 @@ int RunCompute(int argc, char *argv[])
         return usage.help();
     if (const auto *problem = std::get_if<std::string>(&parsed))
         return usage.wrong(*problem);
-    const Request &request = std::get<Request>(parsed);
+    const ComputeRequest &request = std::get<ComputeRequest>(parsed);
 
     const CaseResult result = ComputeCase(request.input);
-    if (result.outcome == CaseOutcome::Refused) {
-        if (result.message)
-            PrintMessage(*result.message);
-        return kExitRefused;
-    }
-
-    // Save refuses a profile that is not there, as the window does.
-    if (request.format == Format::Flo && !HoldsProfile(result.profile)) {
-        if (result.message)
-            PrintMessage(*result.message);
-        PrintMessage(messages::SavingError());
-        return result.outcome == CaseOutcome::Failed ? kExitFailed : kExitRefused;
-    }
-
-    const auto writeFailure = WriteOutput(Render(result, request.format), request.outputPath);
-    if (writeFailure)
-        PrintProblem("compute", *writeFailure);
-    if (result.message)
-        PrintMessage(*result.message);
-    if (writeFailure)
-        return kExitOutputFailed;
-    return result.outcome == CaseOutcome::Failed ? kExitFailed : kExitOk;
+    const bool flo = request.format == ComputeFormat::Flo;
+    const QString outputPath = request.output ? QString::fromStdString(*request.output) : QString();
+    return FinishCompute(
+        result, flo && !HoldsProfile(result.profile),
+        [&] { return flo ? WriteProfileFile(result.profile).toStdString() : RenderComputed(result, request.format); },
+        [&](std::string_view data) { return WriteOutput(data, outputPath); });
 }
 
 }  // namespace sluvara::cli
