@@ -4,13 +4,20 @@
 
 namespace sluvara::cli {
 
-CaseResult ComputeCase(const CaseInput &input)
+std::span<const std::array<std::string, ProfileTable::kColumns>>
+ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
 {
-    CaseResult result;
     ProfileRecord &profile = result.profile;
+    result.outcome = CaseOutcome::Computed;
+    result.message.reset();
     profile.shape = input.shape;
     profile.units = input.units;
-    profile.channelName = input.name ? *input.name : DefaultChannelName(input.shape);
+    if (input.name)
+        profile.channelName = *input.name;
+    else
+        profile.channelName = DefaultChannelName(input.shape);
+    profile.outputs = {};
+    profile.rows.clear();
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
@@ -20,16 +27,13 @@ CaseResult ComputeCase(const CaseInput &input)
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();
             profile.inputs = fields;
-            return result;
+            return {};
         }
     }
 
-    ProfileTable table;
     ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, table);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
-    if (command.cleared)
-        profile.rows = table.stations();
 
     if (command.message) {
         // Once the inputs passed and a shape was there, the only message left
@@ -38,6 +42,17 @@ CaseResult ComputeCase(const CaseInput &input)
         result.outcome = failed ? CaseOutcome::Failed : CaseOutcome::Refused;
         result.message = std::move(command.message);
     }
+    if (!command.cleared)
+        return {};
+    return table.stationRows();
+}
+
+CaseResult ComputeCase(const CaseInput &input)
+{
+    CaseResult result;
+    ProfileTable table;
+    const auto rows = ComputeCaseInto(input, table, result);
+    result.profile.rows.assign(rows.begin(), rows.end());
     return result;
 }
 

@@ -248,6 +248,12 @@ void AppendJsonString(std::string &out, std::string_view text)
 void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
 {
+    AppendProfileJson(out, profile, profile.rows, error, caseNumber);
+}
+
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
@@ -257,7 +263,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                                     &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
                                     &o.control})
         room += JsonRoom(*text);
-    for (const auto &row : profile.rows) {
+    for (const auto &row : rows) {
         room += 32;
         for (const std::string &cell : row)
             room += JsonRoom(cell);
@@ -310,7 +316,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
 
     json.Literal("}, \"stations\": [");
     bool firstRow = true;
-    for (const auto &row : profile.rows) {
+    for (const auto &row : rows) {
         if (!firstRow)
             json.Literal(", ");
         firstRow = false;
@@ -353,7 +359,14 @@ std::string StationsCsv(const ProfileRecord &profile)
         out += ProfileTable::kHeaders[c];
     }
     out += '\n';
-    for (const auto &row : profile.rows) {
+    AppendStationsCsv(out, profile.rows);
+    return out;
+}
+
+void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead)
+{
+    for (const auto &row : rows) {
+        out += lead;
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c != 0)
                 out += ',';
@@ -361,7 +374,6 @@ std::string StationsCsv(const ProfileRecord &profile)
         }
         out += '\n';
     }
-    return out;
 }
 
 std::string ProfileText(const ProfileRecord &profile)

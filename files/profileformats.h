@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,17 @@ std::string ProfileJson(const ProfileRecord &profile, const std::optional<Messag
 void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                        const std::optional<Message> &error,
                        std::optional<std::int64_t> caseNumber = std::nullopt);
+
+// Station rows held elsewhere (a batch leaves them in its result table).
+using StationRows = std::span<const std::array<std::string, ProfileTable::kColumns>>;
+
+// The same object with `rows` for its stations (profile.rows is not read).
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
+                       const std::optional<Message> &error,
+                       std::optional<std::int64_t> caseNumber = std::nullopt);
+
+// The station lines of StationsCsv without its header, each led by `lead`.
+void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead = {});
 
 // `text` as a json string, quotes included. Quotes, backslashes and control
 // characters are escaped; valid UTF-8 passes through, and each byte of an
