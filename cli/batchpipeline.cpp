@@ -1,6 +1,7 @@
 #include "cli/batchpipeline.h"
 
 #include "engine/messages.h"
+#include "engine/numberformat.h"
 #include "files/profileformats.h"
 
 #include "cli/batchprogress.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -325,7 +327,7 @@ void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, Bat
 {
     CaseInput &input = workspace.input;
     CaseResult &result = workspace.result;
-    workspace.rows = {};
+    workspace.hasStations = false;
     input.shape = ChannelShape::None;
     input.units = UnitSystem::English;
     input.name.reset();
@@ -376,7 +378,8 @@ void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, Bat
         return;
     }
     input.units = *units;
-    workspace.rows = ComputeCaseInto(input, workspace.table, result);
+    workspace.stations.clearRows();
+    workspace.hasStations = ComputeCaseInto(input, workspace.stations, result);
 }
 
 CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
@@ -384,7 +387,13 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
     BatchWorkspace workspace;
     ComputeBatchRowInto(header, record, workspace);
     CaseResult result = std::move(workspace.result);
-    result.profile.rows.assign(workspace.rows.begin(), workspace.rows.end());
+    if (workspace.hasStations) {
+        const StationTexts &stations = workspace.stations;
+        result.profile.rows.resize(stations.rowCount());
+        for (std::size_t r = 0; r < stations.rowCount(); ++r)
+            for (std::size_t c = 0; c < ProfileTable::kColumns; ++c)
+                result.profile.rows[r][c] = stations.cell(r, c);
+    }
     return result;
 }
 
@@ -400,7 +409,8 @@ std::string BatchOutputHeader(BatchFormat format)
 
 namespace {
 
-void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &result, StationRows rows,
+template <class Rows>
+void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &result, const Rows &rows,
                 std::string &out, std::string &err)
 {
     if (format == BatchFormat::Jsonl) {
@@ -433,13 +443,16 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
                       std::string &out, std::string &err)
 {
-    AppendCase(format, caseNumber, result, result.profile.rows, out, err);
+    AppendCase(format, caseNumber, result, StationRows(result.profile.rows), out, err);
 }
 
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
                       std::string &out, std::string &err)
 {
-    AppendCase(format, caseNumber, workspace.result, workspace.rows, out, err);
+    if (workspace.hasStations)
+        AppendCase(format, caseNumber, workspace.result, workspace.stations, out, err);
+    else
+        AppendCase(format, caseNumber, workspace.result, StationRows(), out, err);
 }
 
 unsigned DefaultBatchJobs()

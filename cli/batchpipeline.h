@@ -5,8 +5,10 @@
 
 #include "cli/computecase.h"
 #include "cli/csvreader.h"
+#include "files/profileformats.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -37,12 +39,12 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
 // names none, a row that does not match the header) or ComputeCase.
 CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record);
 
-// What one thread keeps from case to case: the result table and record.
+// What one thread keeps from case to case: the stations and the record.
 struct BatchWorkspace {
-    ProfileTable table;
-    CaseResult result;  // profile.rows stays empty: the stations stay in `table`
+    StationTexts stations;
+    CaseResult result;  // profile.rows stays empty: the stations are in `stations`
     CaseInput input;
-    std::span<const std::array<std::string, ProfileTable::kColumns>> rows;
+    bool hasStations = false;
 };
 
 // ComputeBatchRow into `workspace`: the same result, the stations in place.

@@ -4,8 +4,7 @@
 
 namespace sluvara::cli {
 
-std::span<const std::array<std::string, ProfileTable::kColumns>>
-ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
+bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
 {
     ProfileRecord &profile = result.profile;
     result.outcome = CaseOutcome::Computed;
@@ -27,11 +26,11 @@ ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();
             profile.inputs = fields;
-            return {};
+            return false;
         }
     }
 
-    ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, table);
+    ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, cells);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
 
@@ -42,7 +41,14 @@ ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
         result.outcome = failed ? CaseOutcome::Failed : CaseOutcome::Refused;
         result.message = std::move(command.message);
     }
-    if (!command.cleared)
+    return command.cleared;
+}
+
+std::span<const std::array<std::string, ProfileTable::kColumns>>
+ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
+{
+    TableCells cells(table);
+    if (!ComputeCaseInto(input, cells, result))
         return {};
     return table.stationRows();
 }

@@ -39,4 +39,8 @@ CaseResult ComputeCase(const CaseInput &input);
 std::span<const std::array<std::string, ProfileTable::kColumns>>
 ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result);
 
+// The same with the stations going to `cells`. False when they are not the
+// case's (the inputs were refused before Compute cleared them).
+bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result);
+
 }  // namespace sluvara::cli

@@ -1,5 +1,7 @@
 #include "files/profileformats.h"
 
+#include "engine/numberformat.h"
+
 #include "engine/shapes.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 namespace sluvara {
 
@@ -134,6 +137,15 @@ public:
 
     void String(std::string_view text) { m_p = WriteString(m_p, text); }
 
+    // A string that needs no escaping (a few bytes: no call to memcpy), quotes included.
+    void Plain(std::string_view text)
+    {
+        *m_p++ = '"';
+        for (const char c : text)
+            *m_p++ = c;
+        *m_p++ = '"';
+    }
+
     void Integer(std::int64_t value)
     {
         m_p = std::to_chars(m_p, m_p + 24, value).ptr;
@@ -228,8 +240,71 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     AppendProfileJson(out, profile, profile.rows, error, caseNumber);
 }
 
-void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+namespace {
+
+// The stations of a json object: room(), the most they can take, and
+// write(json).
+struct TextRows {
+    StationRows rows;
+
+    std::size_t room() const
+    {
+        std::size_t room = 0;
+        for (const auto &row : rows) {
+            room += 32;
+            for (const std::string &cell : row)
+                room += JsonRoom(cell);
+        }
+        return room;
+    }
+
+    template <class Writer>
+    void write(Writer &json) const
+    {
+        bool firstRow = true;
+        for (const auto &row : rows) {
+            if (!firstRow)
+                json.Literal(", ");
+            firstRow = false;
+            json.Literal("[");
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (c != 0)
+                    json.Literal(", ");
+                json.String(row[c]);
+            }
+            json.Literal("]");
+        }
+    }
+};
+
+struct NumberRows {
+    const StationTexts &cells;
+
+    std::size_t room() const
+    {
+        return cells.rowCount() * (32 + 2 * ProfileTable::kColumns) + cells.textBytes();
+    }
+
+    template <class Writer>
+    void write(Writer &json) const
+    {
+        for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+            if (r != 0)
+                json.Literal(", ");
+            json.Literal("[");
+            for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+                if (c != 0)
+                    json.Literal(", ");
+                json.Plain(cells.cell(r, c));
+            }
+            json.Literal("]");
+        }
+    }
+};
+
+template <class Rows>
+void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows,
+                const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
 {
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
@@ -240,11 +315,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRo
                                     &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
                                     &o.control})
         room += JsonRoom(*text);
-    for (const auto &row : rows) {
-        room += 32;
-        for (const std::string &cell : row)
-            room += JsonRoom(cell);
-    }
+    room += rows.room();
     if (error)
         room += JsonRoom(error->title) + JsonRoom(error->text);
 
@@ -292,19 +363,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRo
     json.String(o.control);
 
     json.Literal("}, \"stations\": [");
-    bool firstRow = true;
-    for (const auto &row : rows) {
-        if (!firstRow)
-            json.Literal(", ");
-        firstRow = false;
-        json.Literal("[");
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c != 0)
-                json.Literal(", ");
-            json.String(row[c]);
-        }
-        json.Literal("]");
-    }
+    rows.write(json);
     json.Literal("], \"error\": ");
     if (error) {
         json.Literal("{\"title\": ");
@@ -317,6 +376,20 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRo
     }
     assert(json.end() <= out.data() + out.size());
     out.resize(static_cast<std::size_t>(json.end() - out.data()));
+}
+
+}  // namespace
+
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
+    AppendJson(out, profile, TextRows{rows}, error, caseNumber);
+}
+
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &cells,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
+    AppendJson(out, profile, NumberRows{cells}, error, caseNumber);
 }
 
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)
@@ -338,6 +411,51 @@ std::string StationsCsv(const ProfileRecord &profile)
     out += '\n';
     AppendStationsCsv(out, profile.rows);
     return out;
+}
+
+// Enough for a whole table of ordinary numbers; grown for the rare long one.
+constexpr std::size_t kStationTextBytes = 8 * 1024;
+
+StationTexts::StationTexts() : m_text(std::make_unique<char[]>(kStationTextBytes)), m_capacity(kStationTextBytes)
+{
+}
+
+void StationTexts::writeCell(int row, int column, double value)
+{
+    if (row < 1 || row >= ProfileTable::kRows || column < 0 || column >= ProfileTable::kColumns)
+        throw std::out_of_range("StationTexts: cell outside the table");
+    const auto r = static_cast<std::size_t>(row - 1);
+    while (m_rows <= r)
+        m_cells[m_rows++].fill(Span{0, 0});
+    Fixed2Buffer buffer;
+    const std::string_view text = FormatFixed2(value, buffer);
+    if (m_capacity - m_used < text.size()) {
+        const std::size_t capacity = 2 * m_capacity + text.size();
+        auto grown = std::make_unique<char[]>(capacity);
+        std::memcpy(grown.get(), m_text.get(), m_used);
+        m_text = std::move(grown);
+        m_capacity = capacity;
+    }
+    // A few bytes each: a loop beats a call to memcpy.
+    char *to = m_text.get() + m_used;
+    for (const char c : text)
+        *to++ = c;
+    m_cells[r][static_cast<std::size_t>(column)] = {static_cast<std::uint32_t>(m_used),
+                                                    static_cast<std::uint32_t>(text.size())};
+    m_used += text.size();
+}
+
+void AppendStationsCsv(std::string &out, const StationTexts &cells, std::string_view lead)
+{
+    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+        out += lead;
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                out += ',';
+            out += cells.cell(r, c);
+        }
+        out += '\n';
+    }
 }
 
 void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead)
