@@ -34,7 +34,7 @@ const char kBatchUsage[] =
     "  --format jsonl  one json object per case, with \"case\": N (default)\n"
     "  --format csv    case,Distance,Depth,Energy,Area,Velocity,Top,F+M, one\n"
     "                  line per station; messages go to standard error\n"
-    "  --jobs N        threads (default: the number of cores)\n"
+    "  --jobs N        threads (default: the cores this process may use)\n"
     "  --quiet         no progress line (shown on standard error when it is a\n"
     "                  terminal)\n"
     "\n"
