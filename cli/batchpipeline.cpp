@@ -42,9 +42,13 @@ constexpr std::size_t kChunkCases = 128;
 constexpr std::size_t kMinChunkCases = 16;
 constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
-// The bytes of the chunks read and not yet written (their rows, and their
-// output as it may grow: a json string takes up to six bytes a byte).
-constexpr std::size_t kBytesInFlight = 24 * 1024 * 1024;
+// However large the rows (a chunk holds at least one, up to 1 MiB), the
+// chunks read and not yet written stay under this many bytes, each counted as
+// its rows and their output's worst case (json escapes a byte in up to six)
+// plus a whole profile per case: a thread waits to read until there is room.
+constexpr std::size_t kBytesInFlight = 128 << 20;
+constexpr std::size_t kOutputPerRowByte = 7;
+constexpr std::size_t kOutputPerCase = 4096;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
 constexpr std::size_t kKeptFields = 64;
@@ -111,6 +115,23 @@ bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase, std::size_t
     chunk.firstCase = nextCase;
     nextCase += static_cast<long long>(chunk.count);
     return chunk.count > 0;
+}
+
+// Gives back the storage an outlier row or its output left in a chunk, so
+// that a free chunk holds little.
+void TrimChunk(Chunk &chunk)
+{
+    if (chunk.out.capacity() > kKeptOutputBytes)
+        std::string().swap(chunk.out);
+    if (chunk.err.capacity() > kKeptOutputBytes)
+        std::string().swap(chunk.err);
+    for (CsvRecord &record : chunk.records) {
+        if (record.fields.size() > kKeptFields)
+            std::vector<std::string>().swap(record.fields);
+        for (std::string &field : record.fields)
+            if (field.capacity() > kKeptFieldBytes)
+                std::string().swap(field);
+    }
 }
 
 void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, BatchWorkspace &workspace)
@@ -200,7 +221,7 @@ private:
             return nullptr;
         }
         chunk->seq = m_nextSeq++;
-        chunk->reserved = 7 * chunk->rowBytes + 4096 * chunk->count;
+        chunk->reserved = kOutputPerRowByte * chunk->rowBytes + kOutputPerCase * chunk->count;
         m_bytesInFlight += chunk->reserved;
         return chunk;
     }
@@ -222,6 +243,7 @@ private:
             next = nullptr;
             lock.unlock();
             write(*writing);
+            TrimChunk(*writing);
             lock.lock();
             ++m_nextWrite;
             m_bytesInFlight -= writing->reserved;

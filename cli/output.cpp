@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 
-#include <QSaveFile>
+#include "files/savefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,23 +12,16 @@ namespace sluvara::cli {
 
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path)
 {
-    if (path.isEmpty() || path == QLatin1String("-"))
-        return WriteStandardOutput(data);
-
-    QSaveFile file(path);
-    const auto failure = [&file, &path]() {
-        return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure();
-    const auto size = static_cast<qint64>(data.size());
-    if (file.write(data.data(), size) != size) {
-        std::string description = failure();
-        file.cancelWriting();
-        return description;
+    const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+    if (path.isEmpty()) {
+        const SaveOutcome outcome = SaveFileAtomically(QStringLiteral("-"), bytes);
+        if (!outcome.saved)
+            return "cannot write to standard output: " + outcome.error.toStdString();
+        return std::nullopt;
     }
-    if (!file.commit())
-        return failure();
+    const SaveOutcome outcome = SaveFileAtomically(path, bytes);
+    if (!outcome.saved)
+        return "cannot write " + path.toStdString() + ": " + outcome.error.toStdString();
     return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace sluvara::cli {
 
 std::string MessageLines(const Message &message)
@@ -37,12 +39,20 @@ void PrintProblem(std::string_view command, std::string_view problem)
 
 std::optional<std::string> WriteStandardOutput(std::string_view data)
 {
-    errno = 0;
-    const bool written = std::fwrite(data.data(), 1, data.size(), stdout) == data.size();
-    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
-        const int error = errno;
-        return "cannot write to standard output: " +
-               std::string(error != 0 ? std::strerror(error) : "write error");
+    // Whatever was printed through stdio comes first; then every byte
+    // straight to the descriptor, as the profile-file writer does.
+    std::fflush(stdout);
+    const char *p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::string("cannot write to standard output: ") + std::strerror(errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
     }
     return std::nullopt;
 }

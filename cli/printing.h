@@ -20,8 +20,9 @@ void PrintMessage(const Message &message, std::string_view prefix = {});
 // "sluvara-cli COMMAND: problem" on standard error.
 void PrintProblem(std::string_view command, std::string_view problem);
 
-// Writes `data` to standard output and flushes it. Returns the failure's
-// description, or nullopt.
+// Writes `data` to standard output (after flushing stdio's buffer), as
+// WriteOutput does. Returns the failure's description with the system's
+// reason, or nullopt.
 std::optional<std::string> WriteStandardOutput(std::string_view data);
 
 }  // namespace sluvara::cli
