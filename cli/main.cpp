@@ -16,6 +16,8 @@ const char kUsage[] =
     "  report    write the printed report of a profile file as a PDF\n"
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
     "  batch     compute many profiles from a CSV file\n"
+    "  design    solve uniform flow for one unknown, or size a pipe\n"
+    "  rating    normal and critical depths over a series of discharges\n"
     "\n"
     "'sluvara-cli COMMAND --help' describes a command's options.\n";
 
@@ -41,6 +43,10 @@ int main(int argc, char *argv[])
         return RunPlot(argc, argv);
     if (std::strcmp(command, "batch") == 0)
         return RunBatch(argc, argv);
+    if (std::strcmp(command, "design") == 0)
+        return RunDesign(argc, argv);
+    if (std::strcmp(command, "rating") == 0)
+        return RunRating(argc, argv);
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         std::fputs(kUsage, stdout);
         return kExitOk;

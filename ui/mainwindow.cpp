@@ -6,6 +6,7 @@
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
+#include "ui/designdialog.h"
 #include "ui/helpwindow.h"
 #include "ui/modcommon.h"
 #include "ui/profiletablemodel.h"
@@ -222,6 +223,7 @@ void MainWindow::buildMenus()
     item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute);
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
     item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
+    item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -697,6 +699,27 @@ void MainWindow::About()
     AboutDialog dialog(this);
     m_prompts->runDialog(dialog);
     QCoreApplication::processEvents();
+}
+
+void MainWindow::OpenDesign()
+{
+    DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
+    connect(&dialog, &DesignDialog::useInProfile, this, [this](DesignQuantity quantity, const QString &text) {
+        const char *name = nullptr;
+        switch (quantity) {
+        case DesignQuantity::Discharge: name = "txtQ"; break;
+        case DesignQuantity::Size: name = "txtD"; break;
+        case DesignQuantity::ManningsN: name = "txtRN"; break;
+        case DesignQuantity::Slope: name = "txtSO"; break;
+        case DesignQuantity::Side: name = "txtSlope"; break;
+        case DesignQuantity::Depth: break;  // no input field holds a uniform depth
+        }
+        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr) {
+            target->setText(text);  // its own numeric rule runs on the change
+            target->setCursorPosition(0);
+        }
+    });
+    m_prompts->runDialog(dialog);
 }
 
 void MainWindow::Exit()

@@ -117,6 +117,9 @@ public slots:
     virtual void PlotProfile();
     // Profile > Analysis...: shows frmAnalysis (body in mainwindow_analysis.cpp).
     void ShowAnalysis();
+    // Profile > Design...: uniform flow solved for one unknown; Use in
+    // Profile writes the value into the matching input field.
+    void OpenDesign();
 
     void ChooseChannelType(int index);
     void CustomChannelName();
