@@ -69,6 +69,8 @@ void SetRefused(CaseResult &result, Message message, const CaseInput &input)
     result.profile.outputs = {};
     result.profile.rows.clear();
     result.message = std::move(message);
+    result.inputs.reset();
+    result.trace = {};
 }
 
 void AppendNumber(std::string &out, long long value)

@@ -1,13 +1,12 @@
 // sluvara-cli compute: one profile from the seven texts a user would type.
+#include "cli/caseoptions.h"
 #include "cli/commands.h"
 #include "cli/computecase.h"
-#include "cli/computerequest.h"
 #include "cli/output.h"
 
 #include "files/floformat.h"
+#include "files/profileformats.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -49,38 +48,22 @@ const char kUsage[] =
     "Exit status: 0 computed, 1 wrong usage, 2 input refused, 3 computation\n"
     "failed (what was computed is still written), 5 output not written.\n";
 
-struct Help {};
-using Parsed = std::variant<ComputeRequest, Help, std::string>;  // std::string: the usage problem
-
-Parsed ParseArguments(const QStringList &arguments)
+std::string Render(const CaseResult &result, Format format)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
-    parser.addOption(help);
-    for (const char *name : kComputeOptions)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
-
-    if (!parser.parse(arguments))
-        return parser.errorText().toStdString();
-    if (parser.isSet(help))
-        return Help{};
-    if (!parser.positionalArguments().isEmpty())
-        return "unexpected argument '" + parser.positionalArguments().constFirst().toStdString() + "'";
-
-    // Each option's one value; a problem when one is given more than once.
-    ComputeValues values;
-    for (std::size_t i = 0; i < kComputeOptions.size(); ++i) {
-        const QString name = QString::fromLatin1(kComputeOptions[i]);
-        const QStringList given = parser.values(name);
-        if (given.size() > 1)
-            return "--" + name.toStdString() + " is given more than once";
-        if (!given.isEmpty())
-            values[i] = given.constLast().toStdString();
+    switch (format) {
+    case Format::Csv:
+        return StationsCsv(result.profile);
+    case Format::Json: {
+        std::string json = ProfileJson(result.profile, result.message);
+        json += '\n';
+        return json;
     }
-    std::variant<ComputeRequest, std::string> made = MakeComputeRequest(values);
-    if (auto *problem = std::get_if<std::string>(&made))
-        return std::move(*problem);
-    return std::get<ComputeRequest>(std::move(made));
+    case Format::Flo:
+        return WriteProfileFile(result.profile).toStdString();
+    case Format::Text:
+        break;
+    }
+    return ProfileText(result.profile);
 }
 
 }  // namespace
@@ -93,21 +76,38 @@ int RunCompute(int argc, char *argv[])
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeAt(1);  // "compute"
-    const Parsed parsed = ParseArguments(arguments);
+    static constexpr Format kFormats[] = {Format::Text, Format::Csv, Format::Json, Format::Flo};
+    const ParsedCase parsed = ParseCaseArguments(arguments, {}, kFormats);
     const CommandUsage usage{"compute", kUsage};
-    if (std::holds_alternative<Help>(parsed))
+    if (std::holds_alternative<HelpRequest>(parsed))
         return usage.help();
     if (const auto *problem = std::get_if<std::string>(&parsed))
         return usage.wrong(*problem);
-    const ComputeRequest &request = std::get<ComputeRequest>(parsed);
+    const CaseRequest &request = std::get<CaseRequest>(parsed);
 
     const CaseResult result = ComputeCase(request.input);
-    const bool flo = request.format == ComputeFormat::Flo;
-    const QString outputPath = request.output ? QString::fromStdString(*request.output) : QString();
-    return FinishCompute(
-        result, flo && !HoldsProfile(result.profile),
-        [&] { return flo ? WriteProfileFile(result.profile).toStdString() : RenderComputed(result, request.format); },
-        [&](std::string_view data) { return WriteOutput(data, outputPath); });
+    if (result.outcome == CaseOutcome::Refused) {
+        if (result.message)
+            PrintMessage(*result.message);
+        return kExitRefused;
+    }
+
+    // Save refuses a profile that is not there, as the window does.
+    if (request.format == Format::Flo && !HoldsProfile(result.profile)) {
+        if (result.message)
+            PrintMessage(*result.message);
+        PrintMessage(messages::SavingError());
+        return result.outcome == CaseOutcome::Failed ? kExitFailed : kExitRefused;
+    }
+
+    const auto writeFailure = WriteOutput(Render(result, request.format), request.outputPath);
+    if (writeFailure)
+        PrintProblem("compute", *writeFailure);
+    if (result.message)
+        PrintMessage(*result.message);
+    if (writeFailure)
+        return kExitOutputFailed;
+    return result.outcome == CaseOutcome::Failed ? kExitFailed : kExitOk;
 }
 
 }  // namespace sluvara::cli

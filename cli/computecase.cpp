@@ -17,6 +17,8 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
         profile.channelName = DefaultChannelName(input.shape);
     profile.outputs = {};
     profile.rows.clear();
+    result.inputs = {};
+    result.trace = {};
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
@@ -33,6 +35,8 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
     ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, cells);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
+    result.inputs = command.inputs;
+    result.trace = command.trace;
 
     if (command.message) {
         // Once the inputs passed and a shape was there, the only message left

@@ -19,6 +19,12 @@ int main(int argc, char *argv[])
         return RunCompute(argc, argv);
     if (std::strcmp(command, "show") == 0)
         return RunShow(argc, argv);
+    if (std::strcmp(command, "analyze") == 0)
+        return RunAnalyze(argc, argv);
+    if (std::strcmp(command, "design") == 0)
+        return RunDesign(argc, argv);
+    if (std::strcmp(command, "rating") == 0)
+        return RunRating(argc, argv);
 #endif
     std::fprintf(stderr, "%s: run by sluvara-cli, not for '%s'\n", argc >= 1 ? argv[0] : "helper", command);
     return kExitUsage;

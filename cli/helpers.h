@@ -5,7 +5,8 @@
 
 namespace sluvara::cli {
 
-// Profile files and saving: compute in full, show (Qt Core).
+// Profile files and saving: compute in full, show, analyze, design and
+// rating (Qt Core).
 inline constexpr const char kFilesHelper[] = "sluvara-cli-files";
 // Drawing: report, plot (Qt Gui, Widgets, Charts, PrintSupport).
 inline constexpr const char kDrawHelper[] = "sluvara-cli-draw";

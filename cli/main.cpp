@@ -15,10 +15,13 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  compute   compute one profile from the seven input texts\n"
+    "  analyze   the profile's type, section properties, accuracy and jump\n"
     "  show      read a profile file (.flo) as Open does and print it\n"
     "  report    write the printed report of a profile file as a PDF\n"
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
     "  batch     compute many profiles from a CSV file\n"
+    "  design    solve uniform flow for one unknown, or size a pipe\n"
+    "  rating    normal and critical depths over a series of discharges\n"
     "\n"
     "'sluvara-cli COMMAND --help' describes a command's options.\n";
 
@@ -37,6 +40,9 @@ int main(int argc, char *argv[])
             return *status;
         return RunHelper(kFilesHelper, argv);
     }
+    if (std::strcmp(command, "analyze") == 0 || std::strcmp(command, "design") == 0 ||
+        std::strcmp(command, "rating") == 0)
+        return RunHelper(kFilesHelper, argv);
     if (std::strcmp(command, "show") == 0)
         return RunHelper(kFilesHelper, argv);
     if (std::strcmp(command, "report") == 0 || std::strcmp(command, "plot") == 0)

@@ -1,6 +1,8 @@
 // The Save and Open commands: the window's profile to and from a .flo file.
 #include "ui/mainwindow.h"
 
+#include "ui/analysiswindow.h"
+
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "files/floformat.h"
@@ -88,6 +90,7 @@ void MainWindow::OpenProfileFile(const QString &path)
 
     switch (read.failure) {
     case FloFailure::None:
+        setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
         m_prompts->setBusy(false);
         break;
     case FloFailure::UnknownChannelType:
