@@ -5,6 +5,9 @@
 // count times what one call costs on this machine, timed first. x_floor is
 // the profile's time over its floor. The engine linked here counts its
 // calls (a copy built for the benchmark); the counting adds about 1 %.
+// Each profile runs twice: into the result table as Compute has it, and
+// (/values) with the cells kept as numbers, the computation without the
+// "0.00" formatting and the table's strings.
 #include "engine/mathcalls.h"
 #include "engine/profile.h"
 
@@ -16,6 +19,8 @@
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -89,11 +94,34 @@ const CallCosts &Costs()
     return costs;
 }
 
+// The computation proper: the cells' values kept as numbers, not formatted
+// into the table's texts (what formatting and the table add is the
+// difference from the benchmark of the same name without /values).
+class ValueCells final : public sluvara::StationCells {
+public:
+    void clearRows() override {}
+    void writeCell(int row, int column, double value) override
+    {
+        m_values[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value;
+    }
+
+private:
+    std::array<std::array<double, ProfileTable::kColumns>, ProfileTable::kRows> m_values{};
+};
+
+template <class Cells>
 void ComputeProfileBench(benchmark::State &state)
 {
     const BenchCase &c = kCases[state.range(0)];
     ProfileTable table;
     table.InitProfileTable();
+    ValueCells values;
+    Cells &cells = [&]() -> Cells & {
+        if constexpr (std::is_same_v<Cells, ValueCells>)
+            return values;
+        else
+            return table;
+    }();
     {
         ProfileInputs inputs = c.inputs;
         const auto run = sluvara::ComputeProfile(c.shape, inputs, table);
@@ -104,7 +132,7 @@ void ComputeProfileBench(benchmark::State &state)
     const mathcalls::Counts before = mathcalls::ThreadCounts();
     {
         ProfileInputs inputs = c.inputs;
-        sluvara::ComputeProfile(c.shape, inputs, table);
+        sluvara::ComputeProfile(c.shape, inputs, cells);
     }
     const mathcalls::Counts after = mathcalls::ThreadCounts();
     const double pow = static_cast<double>(after.pow - before.pow);
@@ -119,7 +147,7 @@ void ComputeProfileBench(benchmark::State &state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         ProfileInputs inputs = c.inputs;
-        auto run = sluvara::ComputeProfile(c.shape, inputs, table);
+        auto run = sluvara::ComputeProfile(c.shape, inputs, cells);
         benchmark::DoNotOptimize(run);
         benchmark::ClobberMemory();
     }
@@ -139,14 +167,18 @@ const char *const kNames[] = {"Trapezoidal/mild16", "Trapezoidal/steep31", "Circ
                               "Elongated/mild16",   "Elongated/steep31"};
 
 const bool kRegistered = [] {
-    for (int i = 0; i < 8; ++i)
-        benchmark::RegisterBenchmark(kNames[i], ComputeProfileBench)
+    const auto fastest = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    for (int i = 0; i < 8; ++i) {
+        // On a shared machine the fastest repetition is the steadiest figure.
+        benchmark::RegisterBenchmark(kNames[i], ComputeProfileBench<ProfileTable>)
             ->Arg(i)
             ->Unit(benchmark::kMicrosecond)
-            // On a shared machine the fastest repetition is the steadiest figure.
-            ->ComputeStatistics("min", [](const std::vector<double> &v) {
-                return *std::min_element(v.begin(), v.end());
-            });
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark((std::string(kNames[i]) + "/values").c_str(), ComputeProfileBench<ValueCells>)
+            ->Arg(i)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+    }
     return true;
 }();
 
