@@ -319,9 +319,23 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     if (error)
         room += JsonRoom(error->title) + JsonRoom(error->text);
 
-    const std::size_t start = out.size();
-    out.resize(start + room);
-    JsonWriter json(out.data() + start);
+    // Written into this thread's scratch buffer, sized for the worst case,
+    // then appended as long as it came out: growing `out` by the worst case
+    // would fill several times the object's bytes with zeros first. An
+    // outlier (a huge name) gets a buffer of its own, not kept.
+    constexpr std::size_t kKeptScratch = 256 * 1024;
+    static thread_local std::unique_ptr<char[]> scratch;
+    std::unique_ptr<char[]> outlier;
+    char *buffer;
+    if (room > kKeptScratch) {
+        outlier = std::make_unique<char[]>(room);
+        buffer = outlier.get();
+    } else {
+        if (!scratch)
+            scratch = std::make_unique<char[]>(kKeptScratch);
+        buffer = scratch.get();
+    }
+    JsonWriter json(buffer);
 
     json.Literal("{");
     if (caseNumber) {
@@ -374,8 +388,8 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     } else {
         json.Literal("null}");
     }
-    assert(json.end() <= out.data() + out.size());
-    out.resize(static_cast<std::size_t>(json.end() - out.data()));
+    assert(json.end() <= buffer + room);
+    out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
 }
 
 }  // namespace
