@@ -137,12 +137,17 @@ public:
 
     void String(std::string_view text) { m_p = WriteString(m_p, text); }
 
-    // A string that needs no escaping (a few bytes: no call to memcpy), quotes included.
-    void Plain(std::string_view text)
+    // A string that needs no escaping, quotes included, from storage that
+    // can be read kReadPadding bytes past its start (StationTexts), into
+    // room that has as many spare: a short one takes one fixed-size copy.
+    void Padded(std::string_view text)
     {
         *m_p++ = '"';
-        for (const char c : text)
-            *m_p++ = c;
+        if (text.size() <= StationTexts::kReadPadding)
+            std::memcpy(m_p, text.data(), StationTexts::kReadPadding);
+        else
+            std::memcpy(m_p, text.data(), text.size());
+        m_p += text.size();
         *m_p++ = '"';
     }
 
@@ -282,7 +287,8 @@ struct NumberRows {
 
     std::size_t room() const
     {
-        return cells.rowCount() * (32 + 2 * ProfileTable::kColumns) + cells.textBytes();
+        return cells.rowCount() * (32 + 2 * ProfileTable::kColumns) + cells.textBytes() +
+               StationTexts::kReadPadding;
     }
 
     template <class Writer>
@@ -295,7 +301,7 @@ struct NumberRows {
             for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
                 if (c != 0)
                     json.Literal(", ");
-                json.Plain(cells.cell(r, c));
+                json.Padded(cells.cell(r, c));
             }
             json.Literal("]");
         }
@@ -441,22 +447,19 @@ void StationTexts::writeCell(int row, int column, double value)
     const auto r = static_cast<std::size_t>(row - 1);
     while (m_rows <= r)
         m_cells[m_rows++].fill(Span{0, 0});
-    Fixed2Buffer buffer;
-    const std::string_view text = FormatFixed2(value, buffer);
-    if (m_capacity - m_used < text.size()) {
-        const std::size_t capacity = 2 * m_capacity + text.size();
+    // Room for the longest text, and for a reader's padded copy after it.
+    if (m_capacity - m_used < kFixed2MaxLength + kReadPadding) {
+        const std::size_t capacity = 2 * m_capacity + kFixed2MaxLength + kReadPadding;
         auto grown = std::make_unique<char[]>(capacity);
         std::memcpy(grown.get(), m_text.get(), m_used);
         m_text = std::move(grown);
         m_capacity = capacity;
     }
-    // A few bytes each: a loop beats a call to memcpy.
-    char *to = m_text.get() + m_used;
-    for (const char c : text)
-        *to++ = c;
+    char *start = m_text.get() + m_used;
+    char *end = FormatFixed2To(value, start);
     m_cells[r][static_cast<std::size_t>(column)] = {static_cast<std::uint32_t>(m_used),
-                                                    static_cast<std::uint32_t>(text.size())};
-    m_used += text.size();
+                                                    static_cast<std::uint32_t>(end - start)};
+    m_used += static_cast<std::size_t>(end - start);
 }
 
 void AppendStationsCsv(std::string &out, const StationTexts &cells, std::string_view lead)

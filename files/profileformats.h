@@ -65,6 +65,9 @@ public:
     }
     std::size_t textBytes() const { return m_used; }
 
+    // Every cell's storage can be read this many bytes from its start.
+    static constexpr std::size_t kReadPadding = 16;
+
 private:
     struct Span {
         std::uint32_t offset, length;
