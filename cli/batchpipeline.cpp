@@ -136,6 +136,24 @@ void TrimChunk(Chunk &chunk)
     }
 }
 
+// Gives back what an outlier case (a huge name or field) left in a thread's
+// workspace, so that what the threads keep does not grow with their number.
+void TrimWorkspace(BatchWorkspace &workspace)
+{
+    const auto trim = [](std::string &text) {
+        if (text.capacity() > kKeptFieldBytes)
+            std::string().swap(text);
+    };
+    for (FieldTexts *fields : {&workspace.input.fields, &workspace.result.profile.inputs}) {
+        for (std::string *text : {&fields->length, &fields->discharge, &fields->diameterOrWidth, &fields->manningsN,
+                                  &fields->invertSlope, &fields->controlDepth, &fields->side})
+            trim(*text);
+    }
+    if (workspace.input.name)
+        trim(*workspace.input.name);
+    trim(workspace.result.profile.channelName);
+}
+
 void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, BatchWorkspace &workspace)
 {
     if (chunk.out.capacity() > kKeptOutputBytes)
@@ -152,6 +170,7 @@ void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, B
         AppendCaseOutput(format, chunk.firstCase + static_cast<long long>(i), workspace, chunk.out,
                          chunk.err);
     }
+    TrimWorkspace(workspace);
 }
 
 // Every thread reads, computes and writes (see RunBatchPipeline). Three

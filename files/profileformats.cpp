@@ -334,7 +334,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     std::unique_ptr<char[]> outlier;
     char *buffer;
     if (room > kKeptScratch) {
-        outlier = std::make_unique<char[]>(room);
+        outlier.reset(new char[room]);  // not zeroed: only what is written becomes resident
         buffer = outlier.get();
     } else {
         if (!scratch)
