@@ -1,6 +1,10 @@
 // sluvara-cli: the calculator from a terminal, on the same code as the window.
+// compute and batch run here, on the engine alone; what needs Qt runs in a
+// helper program (see helpers.h).
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "cli/computerequest.h"
+#include "cli/helpers.h"
+#include "cli/printing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,23 +31,31 @@ const char kUsage[] =
     "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
     "command's options. 'man sluvara-cli' describes them all.\n";
 
-using Command = int (*)(int, char *[]);
+const char *const kCommands[] = {"compute", "analyze", "show", "report", "plot", "batch", "design", "rating"};
 
-Command CommandNamed(const char *name)
+bool IsCommand(const char *name)
+{
+    for (const char *command : kCommands)
+        if (std::strcmp(name, command) == 0)
+            return true;
+    return false;
+}
+
+// Runs the command argv[1], here or in the helper that has what it needs.
+int RunCommand(int argc, char *argv[])
 {
     using namespace sluvara::cli;
-    const struct {
-        const char *name;
-        Command run;
-    } commands[] = {
-        {"compute", RunCompute}, {"analyze", RunAnalyze}, {"show", RunShow},
-        {"report", RunReport},   {"plot", RunPlot},       {"batch", RunBatch},
-        {"design", RunDesign},   {"rating", RunRating},
-    };
-    for (const auto &command : commands)
-        if (std::strcmp(name, command.name) == 0)
-            return command.run;
-    return nullptr;
+    const char *command = argv[1];
+    if (std::strcmp(command, "compute") == 0) {
+        if (const auto status = RunQuickCompute(argc, argv))
+            return *status;
+        return RunHelper(kFilesHelper, argv);
+    }
+    if (std::strcmp(command, "report") == 0 || std::strcmp(command, "plot") == 0)
+        return RunHelper(kDrawHelper, argv);
+    if (std::strcmp(command, "batch") == 0)
+        return RunBatch(argc, argv);
+    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating
 }
 
 int UsageProblem(const std::string &problem)
@@ -76,15 +88,14 @@ int main(int argc, char *argv[])
         }
         if (argc > 3)
             return UsageProblem("help takes one command");
-        const Command command = CommandNamed(argv[2]);
-        if (!command)
+        if (!IsCommand(argv[2]))
             return UsageProblem("unknown command '" + std::string(argv[2]) + "'");
         // The same as "COMMAND --help".
         char help[] = "--help";
         char *helpArgv[] = {argv[0], argv[2], help, nullptr};
-        return command(3, helpArgv);
+        return RunCommand(3, helpArgv);
     }
-    if (const Command command = CommandNamed(name))
-        return command(argc, argv);
+    if (IsCommand(name))
+        return RunCommand(argc, argv);
     return UsageProblem("unknown command '" + std::string(name) + "'");
 }

@@ -57,7 +57,7 @@ _sluvara_cli()
         show) options="--format --help" files=flo ;;
         report) options="--output --copies --help" files=flo ;;
         plot) options="--output --format --size --help" files=flo ;;
-        batch) options="--format --jobs --help" files=csv ;;
+        batch) options="--format --jobs --quiet --help" files=csv ;;
         help)
             ((cword == 2)) && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
             return ;;
