@@ -322,10 +322,7 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
     input.fields.controlDepth = text(BatchColumn::ControlDepth);
     input.fields.side = text(BatchColumn::Side);
     // A channel name is one line, as compute and the name field keep it.
-    std::string name;
-    for (const char c : text(BatchColumn::Name))
-        if (c != '\r' && c != '\n')
-            name += c;
+    std::string name = WithoutLineBreaks(text(BatchColumn::Name));
     if (!name.empty())
         input.name = std::move(name);
 

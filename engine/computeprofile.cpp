@@ -255,9 +255,4 @@ ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTabl
     return {};
 }
 
-std::string DefaultChannelName(ChannelShape shape)
-{
-    return ShapeInfoOf(shape).defaultChannelName;
-}
-
 }  // namespace sluvara

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <charconv>
 #include <cstring>
 
@@ -117,37 +116,52 @@ char *WriteString(char *out, std::string_view text)
     return out;
 }
 
-// Writes json into a buffer already sized for the worst case (every byte
-// escaped as \u00XX), so that no append has to check for room.
-class JsonWriter {
-public:
-    explicit JsonWriter(char *start) : m_p(start) {}
-
-    char *end() const { return m_p; }
-
-    template <std::size_t N>
-    void Literal(const char (&text)[N])
-    {
-        std::memcpy(m_p, text, N - 1);
-        m_p += N - 1;
-    }
-
-    void String(std::string_view text) { m_p = WriteString(m_p, text); }
-
-    void Integer(std::int64_t value)
-    {
-        m_p = std::to_chars(m_p, m_p + 24, value).ptr;
-    }
-
-private:
-    char *m_p;
-};
-
 // Room for `text` as a json string in the worst case.
 constexpr std::size_t JsonRoom(std::string_view text)
 {
     return 6 * text.size() + 2;
 }
+
+// Writes json at the end of a string. Each write first makes sure of room for
+// its worst case (every byte escaped as \u00XX), growing the string when the
+// first estimate falls short; finish() cuts the string to what was written.
+class JsonWriter {
+public:
+    JsonWriter(std::string &out, std::size_t expected) : m_out(out), m_at(out.size())
+    {
+        m_out.resize(m_at + expected);
+    }
+
+    template <std::size_t N>
+    void Literal(const char (&text)[N])
+    {
+        std::memcpy(room(N - 1), text, N - 1);
+        m_at += N - 1;
+    }
+
+    void String(std::string_view text) { advanceTo(WriteString(room(JsonRoom(text)), text)); }
+
+    void Integer(std::int64_t value)
+    {
+        constexpr std::size_t kDigits = 24;  // any int64 with its sign
+        char *p = room(kDigits);
+        advanceTo(std::to_chars(p, p + kDigits, value).ptr);
+    }
+
+    void finish() { m_out.resize(m_at); }
+
+private:
+    char *room(std::size_t needed)
+    {
+        if (m_out.size() - m_at < needed)
+            m_out.resize(std::max(2 * m_out.size(), m_at + needed));
+        return m_out.data() + m_at;
+    }
+    void advanceTo(const char *end) { m_at = static_cast<std::size_t>(end - m_out.data()); }
+
+    std::string &m_out;
+    std::size_t m_at;
+};
 
 // A csv field, quoted only when it holds a comma, a quote or a line break.
 void AppendCsvField(std::string &out, std::string_view text)
@@ -215,11 +229,9 @@ std::optional<UnitSystem> UnitsFromName(std::string_view name)
 
 void AppendJsonString(std::string &out, std::string_view text)
 {
-    const std::size_t start = out.size();
-    out.resize(start + JsonRoom(text));
-    JsonWriter json(out.data() + start);
+    JsonWriter json(out, JsonRoom(text));
     json.String(text);
-    out.resize(static_cast<std::size_t>(json.end() - out.data()));
+    json.finish();
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile,
@@ -228,11 +240,12 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
-    // The keys and punctuation take under 400 bytes, a station 30 besides its cells.
+    // The room to start with, so that no write has to grow the string: the
+    // keys and punctuation take under 400 bytes, a station 30 besides its cells.
     std::size_t room = 512 + JsonRoom(profile.channelName);
-    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth, &in.side,
-                                    &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
-                                    &o.control})
+    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN,
+                                    &in.invertSlope, &in.controlDepth, &in.side, &o.normalDepth,
+                                    &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         room += JsonRoom(*text);
     for (const auto &row : profile.rows) {
         room += 32;
@@ -242,9 +255,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     if (error)
         room += JsonRoom(error->title) + JsonRoom(error->text);
 
-    const std::size_t start = out.size();
-    out.resize(start + room);
-    JsonWriter json(out.data() + start);
+    JsonWriter json(out, room);
 
     json.Literal("{");
     if (caseNumber) {
@@ -309,8 +320,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     } else {
         json.Literal("null}");
     }
-    assert(json.end() <= out.data() + out.size());
-    out.resize(static_cast<std::size_t>(json.end() - out.data()));
+    json.finish();
 }
 
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)

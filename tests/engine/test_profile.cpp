@@ -198,7 +198,7 @@ TEST_P(Plans, LabelsControlDepthAndStations)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, Plans, ::testing::ValuesIn(kPlans),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(ProfileStepping, AdverseSlopeAboveThreeCriticalRunsNegative)
 {
