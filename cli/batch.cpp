@@ -1,5 +1,8 @@
 #include "cli/batchpipeline.h"
 #include "cli/commands.h"
+#include "cli/output.h"
+
+#include <QCommandLineParser>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,71 +40,48 @@ const char kBatchUsage[] =
     "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
     "5 the output could not be written.\n";
 
-int UsageError(const std::string &what)
-{
-    std::fprintf(stderr, "sluvara-cli batch: %s\n\n%s", what.c_str(), kBatchUsage);
-    return kExitUsage;
-}
+const CommandUsage kUsage{"batch", kBatchUsage};
 
 }  // namespace
 
 int RunBatch(int argc, char *argv[])
 {
-    const char *path = nullptr;
     BatchOptions options;
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
 
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool hasValue = false;
-        if (arg.starts_with("--")) {
-            if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-                value = arg.substr(equals + 1);
-                arg = arg.substr(0, equals);
-                hasValue = true;
-            }
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= argc)
-                return false;
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kBatchUsage, stdout);
-            return kExitOk;
-        }
-        if (arg == "--format") {
-            if (!takeValue())
-                return UsageError("--format needs a value");
-            if (value == "jsonl")
-                options.format = BatchFormat::Jsonl;
-            else if (value == "csv")
-                options.format = BatchFormat::Csv;
-            else
-                return UsageError("unknown format '" + std::string(value) + "'");
-        } else if (arg == "--jobs") {
-            if (!takeValue())
-                return UsageError("--jobs needs a value");
-            unsigned jobs = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-            if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
-                return UsageError("--jobs takes a whole number from 1 to " +
-                                  std::to_string(kMaxJobs) + ", not '" + std::string(value) + "'");
-            options.jobs = jobs;
-        } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
-            return UsageError("unknown option '" + std::string(argv[i]) + "'");
-        } else if (path) {
-            return UsageError("one input file only");
-        } else {
-            path = argv[i];
-        }
+    QCommandLineParser parser;
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("value"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("value"));
+    parser.addOption(format);
+    parser.addOption(jobs);
+    if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kUsage))
+        return *done;
+
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format);
+        if (value == QLatin1String("jsonl"))
+            options.format = BatchFormat::Jsonl;
+        else if (value == QLatin1String("csv"))
+            options.format = BatchFormat::Csv;
+        else
+            return kUsage.wrong("unknown format '" + value.toStdString() + "'");
     }
-    if (!path)
-        return UsageError("no input file (- reads standard input)");
+    if (parser.isSet(jobs)) {
+        const std::string value = parser.value(jobs).toStdString();
+        unsigned count = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+        if (ec != std::errc() || end != value.data() + value.size() || count < 1 || count > kMaxJobs)
+            return kUsage.wrong("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                                ", not '" + value + "'");
+        options.jobs = count;
+    }
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() > 1)
+        return kUsage.wrong("one input file only");
+    if (inputs.isEmpty())
+        return kUsage.wrong("no input file (- reads standard input)");
+    const QByteArray pathBytes = inputs.constFirst().toLocal8Bit();
+    const char *path = pathBytes.constData();
 
     int fd = 0;
     if (std::strcmp(path, "-") != 0) {
@@ -125,12 +105,12 @@ int RunBatch(int argc, char *argv[])
                          std::strerror(errno));
             return kExitUsage;
         }
-        return UsageError("the input has no header line");
+        return kUsage.wrong("the input has no header line");
     }
     std::string error;
     const std::optional<BatchHeader> header = ParseBatchHeader(headerRecord, error);
     if (!header)
-        return UsageError(error);
+        return kUsage.wrong(error);
 
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
