@@ -1,6 +1,6 @@
 #include "cli/batchpipeline.h"
 
-#include "engine/messages.h"
+#include "cli/batchmessages.h"
 #include "files/profileformats.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "engine/shapes.h"
 #include "files/floformat.h"
 #include "files/savefile.h"
+#include "ui/windowmessages.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

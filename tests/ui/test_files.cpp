@@ -5,6 +5,7 @@
 #include "engine/messages.h"
 #include "files/floformat.h"
 #include "ui/qtuserprompts.h"
+#include "ui/windowmessages.h"
 
 #include <QDir>
 #include <QFile>

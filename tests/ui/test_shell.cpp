@@ -3,10 +3,12 @@
 #include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
+#include "plot/plotmessages.h"
 #include "ui/aboutdialog.h"
 #include "ui/channelnamedialog.h"
 #include "ui/helpwindow.h"
 #include "ui/qtuserprompts.h"
+#include "ui/windowmessages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
