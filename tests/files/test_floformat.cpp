@@ -1,5 +1,6 @@
 #include "files/floformat.h"
 #include "tests/common/trapezoidflo.h"
+#include "tests/common/workedprofile.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachShape, FloRoundTrip,
     testing::Values(
         RoundTripCase{"Trapezoidal", ChannelShape::Trapezoidal, UnitSystem::English,
-                      {"1000", "100", "10", "0.013", "0.001", "5", "2"}, "2"},
+                      testdata::WorkedInputs(), "2"},
         RoundTripCase{"Circular", ChannelShape::Circular, UnitSystem::SI,
                       {"300", "0.5", "0.9", "0.013", "0.002", "0.70", "9"}, ""},
         RoundTripCase{"UShaped", ChannelShape::UShaped, UnitSystem::English,

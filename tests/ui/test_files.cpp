@@ -124,8 +124,7 @@ void TestFiles::saveThenOpenRestoresEveryControl_data()
 
     QTest::newRow("trapezoidal, English, name with comma and blanks")
         << 1 << false << QStringLiteral("  Culvert, 3rd St.")
-        << QStringList{"1000", "100", "10", "0.013", "0.001", "5", "2"}
-        << QStringList{"1000", "100", "10", "0.013", "0.001", "5", "2"} << "Side Slope, m";
+        << testing::FieldList(testdata::WorkedInputs()) << testing::FieldList(testdata::WorkedInputs()) << "Side Slope, m";
     QTest::newRow("trapezoidal, adverse slope, empty side")
         << 1 << false << QStringLiteral("Trapezoidal Channel")
         << QStringList{"500", "40", "6", "0.02", "-0.001", "2", ""}

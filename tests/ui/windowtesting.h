@@ -1,6 +1,7 @@
 // A main window over recording prompts, and small helpers the window tests share.
 #pragma once
 
+#include "tests/common/workedprofile.h"
 #include "tests/ui/recordingprompts.h"
 #include "ui/mainwindow.h"
 
@@ -12,6 +13,16 @@
 #include <memory>
 
 namespace sluvara::testing {
+
+// The seven field texts in tab order, as the window's fields hold them.
+inline QStringList FieldList(const FieldTexts &texts)
+{
+    QStringList list;
+    for (const std::string *text : {&texts.length, &texts.discharge, &texts.diameterOrWidth, &texts.manningsN,
+                                    &texts.invertSlope, &texts.controlDepth, &texts.side})
+        list << QString::fromStdString(*text);
+    return list;
+}
 
 struct WindowFixture {
     RecordingPrompts *prompts = nullptr;
@@ -45,7 +56,9 @@ struct WindowFixture {
     void typeWorkedTrapezoid()
     {
         window->ChooseChannelType(1);
-        type("1000", "100", "10", "0.013", "0.001", "5", "2");
+        const FieldTexts t = testdata::WorkedInputs();
+        type(t.length.c_str(), t.discharge.c_str(), t.diameterOrWidth.c_str(), t.manningsN.c_str(),
+             t.invertSlope.c_str(), t.controlDepth.c_str(), t.side.c_str());
     }
 
     QString cell(int row, int column) const
