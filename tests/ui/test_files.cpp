@@ -181,7 +181,7 @@ void TestFiles::saveThenOpenRestoresEveryControl()
     QCOMPARE(opened.item("mnuEnglish")->isChecked(), !si);
     QCOMPARE(opened->channelName(), name);
     QCOMPARE(opened->windowTitle(), QStringLiteral("Sluvara 1.0a - ") + name);
-    QVERIFY(!opened->captionTimer()->isActive());
+    QVERIFY(!opened.captionTimer()->isActive());
 
     QStringList expected = reopened;
     if (expected[6] == "(kept)")

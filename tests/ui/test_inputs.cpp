@@ -220,7 +220,7 @@ void TestInputs::noShapeClearsThenTellsTheUser()
     WindowFixture fresh;
     fresh.type("1000", "100", "10", "0.013", "0.001", "5", "");
     fresh->profileTable().setCell(1, 0, "0.00");
-    fresh->label(QStringLiteral("lblControl"))->setText(QStringLiteral("downstream"));
+    fresh.label("lblControl")->setText(QStringLiteral("downstream"));
     QString cellWhenShown = QStringLiteral("(none)");
     QString labelWhenShown = QStringLiteral("(none)");
     fresh.prompts->onMessage = [&](const Message &) {
@@ -375,7 +375,7 @@ void TestInputs::newProfileEmptiesEverythingButTheChoices()
     QCOMPARE(w->units(), UnitSystem::SI);
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->channelName(), QStringLiteral("Trapezoidal Channel"));
-    QVERIFY(!w->captionTimer()->isActive());
+    QVERIFY(!w.captionTimer()->isActive());
     QVERIFY(w.prompts->shown.empty());
     QCOMPARE(w.prompts->beeps, 0);
 }

@@ -6,9 +6,12 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
@@ -39,8 +42,11 @@ struct WindowFixture {
     MainWindow *operator->() { return window.get(); }
 
     QLineEdit *field(const char *name) const { return window->field(QLatin1String(name)); }
-    QLabel *label(const char *name) const { return window->label(QLatin1String(name)); }
-    QAction *item(const char *name) const { return window->menuItem(QLatin1String(name)); }
+    QLabel *label(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name)); }
+    QAction *item(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    QFrame *panel(const char *name) const { return window->findChild<QFrame *>(QLatin1String(name)); }
+    QToolBar *toolbar() const { return window->findChild<QToolBar *>(QStringLiteral("Toolbar")); }
+    QTimer *captionTimer() const { return window->findChild<QTimer *>(QStringLiteral("tmrChooseChannelType")); }
 
     // The seven fields in tab order.
     void type(const char *xl, const char *q, const char *d, const char *rn, const char *so,
