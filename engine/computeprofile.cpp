@@ -102,7 +102,7 @@ float Bisect(float ceiling, Term term)
 }
 
 template <class Station, class Geometry>
-void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
+void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
                 ProfileTable &table, ProfileRun &run)
 {
     const float Q = flow.Q;

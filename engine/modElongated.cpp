@@ -20,7 +20,7 @@ bool IsCrown(float y, float r, float h)
     return y == Single(2.0 * r + h);
 }
 
-float TopWidthOf(Geometry geo, Place &p)
+float TopWidthOf(const Geometry &geo, Place &p)
 {
     const float r = geo.r;
     if (p.zone() == Zone::Wall)
@@ -28,7 +28,7 @@ float TopWidthOf(Geometry geo, Place &p)
     return Single(2.0 * r * p.angle().get().sin);
 }
 
-float PerimeterOf(float y, Geometry geo, Place &p)
+float PerimeterOf(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
@@ -42,7 +42,7 @@ float PerimeterOf(float y, Geometry geo, Place &p)
     return Single(2.0 * r * p.angle().get().theta);
 }
 
-float AreaOf(float y, Geometry geo, Place &p)
+float AreaOf(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
@@ -58,14 +58,14 @@ float AreaOf(float y, Geometry geo, Place &p)
     return modCircular::FlowAreaWith(y, modCircular::Geometry{r}, p.angle());
 }
 
-float EnergyOf(float y, Geometry geo, Flow flow, Place &p)
+float EnergyOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float Q = flow.Q, g = flow.g;
     const double A = AreaOf(y, geo, p);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, Geometry geo, Flow flow, Place &p)
+float FroudeOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float Q = flow.Q, g = flow.g;
     const double T = TopWidthOf(geo, p);
@@ -73,7 +73,7 @@ float FroudeOf(float y, Geometry geo, Flow flow, Place &p)
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionOf(float y, Geometry geo, Flow flow, Place &p)
+float FrictionOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float Q = flow.Q, K = flow.K;
     const double A = AreaOf(y, geo, p);
@@ -82,14 +82,14 @@ float FrictionOf(float y, Geometry geo, Flow flow, Place &p)
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
-float StepRatioOf(float y, Geometry geo, Flow flow, Place &p)
+float StepRatioOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float froude = FroudeOf(y, geo, flow, p);
     const float friction = FrictionOf(y, geo, flow, p);
     return Single(Div(froude, static_cast<double>(flow.So) * friction));
 }
 
-double ForceOf(float y, Geometry geo, Flow flow, Place &p)
+double ForceOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h, Q = flow.Q, g = flow.g;
     // Up to the top of the walls the section is the U-shaped one. Where
@@ -155,49 +155,49 @@ float HalfAngle(float y, float r)
     return modCircular::HalfAngle(y, r);
 }
 
-float TopWidth(float y, Geometry geo)
+float TopWidth(float y, const Geometry &geo)
 {
     Place p(y, geo);
     return TopWidthOf(geo, p);
 }
 
-float WettedPerimeter(float y, Geometry geo)
+float WettedPerimeter(float y, const Geometry &geo)
 {
     Place p(y, geo);
     return PerimeterOf(y, geo, p);
 }
 
-float FlowArea(float y, Geometry geo)
+float FlowArea(float y, const Geometry &geo)
 {
     Place p(y, geo);
     return AreaOf(y, geo, p);
 }
 
-float SpecificEnergy(float y, Geometry geo, Flow flow)
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return EnergyOf(y, geo, flow, p);
 }
 
-float FroudeTerm(float y, Geometry geo, Flow flow)
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return FroudeOf(y, geo, flow, p);
 }
 
-float FrictionTerm(float y, Geometry geo, Flow flow)
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return FrictionOf(y, geo, flow, p);
 }
 
-float StepRatio(float y, Geometry geo, Flow flow)
+float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return StepRatioOf(y, geo, flow, p);
 }
 
-double SpecificForce(float y, Geometry geo, Flow flow)
+double SpecificForce(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return ForceOf(y, geo, flow, p);
