@@ -49,7 +49,8 @@ float AreaOf(float y, const Geometry &geo, Place &p)
     case Zone::Wall:
         return Single((static_cast<double>(y) - r) * (2.0 * r) + static_cast<double>(r) * r * (pi * 0.5));
     case Zone::Top:
-        return Single(h * (2.0 * r) + modCircular::FlowAreaWith(p.circularDepth(), modCircular::Geometry{r}, p.angle()));
+        return Single(h * (2.0 * r) +
+                      modCircular::FlowAreaWith(p.circularDepth(), modCircular::Geometry{r}, p.angle()));
     case Zone::Bottom:
         break;
     }

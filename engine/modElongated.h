@@ -18,15 +18,24 @@ struct Geometry {
     float h;  // side height, the straight walls between them [ft|m]
 };
 
-float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad]
-float TopWidth(float y, const Geometry &geo);                    // y [ft|m] -> T [ft|m]
-float WettedPerimeter(float y, const Geometry &geo);             // y [ft|m] -> P [ft|m]
-float FlowArea(float y, const Geometry &geo);                    // y [ft|m] -> A [ft²|m²]
-float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
-float FroudeTerm(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
-float FrictionTerm(float y, const Geometry &geo, const Flow &flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
-float StepRatio(float y, const Geometry &geo, const Flow &flow);        // y [ft|m] -> dx/dy [-]
-double SpecificForce(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+// y, r [ft|m] -> theta [rad]
+float HalfAngle(float y, float r);
+// y [ft|m] -> T [ft|m]
+float TopWidth(float y, const Geometry &geo);
+// y [ft|m] -> P [ft|m]
+float WettedPerimeter(float y, const Geometry &geo);
+// y [ft|m] -> A [ft²|m²]
+float FlowArea(float y, const Geometry &geo);
+// y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> dx/dy [-]
+float StepRatio(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+double SpecificForce(float y, const Geometry &geo, const Flow &flow);
 
 enum class Zone { Bottom, Wall, Top };
 
@@ -55,7 +64,8 @@ private:
 // same name gives it, sharing one place.
 class Station {
 public:
-    Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo) {}
+    Station(float y, const Geometry &geo, const Flow &flow)
+        : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo) {}
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();

@@ -12,15 +12,24 @@ struct Geometry {
     float r;  // radius of the half circle [ft|m]
 };
 
-float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad], for 0 < y <= r
-float TopWidth(float y, const Geometry &geo);                    // y [ft|m] -> T [ft|m]
-float WettedPerimeter(float y, const Geometry &geo);             // y [ft|m] -> P [ft|m]
-float FlowArea(float y, const Geometry &geo);                    // y [ft|m] -> A [ft²|m²]
-float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
-float FroudeTerm(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
-float FrictionTerm(float y, const Geometry &geo, const Flow &flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
-float StepRatio(float y, const Geometry &geo, const Flow &flow);        // y [ft|m] -> dx/dy [-]
-double SpecificForce(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+// y, r [ft|m] -> theta [rad], for 0 < y <= r
+float HalfAngle(float y, float r);
+// y [ft|m] -> T [ft|m]
+float TopWidth(float y, const Geometry &geo);
+// y [ft|m] -> P [ft|m]
+float WettedPerimeter(float y, const Geometry &geo);
+// y [ft|m] -> A [ft²|m²]
+float FlowArea(float y, const Geometry &geo);
+// y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> dx/dy [-]
+float StepRatio(float y, const Geometry &geo, const Flow &flow);
+// y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+double SpecificForce(float y, const Geometry &geo, const Flow &flow);
 
 // The half circle's angle at one depth, taken on first use.
 struct BottomAngle : LazyAngle {
@@ -36,7 +45,8 @@ double SpecificForceWith(float y, const Geometry &geo, const Flow &flow, LazyAng
 // same name gives it, sharing one half angle.
 class Station {
 public:
-    Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
+    Station(float y, const Geometry &geo, const Flow &flow)
+        : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();
