@@ -14,6 +14,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace sluvara::cli {
@@ -46,6 +49,12 @@ const CommandUsage kUsage{"batch", kBatchUsage};
 
 int RunBatch(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // One malloc arena per thread keeps what each freed (an outlier row and
+    // its output), so memory would grow with --jobs; a few shared arenas
+    // keep the peak flat.
+    mallopt(M_ARENA_MAX, 4);
+#endif
     BatchOptions options;
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
 
@@ -107,6 +116,10 @@ int RunBatch(int argc, char *argv[])
         }
         return kUsage.wrong("the input has no header line");
     }
+    if (headerRecord.tooLong)
+        return kUsage.wrong("the header line is too long: more than " +
+                            std::to_string(CsvReader::kMaxRecordBytes) + " bytes or " +
+                            std::to_string(CsvReader::kMaxFields) + " fields");
     std::string error;
     const std::optional<BatchHeader> header = ParseBatchHeader(headerRecord, error);
     if (!header)
@@ -127,6 +140,10 @@ int RunBatch(int argc, char *argv[])
                      summary.cases);
         return kExitUsage;
     }
+    if (reader.abandoned())
+        std::fprintf(stderr, "sluvara-cli batch: case %lld has no line end within %zu bytes; "
+                             "the rest of the input is not read\n",
+                     summary.cases, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
         std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
                      std::strerror(summary.writeErrno));

@@ -57,7 +57,7 @@ void MainWindow::SaveProfileFile(const QString &path)
 void MainWindow::OpenProfileFile(const QString &path)
 {
     m_prompts->setBusy(true);
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
     FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
     const ProfileRecord &profile = read.profile;
 

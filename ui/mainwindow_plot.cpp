@@ -7,6 +7,7 @@
 #include "plot/plotmessages.h"
 #include "plot/plotwindow.h"
 #include "ui/pdfoutput.h"
+#include "ui/printsystem.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ PlotController &PlotControllerOf(MainWindow &window)
             // Not the report's file name: printing the plot would replace the report.
             PresetPdfFile(printer, window.channelName() + QStringLiteral(" plot"));
             return window.prompts().choosePrint(printer);
-        });
+        }, PrintSystemFailure);
     }
     return *controller;
 }
