@@ -1,6 +1,8 @@
 // The Save and Open commands: the window's profile to and from a .flo file.
 #include "ui/mainwindow.h"
 
+#include "ui/analysiswindow.h"
+
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "files/floformat.h"
@@ -89,6 +91,7 @@ void MainWindow::OpenProfileFile(const QString &path)
 
     const std::optional<Message> message = FloFailureMessage(read.failure);
     if (!message) {
+        setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
         m_prompts->setBusy(false);
     } else if (read.failure == FloFailure::UnknownChannelType) {
         // Each failure keeps its own order of message, clearing and cursor.
