@@ -19,5 +19,6 @@ int RunShow(int argc, char *argv[]);
 int RunReport(int argc, char *argv[]);
 int RunPlot(int argc, char *argv[]);
 int RunBatch(int argc, char *argv[]);
+int RunServe(int argc, char *argv[]);
 
 }  // namespace sluvara::cli

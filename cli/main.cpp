@@ -15,6 +15,7 @@ const char kUsage[] =
     "  report    write the printed report of a profile file as a PDF\n"
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
     "  batch     compute many profiles from a CSV file\n"
+    "  serve     answer json requests, one per line, until the end of the input\n"
     "\n"
     "'sluvara-cli COMMAND --help' describes a command's options.\n";
 
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
         return RunPlot(argc, argv);
     if (std::strcmp(command, "batch") == 0)
         return RunBatch(argc, argv);
+    if (std::strcmp(command, "serve") == 0)
+        return RunServe(argc, argv);
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         std::fputs(kUsage, stdout);
         return kExitOk;

@@ -71,8 +71,9 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
             return result;
         }
         inputs.side = *side;
+        // (assign, not = "0": g++ 12 warns wrongly about the literal, -Wrestrict)
         if (*side == 0.0f)
-            result.fields.Slope = "0";
+            result.fields.Slope.assign(1, '0');
     }
 
     table.ClearProfileTable();

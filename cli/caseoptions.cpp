@@ -1,0 +1,94 @@
+#include "cli/caseoptions.h"
+
+#include "files/profileformats.h"
+
+namespace sluvara::cli {
+
+namespace {
+
+constexpr std::array<const char *, kCaseOptionCount> kOptionNames = {
+    "shape", "units", "length", "discharge", "diameter", "width",
+    "n", "slope", "control-depth", "side", "name",
+};
+
+std::optional<std::string> &Option(CaseOptions &options, CaseOption option)
+{
+    return options[static_cast<std::size_t>(option)];
+}
+
+}  // namespace
+
+const char *CaseOptionName(CaseOption option)
+{
+    return kOptionNames[static_cast<std::size_t>(option)];
+}
+
+std::optional<CaseOption> CaseOptionFromName(std::string_view name, char separator)
+{
+    for (std::size_t i = 0; i < kCaseOptionCount; ++i) {
+        const std::string_view known = kOptionNames[i];
+        if (known.size() != name.size())
+            continue;
+        bool same = true;
+        for (std::size_t c = 0; c < known.size() && same; ++c)
+            same = known[c] == '-' ? name[c] == separator : name[c] == known[c];
+        if (same)
+            return static_cast<CaseOption>(i);
+    }
+    return std::nullopt;
+}
+
+std::variant<CaseInput, CaseOptionsProblem> CaseInputFromOptions(CaseOptions options)
+{
+    using Kind = CaseOptionsProblem::Kind;
+    CaseInput input;
+    const std::optional<std::string> &shapeText = Option(options, CaseOption::Shape);
+    if (!shapeText)
+        return CaseOptionsProblem{Kind::Missing, CaseOption::Shape, {}};
+    const auto shape = ShapeFromName(*shapeText);
+    if (!shape)
+        return CaseOptionsProblem{Kind::UnknownShape, CaseOption::Shape, *shapeText};
+    input.shape = *shape;
+
+    if (const std::optional<std::string> &unitsText = Option(options, CaseOption::Units)) {
+        const auto units = UnitsFromName(*unitsText);
+        if (!units)
+            return CaseOptionsProblem{Kind::UnknownUnits, CaseOption::Units, *unitsText};
+        input.units = *units;
+    }
+
+    std::optional<std::string> &diameter = Option(options, CaseOption::Diameter);
+    std::optional<std::string> &width = Option(options, CaseOption::Width);
+    if (diameter && width)
+        return CaseOptionsProblem{Kind::BothDiameterAndWidth, CaseOption::Width, {}};
+    if (!diameter)
+        diameter = std::move(width);
+    for (const CaseOption required : {CaseOption::Length, CaseOption::Discharge, CaseOption::Diameter,
+                                      CaseOption::N, CaseOption::Slope})
+        if (!Option(options, required))
+            return CaseOptionsProblem{Kind::Missing, required, {}};
+
+    FieldTexts &fields = input.fields;
+    fields.XL = std::move(*Option(options, CaseOption::Length));
+    fields.Q = std::move(*Option(options, CaseOption::Discharge));
+    fields.D = std::move(*diameter);
+    fields.RN = std::move(*Option(options, CaseOption::N));
+    fields.SO = std::move(*Option(options, CaseOption::Slope));
+    fields.YCont = Option(options, CaseOption::ControlDepth).value_or("");
+    fields.Slope = Option(options, CaseOption::Side).value_or("");
+    if (const std::optional<std::string> &name = Option(options, CaseOption::Name))
+        input.name = OneLineName(*name);
+    return input;
+}
+
+std::string OneLineName(std::string_view name)
+{
+    std::string oneLine;
+    oneLine.reserve(name.size());
+    for (const char c : name)
+        if (c != '\r' && c != '\n')
+            oneLine += c;
+    return oneLine;
+}
+
+}  // namespace sluvara::cli
