@@ -83,7 +83,7 @@ std::optional<std::string> ValueText(const QString &key, const QJsonValue &value
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
         return std::string(digits, end);
     }
-    problem = "the value of " + Quoted(key.toStdString()) + " must be a text or a number";
+    problem = "The value of " + Quoted(key.toStdString()) + " must be a text or a number";
     return std::nullopt;
 }
 
