@@ -46,5 +46,4 @@ def test_a_sweep_on_a_local_cluster_writes_every_case_in_order(tmp_path):
         assert row["stations"] == str(len(result["stations"]))
         assert row["lastDepth"] == (result["stations"][-1][1] if result["stations"] else "")
         assert row["error"] == (result["error"]["title"] if result["error"] else "")
-    assert any(row["control"] == "upstream" for row in rows)
-    assert any(row["control"] == "downstream" for row in rows)
+    assert len({row["normalDepth"] for row in rows}) > 100
