@@ -69,13 +69,13 @@ std::variant<CaseInput, CaseOptionsProblem> CaseInputFromOptions(CaseOptions opt
             return CaseOptionsProblem{Kind::Missing, required, {}};
 
     FieldTexts &fields = input.fields;
-    fields.XL = std::move(*Option(options, CaseOption::Length));
-    fields.Q = std::move(*Option(options, CaseOption::Discharge));
-    fields.D = std::move(*diameter);
-    fields.RN = std::move(*Option(options, CaseOption::N));
-    fields.SO = std::move(*Option(options, CaseOption::Slope));
-    fields.YCont = Option(options, CaseOption::ControlDepth).value_or("");
-    fields.Slope = Option(options, CaseOption::Side).value_or("");
+    fields.length = std::move(*Option(options, CaseOption::Length));
+    fields.discharge = std::move(*Option(options, CaseOption::Discharge));
+    fields.diameterOrWidth = std::move(*diameter);
+    fields.manningsN = std::move(*Option(options, CaseOption::N));
+    fields.invertSlope = std::move(*Option(options, CaseOption::Slope));
+    fields.controlDepth = Option(options, CaseOption::ControlDepth).value_or("");
+    fields.side = Option(options, CaseOption::Side).value_or("");
     if (const std::optional<std::string> &name = Option(options, CaseOption::Name))
         input.name = OneLineName(*name);
     return input;

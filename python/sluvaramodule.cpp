@@ -255,13 +255,13 @@ py::object ResultDict(const CaseResult &result, std::optional<long long> caseNum
     SetText(d, k.channelName, profile.channelName, make);
 
     py::object inputs = Steal(PyDict_Copy(k.inputsShape));
-    SetText(inputs.ptr(), k.length, in.XL, make);
-    SetText(inputs.ptr(), k.discharge, in.Q, make);
-    SetText(inputs.ptr(), k.diameter, in.D, make);
-    SetText(inputs.ptr(), k.manningsN, in.RN, make);
-    SetText(inputs.ptr(), k.invertSlope, in.SO, make);
-    SetText(inputs.ptr(), k.controlDepth, in.YCont, make);
-    SetText(inputs.ptr(), k.side, in.Slope, make);
+    SetText(inputs.ptr(), k.length, in.length, make);
+    SetText(inputs.ptr(), k.discharge, in.discharge, make);
+    SetText(inputs.ptr(), k.diameter, in.diameterOrWidth, make);
+    SetText(inputs.ptr(), k.manningsN, in.manningsN, make);
+    SetText(inputs.ptr(), k.invertSlope, in.invertSlope, make);
+    SetText(inputs.ptr(), k.controlDepth, in.controlDepth, make);
+    SetText(inputs.ptr(), k.side, in.side, make);
     SetItem(d, k.inputs, std::move(inputs));
 
     py::object outputs = Steal(PyDict_Copy(k.outputsShape));
@@ -312,7 +312,7 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
     SetTextCell(columns, c++, row, ShapeName(profile.shape), make);
     SetTextCell(columns, c++, row, UnitsName(profile.units), make);
     SetTextCell(columns, c++, row, profile.channelName, make);
-    for (const std::string *text : {&in.XL, &in.Q, &in.D, &in.RN, &in.SO, &in.YCont, &in.Slope,
+    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth, &in.side,
                                     &o.normalDepth, &o.normalArea, &o.criticalDepth,
                                     &o.criticalArea, &o.control})
         SetTextCell(columns, c++, row, *text, make);
