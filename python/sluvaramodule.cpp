@@ -53,9 +53,9 @@ PyObject *NewText(std::string_view text)
 
 // A batch's recent texts of up to 15 ASCII bytes: most cells of a batch
 // repeat ("0.00", the lengths, the depths), and sharing them saves most of
-// the allocations and memory of the results. Direct-mapped and small enough
-// to stay in the processor's cache; holds a reference to each text it keeps
-// until it is destroyed (with the GIL held).
+// the allocations and memory of the results (a third of it for the mixed
+// cases of bench/python.sh). Direct-mapped; holds a reference to each text
+// it has handed out until it is destroyed (with the GIL held).
 class TextCache {
 public:
     TextCache() : m_slots(kSlots) {}
@@ -65,6 +65,8 @@ public:
     {
         for (const Slot &slot : m_slots)
             Py_XDECREF(slot.text);
+        for (PyObject *text : m_replaced)
+            Py_DECREF(text);
     }
 
     // A new reference to `text` as a str.
@@ -84,7 +86,10 @@ public:
         }
         PyObject *object = NewText(text);
         if (object) {
-            Py_XDECREF(slot.text);
+            // The text replaced is let go only at the end: touching it now
+            // would cost a miss of the processor's cache.
+            if (slot.text)
+                m_replaced.push_back(slot.text);
             Py_INCREF(object);
             slot = Slot{{words[0], words[1]}, object};
         }
@@ -96,7 +101,7 @@ private:
         std::uint64_t words[2];
         PyObject *text;
     };
-    static constexpr std::size_t kSlots = 1 << 14;
+    static constexpr std::size_t kSlots = 1 << 15;
 
     // The bytes of a text of at most 15 in two words, with fixed-size loads
     // (a copy of a variable length would stall the loads that follow it).
@@ -131,6 +136,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    std::vector<PyObject *> m_replaced;
 };
 
 // Makes the texts of one result: through a batch's cache, or each anew.
