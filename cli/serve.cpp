@@ -1,7 +1,7 @@
 // sluvara-cli serve: one json request per line on standard input, one json
 // answer per line on standard output, so that any program can hold a
 // conversation with one process.
-#include "cli/caseoptions.h"
+#include "cli/optioninputs.h"
 #include "cli/commands.h"
 #include "cli/computecase.h"
 

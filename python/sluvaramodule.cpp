@@ -2,7 +2,7 @@
 // code as sluvara-cli. Results are built as the dictionaries that json.loads
 // would make of the command's json, without the json in between.
 #include "cli/batchpipeline.h"
-#include "cli/caseoptions.h"
+#include "cli/optioninputs.h"
 #include "cli/computecase.h"
 #include "files/profileformats.h"
 

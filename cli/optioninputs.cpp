@@ -1,4 +1,4 @@
-#include "cli/caseoptions.h"
+#include "cli/optioninputs.h"
 
 #include "files/profileformats.h"
 
