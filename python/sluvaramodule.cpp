@@ -625,6 +625,7 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
     std::size_t next = 0;       // the next chunk a worker takes
     std::size_t converted = 0;  // chunks the caller has finished with
     bool stop = false;
+    std::exception_ptr failure;  // the first a worker met
 
     const auto work = [&] {
         for (;;) {
@@ -637,10 +638,19 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
                 chunk = next++;
             }
             std::vector<CaseResult> &results = slots[chunk % window];
-            computeChunk(chunk, results);
+            std::exception_ptr failed;
+            try {
+                computeChunk(chunk, results);
+            } catch (...) {
+                failed = std::current_exception();  // out of memory: raised by the caller
+            }
             std::lock_guard lock(mutex);
             done[chunk % window] = 1;
+            if (failed && !failure)
+                failure = failed;
             computed.notify_all();
+            if (failure)
+                return;
         }
     };
 
@@ -664,7 +674,9 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
             {
                 py::gil_scoped_release release;
                 std::unique_lock lock(mutex);
-                computed.wait(lock, [&] { return done[slot] != 0; });
+                computed.wait(lock, [&] { return done[slot] != 0 || failure; });
+                if (failure)
+                    std::rethrow_exception(failure);
             }
             consumeChunk(chunk, slots[slot]);
             {
