@@ -53,21 +53,20 @@ def compute_partition(start, stop, cases, n_range, discharge_range, jobs):
     import pandas
     import sluvara
 
-    rows = sweep_cases(start, stop, cases, n_range, discharge_range)
-    results = sluvara.batch(rows, jobs=jobs)
-    columns = {name: [] for name in RESULT_COLUMNS}
-    for i, (row, result) in enumerate(zip(rows, results)):
-        outputs = result["outputs"]
-        stations = result["stations"]
-        columns["case"].append(start + i + 1)
-        columns["n"].append(row["n"])
-        columns["discharge"].append(row["discharge"])
-        for key in ("normalDepth", "normalArea", "criticalDepth", "criticalArea", "control"):
-            columns[key].append(outputs[key])
-        columns["stations"].append(len(stations))
-        columns["lastDepth"].append(stations[-1][1] if stations else "")
-        columns["error"].append(result["error"]["title"] if result["error"] else "")
-    return pandas.DataFrame(columns, columns=RESULT_COLUMNS)
+    frame = pandas.DataFrame(sweep_cases(start, stop, cases, n_range, discharge_range),
+                             index=pandas.RangeIndex(start + 1, stop + 1))
+    results = sluvara.batch(frame, jobs=jobs)
+    stations = results["stations"]
+    return pandas.DataFrame({
+        "case": results.index,
+        "n": frame["n"],
+        "discharge": frame["discharge"],
+        **{key: results["outputs." + key] for key in
+           ("normalDepth", "normalArea", "criticalDepth", "criticalArea", "control")},
+        "stations": stations.map(len),
+        "lastDepth": stations.map(lambda rows: rows[-1][1] if rows else ""),
+        "error": results["error.title"].fillna(""),
+    }, columns=RESULT_COLUMNS)
 
 
 def have_pyarrow():
