@@ -60,9 +60,10 @@ std::string ErrorAnswer(const Message &message)
     return answer;
 }
 
+// A line that is no request serve can answer.
 std::string RequestError(std::string_view why)
 {
-    return ErrorAnswer(messages::RequestError(why));
+    return ErrorAnswer(Message{"Request Error", std::string(why), MessageIcon::Information});
 }
 
 std::string Quoted(std::string_view name)

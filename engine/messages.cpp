@@ -188,9 +188,4 @@ Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields)
                                  " bytes or " + std::to_string(maxFields) + " fields.");
 }
 
-Message RequestError(std::string_view why)
-{
-    return info("Request Error", std::string(why));
-}
-
 }  // namespace sluvara::messages

@@ -58,8 +58,5 @@ Message BatchRowFieldCount(std::size_t fields, std::size_t columns);
 Message BatchRowUnclosedQuote();
 Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields);
 
-// A line of `sluvara-cli serve` that is no request it can answer.
-Message RequestError(std::string_view why);
-
 }  // namespace messages
 }  // namespace sluvara
