@@ -35,8 +35,9 @@ public:
     ~PlotController() override;
 
     // The shared printer and the print dialog on it. Without them, Print
-    // does nothing.
-    void setPrinting(QPrinter *printer, ChoosePrint choosePrint);
+    // does nothing. `checkJob` asks the print system, after a job was sent,
+    // whether it took it; a failure shows "Print Error" with its reason.
+    void setPrinting(QPrinter *printer, ChoosePrint choosePrint, CheckPrintJob checkJob = {});
 
     // Where plot windows get their graph (Qt Charts unless replaced).
     void setGraphFactory(GraphFactory factory);
@@ -86,6 +87,7 @@ private:
     GraphFactory m_graphFactory;
     QPrinter *m_printer = nullptr;
     ChoosePrint m_choosePrint;
+    CheckPrintJob m_checkJob;
     QPointer<PlotSetupDialog> m_dialog;
     QPointer<PlotWindow> m_customizing;
     bool m_customized = false;

@@ -1,9 +1,11 @@
 #include "plot/plotexport.h"
 
+#include "files/savefile.h"
 #include "plot/graph.h"
 #include "plot/plotwindow.h"
 #include "widgets/twips.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -51,31 +53,35 @@ std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QStr
     graph->setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
     graph->widget()->resize(size);
 
-    const std::string cannotWrite = "cannot write " + path.toStdString();
+    // The picture is made in memory and written by the one atomic writer: a
+    // failed write never costs an earlier file.
+    const std::string cannotDraw = "cannot draw " + path.toStdString();
     const QRectF whole(QPointF(0, 0), QSizeF(size));
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
     switch (format) {
     case PlotFileFormat::Png:
-        if (!graph->image().save(path, "PNG"))
-            return cannotWrite;
-        return std::nullopt;
+        if (!graph->image().save(&picture, "PNG"))
+            return cannotDraw;
+        break;
     case PlotFileFormat::Svg: {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&picture);
         svg.setSize(size);
         svg.setViewBox(whole);
         svg.setTitle(QString::fromStdString(request.channelName));
         QPainter painter;
         if (!painter.begin(&svg))
-            return cannotWrite;
+            return cannotDraw;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(whole, Qt::white);
         graph->render(painter, whole);
         if (!painter.end())
-            return cannotWrite;
-        return std::nullopt;
+            return cannotDraw;
+        break;
     }
     case PlotFileFormat::Pdf: {
-        QPdfWriter pdf(path);
+        QPdfWriter pdf(&picture);
         const int dpi = 96;
         pdf.setResolution(dpi);
         const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
@@ -85,15 +91,18 @@ std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QStr
         pdf.setTitle(QString::fromStdString(request.channelName));
         QPainter painter;
         if (!painter.begin(&pdf))
-            return cannotWrite;
+            return cannotDraw;
         painter.setRenderHint(QPainter::Antialiasing);
         graph->render(painter, QRectF(0, 0, pdf.width(), pdf.height()));
         if (!painter.end())
-            return cannotWrite;
-        return std::nullopt;
+            return cannotDraw;
+        break;
     }
     }
-    return cannotWrite;
+    const SaveOutcome saved = SaveFileAtomically(path, picture.data());
+    if (!saved.saved)
+        return "cannot write " + path.toStdString() + ": " + saved.error.toStdString();
+    return std::nullopt;
 }
 
 }  // namespace sluvara

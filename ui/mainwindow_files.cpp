@@ -1,6 +1,8 @@
 // The Save and Open commands: the window's profile to and from a .flo file.
 #include "ui/mainwindow.h"
 
+#include "ui/analysiswindow.h"
+
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "files/floformat.h"
@@ -56,7 +58,7 @@ void MainWindow::SaveProfileFile(const QString &path)
 void MainWindow::OpenProfileFile(const QString &path)
 {
     m_prompts->setBusy(true);
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
     FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
     const ProfileRecord &profile = read.profile;
 
@@ -88,6 +90,7 @@ void MainWindow::OpenProfileFile(const QString &path)
 
     switch (read.failure) {
     case FloFailure::None:
+        setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
         m_prompts->setBusy(false);
         break;
     case FloFailure::UnknownChannelType:
