@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/computecase.h"
+#include "engine/analysis.h"
 
 #include <array>
 #include <cstddef>
@@ -66,5 +67,15 @@ std::string DescribeProblem(const CaseOptionsProblem &problem, Spell spell)
 
 // `name` without its line breaks: a channel name is one line.
 std::string OneLineName(std::string_view name);
+
+// A depth given to analyze (--at-depth, --upstream-depth): a number as a
+// field reads it, above 0; nullopt for anything else.
+std::optional<double> AnalysisDepth(const std::string &text);
+
+// The case's analysis as one json object on one line: analyze's json with
+// "error" last (null, or the message analyze prints: a failed computation's,
+// with what could still be analysed). A refused input has no analysis: the
+// object then holds only shape, units and error.
+std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &options);
 
 }  // namespace sluvara::cli

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <charconv>
 #include <clocale>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +42,9 @@ const char kUsage[] =
     "(\"control-depth\" may also be spelt \"control_depth\"). Each value is the\n"
     "text typed in the window's field; a number is written in its shortest form.\n"
     "The answer is the object of compute --format json, its error member set when\n"
-    "the inputs are refused or the computation fails. A line that is no such\n"
+    "the inputs are refused or the computation fails. {\"command\": \"analyze\", ...}\n"
+    "also takes \"at-depth\" and \"upstream-depth\" and is answered with the object\n"
+    "of analyze --format json and an error member last. A line that is no such\n"
     "request is answered {\"error\": {\"title\": \"Request Error\", \"text\": ...}}.\n"
     "Blank lines are skipped; a line may hold at most 1 MiB.\n"
     "\n"
@@ -104,17 +107,39 @@ std::string Answer(std::string_view line)
     const QJsonValue command = request.value(QStringLiteral("command"));
     if (command.isUndefined())
         return RequestError("The request names no \"command\".");
-    if (command.toString() != QLatin1String("compute"))
+    const bool analyze = command.toString() == QLatin1String("analyze");
+    if (!analyze && command.toString() != QLatin1String("compute"))
         return RequestError("Unknown command " +
                             (command.isString() ? Quoted(command.toString().toStdString())
                                                 : std::string("(not a text)")) +
-                            ": the command is \"compute\".");
+                            ": the commands are \"compute\" and \"analyze\".");
 
     CaseOptions options;
+    AnalysisOptions analysis;
+    std::array<bool, 2> depthGiven{};
     for (auto it = request.constBegin(); it != request.constEnd(); ++it) {
         const std::string key = it.key().toStdString();
         if (key == "command")
             continue;
+        if (analyze && (key == "at-depth" || key == "at_depth" || key == "upstream-depth" ||
+                        key == "upstream_depth")) {
+            const bool at = key[0] == 'a';
+            const char *name = at ? "at-depth" : "upstream-depth";
+            if (depthGiven[at ? 0 : 1])
+                return RequestError("The option " + Quoted(name) + " is given twice.");
+            depthGiven[at ? 0 : 1] = true;
+            if (it.value().isNull())
+                continue;
+            std::string problem;
+            const std::optional<std::string> text = ValueText(it.key(), it.value(), problem);
+            if (!text)
+                return RequestError(problem + ".");
+            const std::optional<double> depth = AnalysisDepth(*text);
+            if (!depth)
+                return RequestError(Quoted(name) + " needs a depth above 0.");
+            (at ? analysis.atDepth : analysis.upstreamDepth) = depth;
+            continue;
+        }
         auto option = CaseOptionFromName(key, '-');
         if (!option)
             option = CaseOptionFromName(key, '_');
@@ -138,6 +163,8 @@ std::string Answer(std::string_view line)
         why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
         return RequestError(why + ".");
     }
+    if (analyze)
+        return AnalysisResultJson(std::get<CaseInput>(input), analysis);
     const CaseResult result = ComputeCase(std::get<CaseInput>(input));
     return ProfileJson(result.profile, result.message);
 }

@@ -377,7 +377,11 @@ std::string PythonSpelling(std::string_view option)
     return name;
 }
 
-py::object Compute(const py::kwargs &kwargs)
+// The case of compute's keywords, and, for analyze (`analysis` given), the
+// depths at_depth and upstream_depth. Wrong usage raises TypeError or
+// ValueError with `function`'s name.
+CaseInput CaseFromKeywords(const py::kwargs &kwargs, const char *function,
+                           AnalysisOptions *analysis = nullptr)
 {
     CaseOptions options;
     PyObject *key = nullptr;
@@ -388,26 +392,52 @@ py::object Compute(const py::kwargs &kwargs)
         const char *name = PyUnicode_AsUTF8AndSize(key, &size);
         if (!name)
             throw py::error_already_set();
-        const auto option = CaseOptionFromName(std::string_view(name, static_cast<std::size_t>(size)), '_');
+        const std::string_view keyword(name, static_cast<std::size_t>(size));
+        if (analysis && (keyword == "at_depth" || keyword == "upstream_depth")) {
+            const std::optional<std::string> text = TextOf(value, false, name);
+            if (!text)
+                continue;
+            const std::optional<double> depth = AnalysisDepth(*text);
+            if (!depth)
+                throw py::value_error(std::string(function) + "(): " + name + " needs a depth above 0");
+            (keyword == "at_depth" ? analysis->atDepth : analysis->upstreamDepth) = depth;
+            continue;
+        }
+        const auto option = CaseOptionFromName(keyword, '_');
         if (!option)
-            throw py::type_error(std::string("compute() got an unexpected keyword argument '") + name + "'");
+            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
+                                 name + "'");
         options[static_cast<std::size_t>(*option)] = TextOf(value, false, name);
     }
 
     auto input = CaseInputFromOptions(std::move(options));
     if (const auto *problem = std::get_if<CaseOptionsProblem>(&input)) {
-        const std::string text = DescribeProblem(*problem, PythonSpelling);
+        const std::string text = std::string(function) + "(): " + DescribeProblem(*problem, PythonSpelling);
         if (problem->kind == CaseOptionsProblem::Kind::BothDiameterAndWidth)
-            throw py::type_error("compute(): " + text);
-        throw py::value_error("compute(): " + text);
+            throw py::type_error(text);
+        throw py::value_error(text);
     }
+    return std::get<CaseInput>(std::move(input));
+}
 
+py::object Compute(const py::kwargs &kwargs)
+{
+    const CaseInput input = CaseFromKeywords(kwargs, "compute");
     CaseResult result;
     {
         py::gil_scoped_release release;
-        result = ComputeCase(std::get<CaseInput>(input));
+        result = ComputeCase(input);
     }
     return ResultDict(result, std::nullopt);
+}
+
+// analyze's json of the case of analyze's keywords, with "error" last.
+std::string AnalyzeJson(const py::kwargs &kwargs)
+{
+    AnalysisOptions options;
+    const CaseInput input = CaseFromKeywords(kwargs, "analyze", &options);
+    py::gil_scoped_release release;
+    return AnalysisResultJson(input, options);
 }
 
 // The engine's own time for one case, for the benchmark of compute's
@@ -754,6 +784,9 @@ PYBIND11_MODULE(_sluvara, m)
           "One profile from the texts typed into the window's fields (an int or a float is\n"
           "written as Python's repr). Returns the object of `sluvara-cli compute --format json`;\n"
           "a refused input or a failed computation is a result with its `error`.");
+    m.def("analyze_json", &AnalyzeJson,
+          "The json object of `sluvara-cli analyze --format json` for compute's keywords and\n"
+          "at_depth, upstream_depth, with \"error\" last.");
     m.def("_engine_seconds", &EngineSeconds, py::arg("repeat"),
           "Seconds per computation of the case, in C++ alone (for benchmarks).");
     m.def("batch_list", [](const py::handle &cases, long jobs) {

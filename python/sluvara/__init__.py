@@ -11,15 +11,28 @@ compute() returns the object that `sluvara-cli compute --format json` prints,
 batch() the lines of `sluvara-cli batch` (a DataFrame for a DataFrame).
 """
 
+import json
 import os
 import sys
 
 from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
-                       batch_columns as _batch_columns, batch_list as _batch_list,
-                       compute)
+                       analyze_json as _analyze_json, batch_columns as _batch_columns,
+                       batch_list as _batch_list, compute)
 
-__all__ = ["compute", "batch", "stations_frame", "BATCH_COLUMNS", "FRAME_COLUMNS",
+__all__ = ["compute", "analyze", "batch", "stations_frame", "BATCH_COLUMNS", "FRAME_COLUMNS",
            "STATION_COLUMNS"]
+
+
+def analyze(**options):
+    """The analysis of the profile compute would compute: the object of
+    `sluvara-cli analyze --format json` (profile type, normal and critical
+    sections, a conduit's capacity, accuracy, a jump), from compute's keywords
+    and at_depth, upstream_depth (the depths of analyze's --at-depth and
+    --upstream-depth). Its last member, "error", is None or the message
+    analyze prints: a failed computation's, with what could still be
+    analysed, or a refused input's, the result then holding only shape,
+    units and error. Wrong usage raises as compute does."""
+    return json.loads(_analyze_json(**options))
 
 
 def _default_jobs():

@@ -1,11 +1,13 @@
 """sluvara.compute against sluvara-cli compute --format json."""
 
+import json
 import math
+import subprocess
 
 import pytest
 import sluvara
 
-from conftest import as_json_line, run_batch_lines, run_compute_json
+from conftest import as_json_line, option_arguments, run_batch_lines, run_compute_json
 
 WORKED = dict(shape="trapezoidal", units="english", length="1000", discharge="100",
               width="10", n="0.013", slope="0.001", control_depth="5", side="2")
@@ -149,3 +151,47 @@ def test_stations_frame_holds_numbers():
     assert cut.iloc[0, 1] == 1000000015047466219876688855040.0
     assert cut.iloc[0, 2:].isna().all()
     assert sluvara.stations_frame(sluvara.compute(**dict(WORKED, n="x"))).shape == (0, 7)
+
+
+def run_analyze_json(cli, case, extra=()):
+    run = subprocess.run([cli, "analyze", "--format", "json", *option_arguments(case), *extra],
+                         capture_output=True, check=False)
+    return run.stdout.decode("utf-8"), run.stderr.decode("utf-8"), run.returncode
+
+
+@pytest.mark.parametrize("case", [WORKED, COMPUTED[1], COMPUTED[3], COMPUTED[7], COMPUTED[11]],
+                         ids=["trapezoidal", "trapezoidal-si", "circular", "elongated", "failing"])
+def test_analyze_matches_the_command_line(cli, case):
+    expected, message, status = run_analyze_json(cli, case)
+    result = sluvara.analyze(**case)
+    error = result.pop("error")
+    assert json.dumps(result, ensure_ascii=False) + "\n" == expected
+    if status == 3:
+        assert message.startswith(error["title"] + ": ")
+    else:
+        assert status == 0 and error is None
+
+
+def test_analyze_at_a_depth_and_with_an_upstream_depth(cli):
+    expected, _, _ = run_analyze_json(cli, WORKED, ["--at-depth", "2.5", "--upstream-depth", "0.4"])
+    result = sluvara.analyze(**WORKED, at_depth=2.5, upstream_depth="0.4")
+    assert result.pop("error") is None
+    assert json.dumps(result) + "\n" == expected
+    assert result["atDepth"]["depth"] == 2.5
+    assert list(sluvara.analyze(**WORKED, at_depth=None)) == list(sluvara.analyze(**WORKED))
+
+
+def test_analyze_of_refused_inputs_and_wrong_usage():
+    assert sluvara.analyze(**dict(WORKED, slope="0")) == {
+        "shape": "trapezoidal", "units": "english",
+        "error": {"title": "Slope Error", "text": sluvara.compute(**dict(WORKED, slope="0"))["error"]["text"]}}
+    with pytest.raises(ValueError, match=r"analyze\(\): at_depth needs a depth above 0"):
+        sluvara.analyze(**WORKED, at_depth=-1)
+    with pytest.raises(ValueError, match="upstream_depth needs a depth above 0"):
+        sluvara.analyze(**WORKED, upstream_depth="deep")
+    with pytest.raises(TypeError, match=r"analyze\(\) got an unexpected keyword argument 'depth'"):
+        sluvara.analyze(**WORKED, depth=1)
+    with pytest.raises(TypeError, match=r"compute\(\) got an unexpected keyword argument 'at_depth'"):
+        sluvara.compute(**WORKED, at_depth=1)
+    with pytest.raises(ValueError, match=r"analyze\(\): length is required"):
+        sluvara.analyze(**{k: v for k, v in WORKED.items() if k != "length"})

@@ -79,8 +79,14 @@ def test_refused_inputs_are_answers_with_their_error(serve):
     (b"not json\n", "The request is not valid json: illegal value at byte 2."),
     (b"[1, 2]\n", "The request must be a json object."),
     (b'{"shape": "circular"}\n', 'The request names no "command".'),
-    (b'{"command": "plot"}\n', 'Unknown command "plot": the command is "compute".'),
-    (b'{"command": 7}\n', 'Unknown command (not a text): the command is "compute".'),
+    (b'{"command": "plot"}\n', 'Unknown command "plot": the commands are "compute" and "analyze".'),
+    (b'{"command": 7}\n', 'Unknown command (not a text): the commands are "compute" and "analyze".'),
+    (json.dumps(dict(CIRCULAR, command="compute", **{"at-depth": "1"})).encode() + b"\n",
+     'Unknown option "at-depth".'),
+    (json.dumps(dict(CIRCULAR, command="analyze", **{"at-depth": "0"})).encode() + b"\n",
+     '"at-depth" needs a depth above 0.'),
+    (json.dumps(dict(CIRCULAR, command="analyze", at_depth="1", **{"at-depth": "1"})).encode()
+     + b"\n", 'The option "at-depth" is given twice.'),
     (json.dumps(dict(WORKED, command="compute", colour="red")).encode() + b"\n",
      'Unknown option "colour".'),
     (json.dumps(dict(WORKED, command="compute", control_depth="1")).encode() + b"\n",
@@ -97,6 +103,30 @@ def test_refused_inputs_are_answers_with_their_error(serve):
 def test_a_malformed_request_is_answered_and_the_loop_goes_on(cli, serve, request_line, text):
     assert ask(serve, request_line) == request_error(text)
     assert ask(serve, dict(CIRCULAR, command="compute")) == compute_line(cli, CIRCULAR)
+
+
+def analyze_line(cli, options, extra=()):
+    run = subprocess.run([cli, "analyze", "--format", "json", *option_arguments(options), *extra],
+                         capture_output=True, check=False)
+    return run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
+
+
+def test_analyze_answers_with_the_analysis_and_its_error(cli, serve):
+    expected, _ = analyze_line(cli, WORKED, ["--at-depth", "2", "--upstream-depth", "0.5"])
+    answer = ask(serve, dict(WORKED, command="analyze", **{"at-depth": "2", "upstream_depth": 0.5}))
+    assert answer == expected[:-2] + ', "error": null}\n'
+    assert json.loads(answer)["profile"]["type"] == "M1"
+
+    failing = dict(CIRCULAR, diameter="3", **{"control-depth": "4"})
+    expected, message = analyze_line(cli, failing)
+    answer = json.loads(ask(serve, dict(failing, command="analyze")))
+    assert answer.pop("error")["title"] == message.split(":")[0] == "Invalid Channel Geometry"
+    assert json.dumps(answer) + "\n" == expected
+
+    answer = json.loads(ask(serve, dict(WORKED, command="analyze", n="x")))
+    assert answer == {"shape": "trapezoidal", "units": "english",
+                      "error": {"title": "Input Error",
+                                "text": "Only numbers can be used in this field."}}
 
 
 def test_blank_lines_are_skipped_and_crlf_is_a_line_end(cli, serve):
