@@ -7,14 +7,12 @@
 #include "cli/output.h"
 
 #include "engine/analysis.h"
-#include "engine/numerictext.h"
 #include "files/analysisformats.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <clocale>
-#include <cmath>
 #include <string>
 #include <variant>
 
