@@ -485,6 +485,29 @@ struct BatchInput {
         record.size = kBatchColumnCount;
         return record;
     }
+
+    // The rows of one batch mostly share their key objects (a csv.DictReader's
+    // field names, a literal's interned texts): known by identity, a key needs
+    // no comparison of texts.
+    std::optional<std::size_t> knownColumn(PyObject *key) const
+    {
+        for (const auto &[known, column] : knownKeys)
+            if (known == key)
+                return column;
+        return std::nullopt;
+    }
+
+    void learnColumn(PyObject *key, std::size_t column)
+    {
+        if (knownKeys.size() >= 4 * kBatchColumnCount)
+            return;
+        keptKeys.append(py::reinterpret_borrow<py::object>(key));  // held, so the address stays its
+        knownKeys.emplace_back(key, column);
+    }
+
+private:
+    std::vector<std::pair<PyObject *, std::size_t>> knownKeys;
+    py::list keptKeys;
 };
 
 constexpr bool IsRequiredColumn(std::size_t column)
@@ -534,24 +557,30 @@ void AddCase(BatchInput &batch, PyObject *item, long long caseNumber)
     PyObject *key = nullptr;
     PyObject *value = nullptr;
     Py_ssize_t pos = 0;
-    const std::string where = "case " + std::to_string(caseNumber) + ": ";
+    const auto where = [caseNumber] { return "case " + std::to_string(caseNumber) + ": "; };
     while (PyDict_Next(items.ptr(), &pos, &key, &value)) {
-        if (!PyUnicode_Check(key))
-            throw py::value_error(where + "column names are texts");
-        Py_ssize_t size = 0;
-        const char *name = PyUnicode_AsUTF8AndSize(key, &size);
-        if (!name)
-            throw py::error_already_set();
-        const auto column = ColumnFromName(std::string_view(name, static_cast<std::size_t>(size)));
-        if (!column)
-            throw py::value_error(where + "unknown column '" + name + "'");
-        const std::optional<std::string> text = TextOf(value, true, name);
+        std::optional<std::size_t> column = batch.knownColumn(key);
+        if (!column) {
+            if (!PyUnicode_Check(key))
+                throw py::value_error(where() + "column names are texts");
+            Py_ssize_t size = 0;
+            const char *name = PyUnicode_AsUTF8AndSize(key, &size);
+            if (!name)
+                throw py::error_already_set();
+            column = ColumnFromName(std::string_view(name, static_cast<std::size_t>(size)));
+            if (!column)
+                throw py::value_error(where() + "unknown column '" + name + "'");
+            batch.learnColumn(key, *column);
+        }
+        std::optional<std::string> text =
+            TextOf(value, true, BatchColumnName(static_cast<BatchColumn>(*column)));
         given[*column] = text.has_value();
-        record.fields[*column] = text.value_or("");
+        if (text)
+            record.fields[*column] = std::move(*text);
     }
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
         if (!given[c] && IsRequiredColumn(c))
-            throw py::value_error(where + "missing column '" +
+            throw py::value_error(where() + "missing column '" +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
     CheckRecordSize(record);
 }
