@@ -57,10 +57,13 @@ def best(runs, measure):
 
 
 def bench_compute(runs):
-    calls = 200_000
-    compute = sluvara.compute
-    call = best(runs, lambda: timeit.timeit(lambda: compute(**WORKED), number=calls) / calls)
-    engine = best(runs, lambda: sluvara._sluvara._engine_seconds(calls, **WORKED))
+    # The call and the engine alone, in turns, so that both see the same machine.
+    calls = 50_000
+    timer = timeit.Timer("compute(**case)", globals={"compute": sluvara.compute, "case": WORKED})
+    call = engine = float("inf")
+    for _ in range(max(5, 3 * runs)):
+        call = min(call, timer.timeit(number=calls) / calls)
+        engine = min(engine, sluvara._sluvara._engine_seconds(calls, **WORKED))
     print(f"compute, worked example: {call * 1e6:.2f} us a call, engine {engine * 1e6:.2f} us, "
           f"overhead {(call - engine) * 1e6:.2f} us")
 
