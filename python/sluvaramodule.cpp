@@ -219,6 +219,9 @@ py::object StationsList(const ProfileRecord &profile, TextMaker make)
         PyObject *row = PyList_New(static_cast<Py_ssize_t>(cells.size()));
         if (!row)
             throw py::error_already_set();
+        // A row holds texts only and can be in no reference cycle: the
+        // collector need not visit it (as it skips a dict of texts).
+        PyObject_GC_UnTrack(row);
         PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(r), row);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             PyObject *cell = make(cells[c]);
