@@ -211,26 +211,43 @@ void SetText(PyObject *dict, PyObject *key, std::string_view text, TextMaker mak
     SetItem(dict, key, Steal(make(text)));
 }
 
-py::object StationsList(const ProfileRecord &profile, TextMaker make)
+// The station rows of a profile record, as a batch's station texts give them.
+struct RecordRows {
+    const ProfileRecord &profile;
+
+    std::size_t rowCount() const { return profile.rows.size(); }
+    std::string_view cell(std::size_t row, std::size_t column) const { return profile.rows[row][column]; }
+};
+
+template <typename Rows>
+py::object StationsList(const Rows &stations, TextMaker make)
 {
-    py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(profile.rows.size())));
-    for (std::size_t r = 0; r < profile.rows.size(); ++r) {
-        const auto &cells = profile.rows[r];
-        PyObject *row = PyList_New(static_cast<Py_ssize_t>(cells.size()));
+    const std::size_t count = stations.rowCount();
+    py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(count)));
+    for (std::size_t r = 0; r < count; ++r) {
+        PyObject *row = PyList_New(ProfileTable::kColumns);
         if (!row)
             throw py::error_already_set();
         // A row holds texts only and can be in no reference cycle: the
         // collector need not visit it (as it skips a dict of texts).
         PyObject_GC_UnTrack(row);
         PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(r), row);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            PyObject *cell = make(cells[c]);
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+            PyObject *cell = make(stations.cell(r, c));
             if (!cell)
                 throw py::error_already_set();
             PyList_SET_ITEM(row, static_cast<Py_ssize_t>(c), cell);
         }
     }
     return rows;
+}
+
+// The stations of a case a batch computed into its workspace.
+py::object StationsList(const BatchWorkspace &workspace, TextMaker make)
+{
+    if (workspace.hasStations)
+        return StationsList(workspace.stations, make);
+    return StationsList(RecordRows{workspace.result.profile}, make);
 }
 
 py::object ErrorValue(const std::optional<Message> &error)
@@ -247,7 +264,7 @@ py::object ErrorValue(const std::optional<Message> &error)
 // The object of compute --format json (a batch line's with "case" first),
 // member for member in the same order.
 py::object ResultDict(const CaseResult &result, std::optional<long long> caseNumber,
-                      TextMaker make = {})
+                      TextMaker make, py::object stations)
 {
     const Keys &k = TheKeys();
     const ProfileRecord &profile = result.profile;
@@ -280,7 +297,7 @@ py::object ResultDict(const CaseResult &result, std::optional<long long> caseNum
     SetText(outputs.ptr(), k.control, o.control, make);
     SetItem(d, k.outputs, std::move(outputs));
 
-    SetItem(d, k.stations, StationsList(profile, make));
+    SetItem(d, k.stations, std::move(stations));
     SetItem(d, k.error, ErrorValue(result.message));
     return dict;
 }
@@ -310,7 +327,7 @@ void SetTextCell(const std::vector<py::object> &columns, std::size_t column, std
 }
 
 void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long long caseNumber,
-                  const CaseResult &result, TextMaker make)
+                  const CaseResult &result, TextMaker make, py::object stations)
 {
     const ProfileRecord &profile = result.profile;
     const FieldTexts &in = profile.inputs;
@@ -324,7 +341,7 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
                                     &o.normalDepth, &o.normalArea, &o.criticalDepth,
                                     &o.criticalArea, &o.control})
         SetTextCell(columns, c++, row, *text, make);
-    SetCell(columns, c++, row, StationsList(profile, make));
+    SetCell(columns, c++, row, std::move(stations));
     if (result.message) {
         SetTextCell(columns, c++, row, result.message->title, make);
         SetTextCell(columns, c++, row, result.message->text, make);
@@ -431,7 +448,7 @@ py::object Compute(const py::kwargs &kwargs)
         py::gil_scoped_release release;
         result = ComputeCase(input);
     }
-    return ResultDict(result, std::nullopt);
+    return ResultDict(result, std::nullopt, {}, StationsList(RecordRows{result.profile}, {}));
 }
 
 // analyze's json of the case of analyze's keywords, with "error" last.
@@ -650,24 +667,25 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
     constexpr std::size_t kChunk = 64;
     const std::size_t cases = batch.records.size();
     const std::size_t chunks = (cases + kChunk - 1) / kChunk;
-    const auto computeChunk = [&](std::size_t chunk, std::vector<CaseResult> &results) {
+    const auto chunkSize = [&](std::size_t chunk) { return std::min(cases, (chunk + 1) * kChunk) - chunk * kChunk; };
+    const auto computeChunk = [&](std::size_t chunk, std::vector<BatchWorkspace> &workspaces) {
         const std::size_t first = chunk * kChunk;
-        const std::size_t last = std::min(cases, first + kChunk);
-        results.clear();
-        results.reserve(last - first);
-        for (std::size_t i = first; i < last; ++i)
-            results.push_back(ComputeBatchRow(batch.header, batch.records[i]));
+        const std::size_t count = chunkSize(chunk);
+        if (workspaces.size() < count)
+            workspaces.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            ComputeBatchRowInto(batch.header, batch.records[first + i], workspaces[i]);
     };
-    const auto consumeChunk = [&](std::size_t chunk, const std::vector<CaseResult> &results) {
-        for (std::size_t i = 0; i < results.size(); ++i)
-            consume(chunk * kChunk + i, results[i]);
+    const auto consumeChunk = [&](std::size_t chunk, const std::vector<BatchWorkspace> &workspaces) {
+        for (std::size_t i = 0; i < chunkSize(chunk); ++i)
+            consume(chunk * kChunk + i, workspaces[i]);
         if (PyErr_CheckSignals() != 0)
             throw py::error_already_set();
     };
 
     jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(chunks, 1)));
     if (jobs <= 1) {
-        std::vector<CaseResult> results;
+        std::vector<BatchWorkspace> results;
         for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
             {
                 py::gil_scoped_release release;
@@ -679,7 +697,7 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
     }
 
     const std::size_t window = 4 * static_cast<std::size_t>(jobs);
-    std::vector<std::vector<CaseResult>> slots(window);
+    std::vector<std::vector<BatchWorkspace>> slots(window);
     std::vector<char> done(window, 0);
     std::mutex mutex;
     std::condition_variable computed, consumed;
@@ -698,7 +716,7 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
                     return;
                 chunk = next++;
             }
-            std::vector<CaseResult> &results = slots[chunk % window];
+            std::vector<BatchWorkspace> &results = slots[chunk % window];
             std::exception_ptr failed;
             try {
                 computeChunk(chunk, results);
@@ -766,9 +784,12 @@ py::list BatchList(const BatchInput &batch, unsigned jobs)
     py::list results = py::reinterpret_steal<py::list>(
         Steal(PyList_New(static_cast<Py_ssize_t>(batch.records.size()))).release());
     TextCache cache;
-    RunBatch(batch, jobs, [&](std::size_t i, const CaseResult &result) {
+    RunBatch(batch, jobs, [&](std::size_t i, const BatchWorkspace &workspace) {
         PyList_SET_ITEM(results.ptr(), static_cast<Py_ssize_t>(i),
-                        ResultDict(result, static_cast<long long>(i) + 1, {&cache}).release().ptr());
+                        ResultDict(workspace.result, static_cast<long long>(i) + 1, {&cache},
+                                   StationsList(workspace, {&cache}))
+                            .release()
+                            .ptr());
     });
     return results;
 }
@@ -779,8 +800,9 @@ py::dict BatchColumns(const BatchInput &batch, unsigned jobs)
     for (std::size_t c = 0; c < kFrameColumns.size(); ++c)
         columns.push_back(Steal(PyList_New(static_cast<Py_ssize_t>(batch.records.size()))));
     TextCache cache;
-    RunBatch(batch, jobs, [&](std::size_t i, const CaseResult &result) {
-        FillFrameRow(columns, i, static_cast<long long>(i) + 1, result, {&cache});
+    RunBatch(batch, jobs, [&](std::size_t i, const BatchWorkspace &workspace) {
+        FillFrameRow(columns, i, static_cast<long long>(i) + 1, workspace.result, {&cache},
+                     StationsList(workspace, {&cache}));
     });
     py::dict frame;
     for (std::size_t c = 0; c < kFrameColumns.size(); ++c)
