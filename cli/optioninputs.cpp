@@ -81,18 +81,8 @@ std::variant<CaseInput, CaseOptionsProblem> CaseInputFromOptions(CaseOptions opt
     fields.controlDepth = Option(options, CaseOption::ControlDepth).value_or("");
     fields.side = Option(options, CaseOption::Side).value_or("");
     if (const std::optional<std::string> &name = Option(options, CaseOption::Name))
-        input.name = OneLineName(*name);
+        input.name = WithoutLineBreaks(*name);
     return input;
-}
-
-std::string OneLineName(std::string_view name)
-{
-    std::string oneLine;
-    oneLine.reserve(name.size());
-    for (const char c : name)
-        if (c != '\r' && c != '\n')
-            oneLine += c;
-    return oneLine;
 }
 
 std::optional<double> AnalysisDepth(const std::string &text)

@@ -65,9 +65,6 @@ std::string DescribeProblem(const CaseOptionsProblem &problem, Spell spell)
     return {};
 }
 
-// `name` without its line breaks: a channel name is one line.
-std::string OneLineName(std::string_view name);
-
 // A depth given to analyze (--at-depth, --upstream-depth): a number as a
 // field reads it, above 0; nullopt for anything else.
 std::optional<double> AnalysisDepth(const std::string &text);

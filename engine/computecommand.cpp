@@ -39,7 +39,8 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     inputs.units = units;
 
     // Steps 2 to 5: the geometry values, each refused when it reads as 0.
-    const std::string *geometry[] = {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN};
+    const std::string *geometry[] = {&fields.length, &fields.discharge, &fields.diameterOrWidth,
+                                     &fields.manningsN};
     float *targets[] = {&inputs.length, &inputs.discharge, &inputs.diameterOrWidth, &inputs.manningsN};
     for (int i = 0; i < 4; ++i) {
         const auto value = readSingle(*geometry[i]);
@@ -79,9 +80,8 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
             return result;
         }
         inputs.side = *side;
-        // (assign, not = "0": g++ 12 warns wrongly about the literal, -Wrestrict)
         if (*side == 0.0f)
-            result.fields.side.assign(1, '0');
+            result.fields.side = "0";
     }
 
     cells.clearRows();

@@ -1,5 +1,7 @@
 #include "plot/plotcontroller.h"
 
+#include "plot/plotmessages.h"
+
 #include "plot/plotsetupdialog.h"
 #include "plot/plotwindow.h"
 
