@@ -26,12 +26,14 @@ const char kUsage[] =
     "  batch     compute many profiles from a CSV file\n"
     "  design    solve uniform flow for one unknown, or size a pipe\n"
     "  rating    normal and critical depths over a series of discharges\n"
+    "  serve     answer json requests, one per line, until the end of the input\n"
     "\n"
     "A FILE named - is standard input, an --output named - standard output.\n"
     "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
     "command's options. 'man sluvara-cli' describes them all.\n";
 
-const char *const kCommands[] = {"compute", "analyze", "show", "report", "plot", "batch", "design", "rating"};
+const char *const kCommands[] = {"compute", "analyze", "show", "report", "plot",
+                                 "batch",   "design",  "rating", "serve"};
 
 bool IsCommand(const char *name)
 {
@@ -55,7 +57,7 @@ int RunCommand(int argc, char *argv[])
         return RunHelper(kDrawHelper, argv);
     if (std::strcmp(command, "batch") == 0)
         return RunBatch(argc, argv);
-    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating
+    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating, serve
 }
 
 int UsageProblem(const std::string &problem)
@@ -71,7 +73,7 @@ int main(int argc, char *argv[])
 {
     using namespace sluvara::cli;
     if (argc < 2)
-        return UsageProblem("a command is required (compute, analyze, show, report, plot, batch, design or rating)");
+        return UsageProblem("a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)");
     const char *name = argv[1];
     if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         std::fputs(kUsage, stdout);

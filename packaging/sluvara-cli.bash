@@ -5,7 +5,7 @@ _sluvara_cli()
     local cur prev words cword
     _init_completion -n = || return
 
-    local commands="compute analyze show report plot batch design rating help"
+    local commands="compute analyze show report plot batch design rating serve help"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -54,6 +54,7 @@ _sluvara_cli()
         rating)
             options="--shape --units --diameter --width --n --slope --side --from --to --steps
                      --discharges --format --output --help" ;;
+        serve) options="--help" ;;
         show) options="--format --help" files=flo ;;
         report) options="--output --copies --help" files=flo ;;
         plot) options="--output --format --size --help" files=flo ;;

@@ -82,7 +82,7 @@ TEST(CliVersion, NamesTheProgramAndThePackagesVersion)
 
 TEST(CliHelp, HelpCommandIsCommandHelp)
 {
-    for (const char *command : {"compute", "analyze", "show", "report", "plot", "batch", "design", "rating"}) {
+    for (const char *command : {"compute", "analyze", "show", "report", "plot", "batch", "design", "rating", "serve"}) {
         SCOPED_TRACE(command);
         const CliRun help = Cli({"help", command});
         const CliRun option = Cli({command, "--help"});
@@ -103,7 +103,7 @@ TEST(CliUsage, AProblemAndWhereToReadMore)
         QStringList arguments;
         std::string err;
     } cases[] = {
-        {{}, "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design or rating)\n"
+        {{}, "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)\n"
              "Try 'sluvara-cli --help' for more information.\n"},
         {{"draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
         {{"help", "draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
