@@ -1,11 +1,14 @@
 #include "app/measure.h"
 #include "ui/mainwindow.h"
+#include "ui/startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -30,14 +33,33 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    const bool measure = argc > 1 && std::strcmp(argv[1], "--measure-startup") == 0;
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sluvara"));
+    QApplication::setOrganizationName(QStringLiteral("Sluvara"));
     QApplication::setDesktopFileName(QStringLiteral("sluvara"));
+
+    QCommandLineParser parser;
+    sluvara::AddStartupOptions(parser);
+    const sluvara::StartupArguments arguments =
+        sluvara::ParseStartupArguments(parser, QApplication::arguments());
+    if (arguments.usageError) {
+        std::fprintf(stderr, "sluvara: %s\n\n%s", qPrintable(*arguments.usageError),
+                     qPrintable(parser.helpText()));
+        return 1;
+    }
+    if (arguments.helpRequested) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+
     sluvara::MainWindow window;
-    if (measure)
+    if (arguments.measureStartup) {
         sluvara::MeasureStartupAndCompute(window);
+    } else {
+        // Recent files, the dialogs' last folder and the window's place.
+        window.useSettings(std::make_unique<QSettings>());
+    }
     window.show();
+    sluvara::OpenStartupFile(window, arguments);
     return app.exec();
 }

@@ -23,7 +23,7 @@ namespace sluvara::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sluvara-cli plot FILE.flo --output PICTURE [--size WxH]\n"
+    "usage: sluvara-cli plot FILE.flo --output PICTURE [--size WxH] [--view graph|profile]\n"
     "\n"
     "Opens a profile file as the window's Open does and draws the plot that\n"
     "Plot would show: Depth, Energy, Area, Velocity and Top against distance,\n"
@@ -32,6 +32,10 @@ const char kUsage[] =
     "  --output PICTURE  the picture to write: a .png, .svg or .pdf file\n"
     "  --size WxH        its size in pixels (default: the plot window's graph,\n"
     "                    8385 by 5055 twips at the screen's resolution)\n"
+    "  --view VIEW       graph (the default): the plot above; profile: the\n"
+    "                    longitudinal profile of the plot window's Profile View,\n"
+    "                    the bed, water surface and energy grade line along the\n"
+    "                    channel\n"
     "  -h, --help        show this text\n"
     "\n"
     "Exit status: 0 written, 1 wrong usage, 2 the file was refused or holds no\n"
@@ -61,7 +65,8 @@ int RunPlot(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption output("output", QString(), "picture");
     const QCommandLineOption size("size", QString(), "WxH");
-    parser.addOptions({output, size});
+    const QCommandLineOption view("view", QString(), "view");
+    parser.addOptions({output, size, view});
     if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kPlotUsage))
         return *done;
     const std::optional<QString> profileFile = OneProfileFile(parser, kPlotUsage, "give one profile file");
@@ -74,6 +79,14 @@ int RunPlot(int argc, char *argv[])
     const std::optional<PlotFileFormat> format = PlotFileFormatOf(picture);
     if (!format)
         return kPlotUsage.wrong("the picture must be a .png, .svg or .pdf file");
+    PlotView plotView = PlotView::Graph;
+    if (parser.isSet(view)) {
+        const QStringList views = parser.values(view);
+        if (views.size() != 1 || (views[0] != "graph" && views[0] != "profile"))
+            return kPlotUsage.wrong("--view takes one of graph or profile");
+        if (views[0] == "profile")
+            plotView = PlotView::Profile;
+    }
     QSize pixels;
     if (parser.isSet(size)) {
         const std::optional<QSize> chosen = ParseSize(parser.value(size));
@@ -105,7 +118,7 @@ int RunPlot(int argc, char *argv[])
         pixels = DefaultPlotPixelSize();
 
     const PlotRequest request = PlotRequestFromRecord(*profile);
-    if (const auto failure = RenderPlotFile(request, picture, *format, pixels)) {
+    if (const auto failure = RenderPlotFile(request, picture, *format, pixels, plotView)) {
         PrintProblem("plot", *failure);
         return kExitOutputFailed;
     }

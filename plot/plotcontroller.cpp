@@ -1,7 +1,10 @@
 #include "plot/plotcontroller.h"
 
+#include "files/savefile.h"
+#include "plot/plotexport.h"
 #include "plot/plotsetupdialog.h"
 #include "plot/plotwindow.h"
+#include "plot/profileview.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +31,11 @@ void PlotController::setPrinting(QPrinter *printer, ChoosePrint choosePrint)
     m_choosePrint = std::move(choosePrint);
 }
 
+void PlotController::setPictureSaving(ChoosePicturePath choosePath)
+{
+    m_choosePicturePath = std::move(choosePath);
+}
+
 void PlotController::setGraphFactory(GraphFactory factory) { m_graphFactory = std::move(factory); }
 
 PlotController::Prepared PlotController::preparePlot(const PlotRequest &request, QWidget *parent)
@@ -51,9 +59,11 @@ PlotController::Prepared PlotController::preparePlot(const PlotRequest &request,
             graph.setChartTitle(QString::fromStdString(request.channelName));
             graph.setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
         }
+        window->profileView().setProfile(request.longitudinal);
         PlotWindow *raw = window.get();
         connect(raw, &PlotWindow::customizeRequested, this, [this, raw] { Customize(*raw); });
         connect(raw, &PlotWindow::printRequested, this, [this, raw] { Print(*raw); });
+        connect(raw, &PlotWindow::savePictureRequested, this, [this, raw] { SavePicture(*raw); });
         prepared.window = std::move(window);
     } catch (const std::exception &) {
         prepared.window.reset();
@@ -119,7 +129,34 @@ void PlotController::ApplyPlotSetup(Graph &graph, bool redraw)
 void PlotController::Print(PlotWindow &window)
 {
     if (m_printer)
-        PrintPlot(window.graph(), *m_printer, m_choosePrint);
+        PrintPlot(window.currentPicture(), *m_printer, m_choosePrint);
+}
+
+void PlotController::SavePicture(PlotWindow &window)
+{
+    if (!m_choosePicturePath)
+        return;
+    const QString title = window.showsProfileView()
+                              ? QString::fromStdString(window.profileView().profile().channelName)
+                              : window.graph().chartTitle();
+    const std::optional<QString> path =
+        m_choosePicturePath((title.isEmpty() ? QStringLiteral("plot") : title) + QStringLiteral(".png"));
+    if (!path)
+        return;
+    const std::optional<PlotFileFormat> format = PlotFileFormatOf(*path);
+    std::optional<std::string> failure;
+    if (!format) {
+        failure = "A picture is saved as a .png, .svg or .pdf file.";
+    } else {
+        const std::optional<QByteArray> bytes = PictureFileBytes(
+            window.currentPicture(), *format, window.currentPictureWidget()->size(), title);
+        const SaveOutcome saved = bytes ? SaveFileAtomically(*path, *bytes)
+                                        : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
+        if (!saved.saved)
+            failure = saved.error.toStdString();
+    }
+    if (failure && m_showMessage)
+        m_showMessage(messages::SaveError(*failure));
 }
 
 }  // namespace sluvara

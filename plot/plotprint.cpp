@@ -38,7 +38,7 @@ QRectF PlotPrintRectOn(const QPrinter &printer, const QSizeF &graphTwips)
     return onPaper.translated(paper.topLeft() - printable.topLeft());
 }
 
-bool DrawPlotCopies(QPaintDevice &device, Graph &graph, const QRectF &target, int copies,
+bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &target, int copies,
                     const std::function<bool()> &newPage,
                     const std::function<void()> &processEvents)
 {
@@ -56,7 +56,7 @@ bool DrawPlotCopies(QPaintDevice &device, Graph &graph, const QRectF &target, in
     return painter.end();
 }
 
-void PrintPlot(Graph &graph, QPrinter &printer, const ChoosePrint &choosePrint)
+void PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint)
 {
     if (!choosePrint)
         return;

@@ -13,7 +13,7 @@ class QPrinter;
 
 namespace sluvara {
 
-class Graph;
+class PlotPicture;
 
 // The print dialog on the given printer: the number of copies asked for, or
 // nullopt when cancelled.
@@ -36,12 +36,12 @@ QRectF PlotPrintRectOn(const QPrinter &printer, const QSizeF &graphTwips);
 // Draws `copies` pictures of the graph into `target` of `device`, calling
 // `newPage` before every copy but the first and `processEvents` after each.
 // False when the painter cannot start or a page cannot be begun.
-bool DrawPlotCopies(QPaintDevice &device, Graph &graph, const QRectF &target, int copies,
+bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &target, int copies,
                     const std::function<bool()> &newPage,
                     const std::function<void()> &processEvents);
 
 // The Print command of the plot window. Cancelling the dialog or any failure
 // ends it without a message.
-void PrintPlot(Graph &graph, QPrinter &printer, const ChoosePrint &choosePrint);
+void PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint);
 
 }  // namespace sluvara

@@ -9,11 +9,14 @@
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
 #include "ui/userprompts.h"
+#include "widgets/units.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -25,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -139,7 +143,15 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     m_statusText = new QLabel(status);
     m_statusText->setObjectName(QStringLiteral("stbStatusText"));
     status->addWidget(m_statusText, 1);
+    // The hints may be long: clip them rather than push the note out.
+    m_statusText->setMinimumWidth(1);
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_unitsNote = new QLabel(status);
+    m_unitsNote->setObjectName(QStringLiteral("stbUnitsNote"));
+    m_unitsNote->hide();
+    status->addPermanentWidget(m_unitsNote);
     setStatusBar(status);
+    setAcceptDrops(true);
 
     m_captionTimer = new QTimer(this);
     m_captionTimer->setObjectName(QStringLiteral("tmrChooseChannelType"));
@@ -184,13 +196,20 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     hint(file, "Open, Save, or Print a flow profile.");
-    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile);
-    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile);
-    item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile);
-    item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile);
+    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile)
+        ->setShortcut(QKeySequence::New);
+    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile)->setShortcut(QKeySequence::Open);
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("mnuOpenRecent"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("mnuOpenRecentMenu"));
+    item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile)->setShortcut(QKeySequence::Save);
+    item(file, "mnuExportTable", tr("Export &Table..."), &MainWindow::ExportTable);
+    item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile)->setShortcut(QKeySequence::Print);
     item(file, "mnuPrintSetup", tr("Print Set&up"), &MainWindow::PrintSetup);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator"));
-    item(file, "mnuExit", tr("&Exit"), &MainWindow::Exit);
+    // Ctrl+Q whatever the platform's own quit key is.
+    item(file, "mnuExit", tr("&Exit"), &MainWindow::Exit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    rebuildRecentMenu();
 
     QMenu *channels = menuBar()->addMenu(tr("&Channel Type"));
     channels->setObjectName(QStringLiteral("mnuChannels"));
@@ -217,13 +236,18 @@ void MainWindow::buildMenus()
     QMenu *profile = menuBar()->addMenu(tr("&Profile"));
     profile->setObjectName(QStringLiteral("mnuProfile"));
     hint(profile, "Compute water surface profile or plot existing profile.");
-    item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute);
+    item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute)
+        ->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                        QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     hint(help, "For Help select Contents or Press F1.");
-    item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents);
+    // Shown in the menu; the key itself is taken by HelpKeyFilter below, in
+    // every window.
+    item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     item(help, "mnuAbout", tr("&About"), &MainWindow::About);
 
     // F1 belongs to the whole program, not to a menu item.
@@ -320,6 +344,12 @@ void MainWindow::buildPanels(QWidget *client)
         connect(field, &QLineEdit::textChanged, this,
                 [this, field] { ValidateNumericField(field, *m_prompts); });
         m_fields.push_back(field);
+        // The unit sits between the caption and the field, against the field.
+        QLabel *unit = makeLabel(m_inputs, nullptr, QString());
+        unit->setObjectName(QStringLiteral("unit") + QLatin1String(row.fieldName + 3));
+        unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(unit, 1170, row.labelTop, 400, 255);
+        m_fieldUnits.push_back(unit);
         if (row.fieldName == std::string_view("txtD"))
             m_lblDiamWidth = label;
         if (row.fieldName == std::string_view("txtSlope"))
@@ -356,6 +386,13 @@ void MainWindow::buildPanels(QWidget *client)
         QLabel *value = makeLabel(m_outputs, row.valueName, QString());
         place(value, 1560, row.valueTop, row.valueWidth, 255);
         *values[i] = value;
+        if (i < 4) {
+            // The unit of the depths and areas, in a column after their values.
+            QLabel *unit = makeLabel(m_outputs, nullptr, QString());
+            unit->setObjectName(QStringLiteral("unit") + QLatin1String(row.valueName + 3));
+            place(unit, 2235, row.valueTop, 285, 255);
+            m_outputUnits.push_back(unit);
+        }
     }
 
     m_gridBack = new CaptionPanel(QString(), client);
@@ -377,14 +414,9 @@ void MainWindow::buildGrid()
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setShowGrid(true);
-    // After Compute the whole data block is selected; a light highlight keeps
-    // the numbers readable.
-    QPalette gridPalette = m_grid->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        gridPalette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xdd, 0xf2));
-        gridPalette.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
-    }
-    m_grid->setPalette(gridPalette);
+    applyGridPalette();
+    // Tab leaves the grid for the next control; the arrow keys move inside it.
+    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -586,6 +618,7 @@ void MainWindow::NewProfile()
         label->clear();
     ClearProfileTable();
     InitProfileTable();
+    setProfileUnits(std::nullopt);
 }
 
 void MainWindow::Compute()
@@ -600,6 +633,7 @@ void MainWindow::Compute()
             setOutputs(result.outputs);
             m_model->cellsChanged();
             selectDataBlock();
+            setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
         if (result.message)
             m_prompts->showMessage(*result.message);
@@ -632,18 +666,21 @@ void MainWindow::checkShape(ChannelShape shape)
 void MainWindow::applyShapeLabels(ChannelShape shape)
 {
     QLineEdit *slope = m_fields[6];
+    QLabel *slopeUnit = m_fieldUnits[6];
     switch (shape) {
     case ChannelShape::Trapezoidal:
         m_lblDiamWidth->setText(QStringLiteral("Width"));
         m_lblSides->setText(QStringLiteral("Side Slope, m"));
         m_lblSides->setVisible(true);
         slope->setVisible(true);
+        slopeUnit->setVisible(true);
         break;
     case ChannelShape::Circular:
     case ChannelShape::UShaped:
         m_lblDiamWidth->setText(QStringLiteral("Diameter"));
         m_lblSides->setVisible(false);
         slope->setVisible(false);
+        slopeUnit->setVisible(false);
         break;
     case ChannelShape::ElongatedCircular:
         m_lblDiamWidth->setText(QStringLiteral("Diameter"));
@@ -651,10 +688,69 @@ void MainWindow::applyShapeLabels(ChannelShape shape)
                                                            : QStringLiteral("Side Height, m"));
         m_lblSides->setVisible(true);
         slope->setVisible(true);
+        slopeUnit->setVisible(true);
         break;
     case ChannelShape::None:
         break;
     }
+    updateUnitLabels();
+}
+
+void MainWindow::updateUnitLabels()
+{
+    const UnitSystem system = units();
+    const Quantity fields[] = {Quantity::Length, Quantity::Discharge, Quantity::Length, Quantity::None,
+                               Quantity::Slope,  Quantity::Length,    SideQuantity(currentShape())};
+    for (std::size_t i = 0; i < m_fieldUnits.size(); ++i)
+        m_fieldUnits[i]->setText(UnitSymbol(fields[i], system));
+    const Quantity outputs[] = {Quantity::Length, Quantity::Area, Quantity::Length, Quantity::Area};
+    for (std::size_t i = 0; i < m_outputUnits.size(); ++i)
+        m_outputUnits[i]->setText(UnitSymbol(outputs[i], system));
+    m_model->setUnits(system);
+}
+
+void MainWindow::setProfileUnits(std::optional<UnitSystem> system)
+{
+    m_profileUnits = system;
+    updateUnitsNote();
+}
+
+void MainWindow::updateUnitsNote()
+{
+    if (m_profileUnits && *m_profileUnits != units()) {
+        m_unitsNote->setText(QStringLiteral("Profile computed in ") + UnitSystemName(*m_profileUnits));
+        m_unitsNote->show();
+    } else {
+        m_unitsNote->clear();
+        m_unitsNote->hide();
+    }
+}
+
+QString MainWindow::unitsNote() const
+{
+    return m_unitsNote->text();
+}
+
+// The selection is the palette's highlight softened towards the cells'
+// background, so that a whole selected table stays readable, in a light
+// palette or a dark one.
+void MainWindow::applyGridPalette()
+{
+    if (!m_grid)
+        return;
+    QPalette gridPalette = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = gridPalette.color(group, QPalette::Base);
+        const QColor highlight = gridPalette.color(QPalette::Active, QPalette::Highlight);
+        const double share = 0.35;
+        const QColor soft = QColor::fromRgbF(
+            static_cast<float>(base.redF() + (highlight.redF() - base.redF()) * share),
+            static_cast<float>(base.greenF() + (highlight.greenF() - base.greenF()) * share),
+            static_cast<float>(base.blueF() + (highlight.blueF() - base.blueF()) * share));
+        gridPalette.setColor(group, QPalette::Highlight, soft);
+        gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(group, QPalette::Text));
+    }
+    m_grid->setPalette(gridPalette);
 }
 
 void MainWindow::CustomChannelName()
@@ -675,6 +771,8 @@ void MainWindow::SelectEnglish()
     m_english->setChecked(true);
     if (currentShape() == ChannelShape::ElongatedCircular)
         m_lblSides->setText(QStringLiteral("Side Height, ft"));
+    updateUnitLabels();
+    updateUnitsNote();
 }
 
 void MainWindow::SelectSI()
@@ -683,6 +781,8 @@ void MainWindow::SelectSI()
     m_si->setChecked(true);
     if (currentShape() == ChannelShape::ElongatedCircular)
         m_lblSides->setText(QStringLiteral("Side Height, m"));
+    updateUnitLabels();
+    updateUnitsNote();
 }
 
 void MainWindow::HelpContents()
@@ -808,6 +908,22 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // A profile file dropped on a field opens it, as on the window; a
+        // field takes only text.
+        if (qobject_cast<QLineEdit *>(watched)) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (droppedProfileFile(drop->mimeData()).isEmpty())
+                break;
+            if (event->type() == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
         if (auto *field = qobject_cast<QLineEdit *>(watched))
             SelectAllText(field);
@@ -838,7 +954,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Every other window of the program goes with the main window.
     if (m_help)
         m_help->close();
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyGridPalette();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -1,0 +1,41 @@
+#include "plot/longitudinal.h"
+
+#include "engine/numerictext.h"
+
+namespace sluvara {
+
+namespace {
+
+std::optional<double> DepthOf(const std::string &text)
+{
+    // "----" (no normal depth) and an empty label both mean none.
+    if (text.empty() || text == "----")
+        return std::nullopt;
+    return ValueOfText(text);
+}
+
+}  // namespace
+
+LongitudinalProfile LongitudinalFromRecord(const ProfileRecord &profile)
+{
+    LongitudinalProfile longitudinal;
+    for (const auto &row : profile.rows) {
+        if (row[0].empty())
+            break;
+        longitudinal.stations.push_back({ValueOfText(row[0]), ValueOfText(row[1]), ValueOfText(row[2])});
+    }
+    longitudinal.slope = ValueOfText(profile.inputs.SO);
+    longitudinal.downstreamControl = profile.outputs.control != "upstream";
+    longitudinal.normalDepth = DepthOf(profile.outputs.normalDepth);
+    longitudinal.criticalDepth = DepthOf(profile.outputs.criticalDepth);
+    const double diameter = ValueOfText(profile.inputs.D);
+    if (profile.shape == ChannelShape::Circular)
+        longitudinal.crownHeight = diameter;
+    else if (profile.shape == ChannelShape::ElongatedCircular)
+        longitudinal.crownHeight = diameter + ValueOfText(profile.inputs.Slope);
+    longitudinal.channelName = profile.channelName;
+    longitudinal.units = profile.units;
+    return longitudinal;
+}
+
+}  // namespace sluvara
