@@ -738,7 +738,9 @@ void MainWindow::applyGridPalette()
 {
     if (!m_grid)
         return;
-    QPalette gridPalette = palette();
+    // The application's palette, not the grid's own: that holds the
+    // selection colours made from an earlier palette.
+    QPalette gridPalette = QApplication::palette(m_grid);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor base = gridPalette.color(group, QPalette::Base);
         const QColor highlight = gridPalette.color(QPalette::Active, QPalette::Highlight);
@@ -961,7 +963,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         applyGridPalette();
     QMainWindow::changeEvent(event);
 }
