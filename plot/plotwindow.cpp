@@ -50,7 +50,7 @@ PlotWindow::PlotWindow(std::unique_ptr<Graph> graph, QWidget *parent)
         b->setAutoDefault(false);
         return b;
     };
-    cmdSavePicture = button("cmdSavePicture", "&Save Picture...");
+    cmdSavePicture = button("cmdSavePicture", "&Save Picture…");
     cmdPrint = button("cmdPrint", "&Print");
     cmdCustomize = button("cmdCustomize", "Customi&ze");
     cmdClose = button("cmdClose", "&Close");

@@ -183,7 +183,7 @@ void TestProfileView::plotWindowGrowsWithItsViews()
     QWidget *graph = w.findChild<QWidget *>("grfPlot");
     const QRect graphAtDesign = graph->geometry();
     const QRect closeAtDesign = w.cmdClose->geometry();
-    QCOMPARE(w.cmdSavePicture->text(), QString("&Save Picture..."));
+    QCOMPARE(w.cmdSavePicture->text(), QString("&Save Picture…"));
     QCOMPARE(w.cmdProfileView->text(), QString("Pro&file View"));
     // The two new buttons stand either side of the three, in the same row and steps.
     QCOMPARE(w.cmdSavePicture->geometry(), w.cmdPrint->geometry().translated(-90, 0));
