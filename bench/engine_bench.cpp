@@ -20,17 +20,17 @@ struct BenchCase {
     int stations;
 };
 
-// units, XL, D, n, So, Q, YCont, side. Long channels, so the plans run out
+// units, length, diameterOrWidth, manningsN, invertSlope, discharge, controlDepth, side. Long channels, so the plans run out
 // before the channel does.
 const BenchCase kCases[] = {
-    {ChannelShape::Trapezoidal, {false, 1e6f, 10, 0.013f, 0.001f, 100, 5, 2}, 16},
-    {ChannelShape::Trapezoidal, {false, 1e6f, 10, 0.013f, 0.02f, 100, 0, 2}, 31},
-    {ChannelShape::Circular, {false, 1e6f, 3, 0.013f, 0.001f, 20, 2.8f, 0}, 16},
-    {ChannelShape::Circular, {false, 1e6f, 3, 0.013f, 0.02f, 20, 0, 0}, 31},
-    {ChannelShape::UShaped, {false, 1e6f, 3, 0.013f, 0.001f, 20, 4, 0}, 16},
-    {ChannelShape::UShaped, {false, 1e6f, 3, 0.013f, 0.02f, 20, 0, 0}, 31},
-    {ChannelShape::ElongatedCircular, {false, 1e6f, 3, 0.013f, 0.001f, 20, 3.5f, 1}, 16},
-    {ChannelShape::ElongatedCircular, {false, 1e6f, 3, 0.013f, 0.02f, 20, 0, 1}, 31},
+    {ChannelShape::Trapezoidal, {sluvara::UnitSystem::English, 1e6f, 10, 0.013f, 0.001f, 100, 5, 2}, 16},
+    {ChannelShape::Trapezoidal, {sluvara::UnitSystem::English, 1e6f, 10, 0.013f, 0.02f, 100, 0, 2}, 31},
+    {ChannelShape::Circular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 2.8f, 0}, 16},
+    {ChannelShape::Circular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 0}, 31},
+    {ChannelShape::UShaped, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 4, 0}, 16},
+    {ChannelShape::UShaped, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 0}, 31},
+    {ChannelShape::ElongatedCircular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 3.5f, 1}, 16},
+    {ChannelShape::ElongatedCircular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 1}, 31},
 };
 
 void ComputeProfileBench(benchmark::State &state)

@@ -314,13 +314,13 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
         return index < 0 ? kEmpty : record.fields[static_cast<std::size_t>(index)];
     };
     CaseInput input;
-    input.fields.XL = text(BatchColumn::Length);
-    input.fields.Q = text(BatchColumn::Discharge);
-    input.fields.D = text(BatchColumn::Diameter);
-    input.fields.RN = text(BatchColumn::N);
-    input.fields.SO = text(BatchColumn::Slope);
-    input.fields.YCont = text(BatchColumn::ControlDepth);
-    input.fields.Slope = text(BatchColumn::Side);
+    input.fields.length = text(BatchColumn::Length);
+    input.fields.discharge = text(BatchColumn::Discharge);
+    input.fields.diameterOrWidth = text(BatchColumn::Diameter);
+    input.fields.manningsN = text(BatchColumn::N);
+    input.fields.invertSlope = text(BatchColumn::Slope);
+    input.fields.controlDepth = text(BatchColumn::ControlDepth);
+    input.fields.side = text(BatchColumn::Side);
     // A channel name is one line, as compute and the name field keep it.
     std::string name;
     for (const char c : text(BatchColumn::Name))

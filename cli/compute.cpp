@@ -130,13 +130,13 @@ Parsed ParseArguments(const QStringList &arguments)
         if (!*text)
             return std::string(option) + " is required";
 
-    input.fields.XL = *length;
-    input.fields.Q = *discharge;
-    input.fields.D = diameter ? *diameter : *width;
-    input.fields.RN = *n;
-    input.fields.SO = *slope;
-    input.fields.YCont = controlDepth.value_or("");
-    input.fields.Slope = side.value_or("");
+    input.fields.length = *length;
+    input.fields.discharge = *discharge;
+    input.fields.diameterOrWidth = diameter ? *diameter : *width;
+    input.fields.manningsN = *n;
+    input.fields.invertSlope = *slope;
+    input.fields.controlDepth = controlDepth.value_or("");
+    input.fields.side = side.value_or("");
     if (name) {
         // A channel name is one line, as the name field holds it.
         std::string oneLine;

@@ -14,8 +14,8 @@ CaseResult ComputeCase(const CaseInput &input)
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
-    for (const std::string *text : {&fields.XL, &fields.Q, &fields.D, &fields.RN, &fields.SO,
-                                    &fields.YCont, &fields.Slope}) {
+    for (const std::string *text : {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
+                                    &fields.controlDepth, &fields.side}) {
         if (!PassesNumericField(*text)) {
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();

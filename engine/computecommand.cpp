@@ -1,6 +1,7 @@
 #include "engine/computecommand.h"
 
 #include "engine/numerictext.h"
+#include "engine/shapes.h"
 
 #include <cmath>
 #include <limits>
@@ -28,11 +29,11 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     result.fields = fields;
 
     ProfileInputs inputs;
-    inputs.units = units == UnitSystem::SI;
+    inputs.units = units;
 
     // Steps 2 to 5: the geometry values, each refused when it reads as 0.
-    const std::string *geometry[] = {&fields.XL, &fields.Q, &fields.D, &fields.RN};
-    float *targets[] = {&inputs.XL, &inputs.Q, &inputs.D, &inputs.n};
+    const std::string *geometry[] = {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN};
+    float *targets[] = {&inputs.length, &inputs.discharge, &inputs.diameterOrWidth, &inputs.manningsN};
     for (int i = 0; i < 4; ++i) {
         const auto value = readSingle(*geometry[i]);
         if (!value) {
@@ -46,7 +47,7 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
         *targets[i] = *value;
     }
 
-    const auto slope = readSingle(fields.SO);
+    const auto slope = readSingle(fields.invertSlope);
     if (!slope) {
         result.message = messages::UnknownError();
         return result;
@@ -55,24 +56,24 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
         result.message = messages::SlopeError();
         return result;
     }
-    inputs.So = *slope;
+    inputs.invertSlope = *slope;
 
-    const auto control = readSingle(fields.YCont);
+    const auto control = readSingle(fields.controlDepth);
     if (!control) {
         result.message = messages::UnknownError();
         return result;
     }
-    inputs.YCont = *control;
+    inputs.controlDepth = *control;
 
-    if (shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular) {
-        const auto side = readSingle(fields.Slope);
+    if (HasSideField(shape)) {
+        const auto side = readSingle(fields.side);
         if (!side) {
             result.message = messages::UnknownError();
             return result;
         }
         inputs.side = *side;
         if (*side == 0.0f)
-            result.fields.Slope = "0";
+            result.fields.side = "0";
     }
 
     table.ClearProfileTable();
@@ -86,7 +87,7 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     ProfileRun run = ComputeProfile(shape, inputs, table);
     result.outputs = std::move(run.outputs);
     if (run.controlDepthText)
-        result.fields.YCont = *run.controlDepthText;
+        result.fields.controlDepth = *run.controlDepthText;
     result.message = std::move(run.failure);
     return result;
 }

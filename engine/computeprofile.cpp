@@ -1,5 +1,6 @@
 // The one profile computation shared by the four shapes. A shape brings its
-// section functions (bound to its geometry) and three settings: the ceiling
+// geometry record, whose module's section functions are found by argument-
+// dependent lookup, its Station class, and from the shape table the ceiling
 // of both depth searches, the depth cap while stepping, and its message.
 #include "engine/profile.h"
 
@@ -9,6 +10,7 @@
 #include "engine/modTrapezoid.h"
 #include "engine/modUShaped.h"
 #include "engine/numberformat.h"
+#include "engine/shapes.h"
 
 #include <cmath>
 #include <utility>
@@ -21,28 +23,6 @@ using checked::Div;
 using checked::Single;
 
 constexpr int kHalvings = 50;
-constexpr float kPi = 3.141593f;
-
-// The constants every shape sees: g, K and the inputs the functions take.
-struct Flow {
-    float Q, g, K, So;
-};
-
-Flow MakeFlow(const ProfileInputs &in)
-{
-    Flow flow{};
-    flow.Q = in.Q;
-    flow.So = in.So;
-    if (in.units) {
-        flow.g = 9.806001f;
-        flow.K = Single(Div(static_cast<double>(in.n) * in.n, in.So));
-    } else {
-        flow.g = 32.2f;
-        const double manning = in.n / 1.486;
-        flow.K = Single(Div(manning * manning, in.So));
-    }
-    return flow;
-}
 
 struct ShapeSettings {
     float ceiling;
@@ -50,76 +30,9 @@ struct ShapeSettings {
     float cap;
 };
 
-struct Trapezoid {
-    float b, m;
-    Flow f;
-
-    float TopWidth(float y) const { return modTrapezoid::TopWidth(y, b, m); }
-    float FlowArea(float y) const { return modTrapezoid::FlowArea(y, b, m); }
-    float SpecificEnergy(float y) const { return modTrapezoid::SpecificEnergy(y, b, m, f.Q, f.g); }
-    float FroudeTerm(float y) const { return modTrapezoid::FroudeTerm(y, b, m, f.Q, f.g); }
-    float FrictionTerm(float y) const { return modTrapezoid::FrictionTerm(y, b, m, f.Q, f.K); }
-    double StepRatio(float y) const { return modTrapezoid::StepRatio(y, b, m, f.Q, f.g, f.K, f.So); }
-    double SpecificForce(float y) const { return modTrapezoid::SpecificForce(y, b, m, f.Q, f.g); }
-
-    // A station's values; the trapezoid has nothing to share between them.
-    struct Station {
-        const Trapezoid &s;
-        float y;
-        float SpecificEnergy() const { return s.SpecificEnergy(y); }
-        float FlowArea() const { return s.FlowArea(y); }
-        float TopWidth() const { return s.TopWidth(y); }
-        double SpecificForce() const { return s.SpecificForce(y); }
-        double StepRatio(float, float) const { return s.StepRatio(y); }
-    };
-    Station StationAt(float y) const { return {*this, y}; }
-};
-
-struct Circular {
-    float r, pi;
-    Flow f;
-
-    float TopWidth(float y) const { return modCircular::TopWidth(y, r); }
-    float FlowArea(float y) const { return modCircular::FlowArea(y, r, pi); }
-    float SpecificEnergy(float y) const { return modCircular::SpecificEnergy(y, r, f.Q, pi, f.g); }
-    float FroudeTerm(float y) const { return modCircular::FroudeTerm(y, r, f.Q, pi, f.g); }
-    float FrictionTerm(float y) const { return modCircular::FrictionTerm(y, r, f.Q, pi, f.K); }
-    double StepRatio(float y) const { return modCircular::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So); }
-    double SpecificForce(float y) const { return modCircular::SpecificForce(y, r, pi, f.Q, f.g); }
-    modCircular::Station StationAt(float y) const { return {y, r, pi, f.Q, f.g}; }
-};
-
-struct UShaped {
-    float r, pi;
-    Flow f;
-
-    float TopWidth(float y) const { return modUShaped::TopWidth(y, r); }
-    float FlowArea(float y) const { return modUShaped::FlowArea(y, r, pi); }
-    float SpecificEnergy(float y) const { return modUShaped::SpecificEnergy(y, r, f.Q, pi, f.g); }
-    float FroudeTerm(float y) const { return modUShaped::FroudeTerm(y, r, f.Q, pi, f.g); }
-    float FrictionTerm(float y) const { return modUShaped::FrictionTerm(y, r, f.Q, pi, f.K); }
-    double StepRatio(float y) const { return modUShaped::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So); }
-    double SpecificForce(float y) const { return modUShaped::SpecificForce(y, r, pi, f.Q, f.g); }
-    modUShaped::Station StationAt(float y) const { return {y, r, pi, f.Q, f.g}; }
-};
-
-struct Elongated {
-    float r, pi, h;
-    Flow f;
-
-    float TopWidth(float y) const { return modElongated::TopWidth(y, r, h); }
-    float FlowArea(float y) const { return modElongated::FlowArea(y, r, pi, h); }
-    float SpecificEnergy(float y) const { return modElongated::SpecificEnergy(y, r, f.Q, pi, f.g, h); }
-    float FroudeTerm(float y) const { return modElongated::FroudeTerm(y, r, f.Q, pi, f.g, h); }
-    float FrictionTerm(float y) const { return modElongated::FrictionTerm(y, r, f.Q, pi, f.K, h); }
-    double StepRatio(float y) const { return modElongated::StepRatio(y, r, f.Q, pi, f.g, f.K, f.So, h); }
-    double SpecificForce(float y) const { return modElongated::SpecificForce(y, r, pi, f.Q, f.g, h); }
-    modElongated::Station StationAt(float y) const { return {y, r, pi, f.Q, f.g, h}; }
-};
-
 float Radius(const ProfileInputs &in)
 {
-    return Single(0.5 * in.D);
+    return Single(0.5 * in.diameterOrWidth);
 }
 
 // Every number written is finite by construction; this keeps it so.
@@ -188,19 +101,19 @@ float Bisect(float ceiling, Term term)
     return y;
 }
 
-template <class Section>
-void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInputs &in,
+template <class Station, class Geometry>
+void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
                 ProfileTable &table, ProfileRun &run)
 {
-    const float Q = section.f.Q;
-    const float So = in.So;
-    const float L = in.XL;
+    const float Q = flow.Q;
+    const float So = in.invertSlope;
+    const float L = in.length;
 
-    const float yc = Bisect(shape.ceiling, [&](float y) { return section.FroudeTerm(y); });
+    const float yc = Bisect(shape.ceiling, [&](float y) { return FroudeTerm(y, geo, flow); });
 
-    if (in.YCont == 0)
-        in.YCont = yc;
-    const float y0 = in.YCont;
+    if (in.controlDepth == 0)
+        in.controlDepth = yc;
+    const float y0 = in.controlDepth;
 
     float yn;
     if (So <= 0) {
@@ -208,12 +121,12 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
         run.outputs.normalDepth = "----";
         run.outputs.normalArea = "----";
     } else {
-        yn = Bisect(shape.ceiling, [&](float y) { return section.FrictionTerm(y); });
+        yn = Bisect(shape.ceiling, [&](float y) { return FrictionTerm(y, geo, flow); });
         run.outputs.normalDepth = Text(yn);
-        run.outputs.normalArea = Text(section.FlowArea(yn));
+        run.outputs.normalArea = Text(FlowArea(yn, geo));
     }
     run.outputs.criticalDepth = Text(yc);
-    run.outputs.criticalArea = Text(section.FlowArea(yc));
+    run.outputs.criticalArea = Text(FlowArea(yc, geo));
 
     // The four plans: which end the control lies at, how far the depth goes.
     const bool steep = yc > yn;
@@ -242,19 +155,18 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
 
     // Simpson's rule over double steps of the depth. A double step's end is
     // the next station: both take the section at that depth from one object.
-    const float K = section.f.K;
     float x = 0;
     float y = y0;
-    auto first = section.StationAt(y);
+    Station first(y, geo, flow);
     WriteProfileRow(table, first, Q, x, y);
     // dx/dy at the previous station: the end of the previous double step.
-    double ratioAtY = first.StepRatio(K, So);
+    double ratioAtY = first.StepRatio();
     for (int j = 1; j <= N - 1; j += 2) {
         const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
         const float yMid = Single(y0 + static_cast<double>(j) * d);
-        auto end = section.StationAt(yEnd);
-        const double ratioAtEnd = end.StepRatio(K, So);
-        const double ratios = ratioAtY + ratioAtEnd + 4.0 * section.StepRatio(yMid);
+        Station end(yEnd, geo, flow);
+        const double ratioAtEnd = end.StepRatio();
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * StepRatio(yMid, geo, flow);
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);
@@ -262,7 +174,7 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
             // Passed the end of the channel: the depth at L, inside this double step.
             const double back = Div(2.0 * d * (static_cast<double>(x) - L), dx);
             const float yL = capped(Single(yEnd - back));
-            auto last = section.StationAt(yL);
+            Station last(yL, geo, flow);
             WriteProfileRow(table, last, Q, L, yL);
             return;
         }
@@ -273,50 +185,69 @@ void RunProfile(const Section &section, const ShapeSettings &shape, ProfileInput
     }
 }
 
-// The shape's section and settings are formed inside, after the current row
-// is set, since forming them can fail too (r, K or D + h beyond single).
-template <class Make>
-ProfileRun Compute(Message (*message)(), ProfileInputs &in, ProfileTable &table, Make make)
+// The geometry and settings are formed inside, after the current row is
+// set, since forming them can fail too (r, K or D + h beyond single).
+template <class Station, class Make>
+ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, ProfileTable &table, Make makeGeometry)
 {
     ProfileRun run;
     try {
         table.setCurrentRow(1);
         const Flow flow = MakeFlow(in);
-        const auto [section, shape] = make(flow);
-        RunProfile(section, shape, in, table, run);
+        ShapeSettings settings{kOpenChannelCeiling, false, 0.0f};
+        if (info.searchCeiling == SearchCeiling::FullHeight || info.depthCapped) {
+            const float height = FullHeight(info, in);
+            if (info.searchCeiling == SearchCeiling::FullHeight)
+                settings.ceiling = height;
+            settings.capped = info.depthCapped;
+            settings.cap = height;
+        }
+        RunProfile<Station>(makeGeometry(), flow, settings, in, table, run);
     } catch (const checked::ArithmeticFailure &) {
-        run.failure = message();
+        run.failure = info.geometryMessage();
     } catch (...) {
         // Nothing else is expected (the table's bounds are never passed);
         // whatever it is, it ends this profile like any other failure.
-        run.failure = message();
+        run.failure = info.geometryMessage();
     }
     return run;
 }
 
 }  // namespace
 
+Flow MakeFlow(const ProfileInputs &in)
+{
+    Flow flow{};
+    flow.Q = in.discharge;
+    flow.So = in.invertSlope;
+    if (in.units == UnitSystem::SI) {
+        flow.g = 9.806001f;
+        flow.K = Single(Div(static_cast<double>(in.manningsN) * in.manningsN, in.invertSlope));
+    } else {
+        flow.g = 32.2f;
+        const double manning = in.manningsN / 1.486;
+        flow.K = Single(Div(manning * manning, in.invertSlope));
+    }
+    return flow;
+}
+
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table)
 {
+    const ShapeInfo &info = ShapeInfoOf(shape);
     switch (shape) {
     case ChannelShape::Trapezoidal:
-        return Compute(&messages::InvalidGeometryShort, inputs, table, [&](const Flow &f) {
-            return std::pair{Trapezoid{inputs.D, inputs.side, f}, ShapeSettings{100.0f, false, 0.0f}};
+        return Compute<modTrapezoid::Station>(info, inputs, table, [&] {
+            return modTrapezoid::Geometry{inputs.diameterOrWidth, inputs.side};
         });
     case ChannelShape::Circular:
-        return Compute(&messages::InvalidGeometryLong, inputs, table, [&](const Flow &f) {
-            return std::pair{Circular{Radius(inputs), kPi, f}, ShapeSettings{inputs.D, true, inputs.D}};
-        });
+        return Compute<modCircular::Station>(info, inputs, table,
+                                             [&] { return modCircular::Geometry{Radius(inputs)}; });
     case ChannelShape::UShaped:
-        return Compute(&messages::InvalidGeometryShort, inputs, table, [&](const Flow &f) {
-            return std::pair{UShaped{Radius(inputs), kPi, f}, ShapeSettings{100.0f, false, 0.0f}};
-        });
+        return Compute<modUShaped::Station>(info, inputs, table,
+                                            [&] { return modUShaped::Geometry{Radius(inputs)}; });
     case ChannelShape::ElongatedCircular:
-        return Compute(&messages::InvalidGeometryLong, inputs, table, [&](const Flow &f) {
-            // The conduit's full height: search ceiling and depth cap.
-            const float height = Single(static_cast<double>(inputs.D) + inputs.side);
-            return std::pair{Elongated{Radius(inputs), kPi, inputs.side, f},
-                             ShapeSettings{height, true, height}};
+        return Compute<modElongated::Station>(info, inputs, table, [&] {
+            return modElongated::Geometry{Radius(inputs), inputs.side};
         });
     case ChannelShape::None:
         break;
@@ -326,14 +257,7 @@ ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTabl
 
 std::string DefaultChannelName(ChannelShape shape)
 {
-    switch (shape) {
-    case ChannelShape::Trapezoidal: return "Trapezoidal Channel";
-    case ChannelShape::Circular: return "Circular Channel";
-    case ChannelShape::UShaped: return "U-shaped Channel";
-    case ChannelShape::ElongatedCircular: return "Elongated Circular Channel";
-    case ChannelShape::None: break;
-    }
-    return {};
+    return ShapeInfoOf(shape).defaultChannelName;
 }
 
 }  // namespace sluvara

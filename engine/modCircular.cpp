@@ -10,49 +10,55 @@ using namespace checked;
 // functions below take a fresh one.
 namespace {
 
-float TopWidthOf(float r, LazyAngle &a)
+float TopWidthOf(Geometry geo, LazyAngle &a)
 {
+    const float r = geo.r;
     return Single(2.0 * r * a.get().sin);
 }
 
-float PerimeterOf(float r, LazyAngle &a)
+float PerimeterOf(Geometry geo, LazyAngle &a)
 {
+    const float r = geo.r;
     return Single(2.0 * r * a.get().theta);
 }
 
-float EnergyOf(float y, float r, float Q, float pi, float g, LazyAngle &a)
+float EnergyOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const double A = FlowAreaWith(y, r, pi, a);
+    const float Q = flow.Q, g = flow.g;
+    const double A = FlowAreaWith(y, geo, a);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, float r, float Q, float pi, float g, LazyAngle &a)
+float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const double T = TopWidthOf(r, a);
-    const double A = FlowAreaWith(y, r, pi, a);
+    const float Q = flow.Q, g = flow.g;
+    const double T = TopWidthOf(geo, a);
+    const double A = FlowAreaWith(y, geo, a);
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionOf(float y, float r, float Q, float pi, float K, LazyAngle &a)
+float FrictionOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const double A = FlowAreaWith(y, r, pi, a);
-    const double P = PerimeterOf(r, a);
+    const float Q = flow.Q, K = flow.K;
+    const double A = FlowAreaWith(y, geo, a);
+    const double P = PerimeterOf(geo, a);
     const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
-double StepRatioOf(float y, float r, float Q, float pi, float g, float K, float So, LazyAngle &a)
+double StepRatioOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const float froude = FroudeOf(y, r, Q, pi, g, a);
-    const float friction = FrictionOf(y, r, Q, pi, K, a);
-    return Div(froude, static_cast<double>(So) * friction);
+    const float froude = FroudeOf(y, geo, flow, a);
+    const float friction = FrictionOf(y, geo, flow, a);
+    return Div(froude, static_cast<double>(flow.So) * friction);
 }
 
-double ForceOf(float y, float r, float pi, float Q, float g, LazyAngle &a)
+double ForceOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
+    const float r = geo.r, Q = flow.Q, g = flow.g;
     const Angle &angle = a.get();
     const double D = Single(2.0 * r);
-    const double A = FlowAreaWith(y, r, pi, a);
+    const double A = FlowAreaWith(y, geo, a);
     const double moment = r * ((D * D / 6.0) * (angle.sin * angle.sin * angle.sin) - A * angle.cos);
     return moment + Div(static_cast<double>(Q) * Q, A * g);
 }
@@ -70,8 +76,9 @@ float HalfAngle(float y, float r)
     return Single(std::atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
 }
 
-float FlowAreaWith(float y, float r, float pi, LazyAngle &a)
+float FlowAreaWith(float y, Geometry geo, LazyAngle &a)
 {
+    const float r = geo.r, pi = kPi;
     if (y >= 2.0 * r)
         return Single(pi * (static_cast<double>(r) * r));
     if (y <= 0)
@@ -81,76 +88,76 @@ float FlowAreaWith(float y, float r, float pi, LazyAngle &a)
     return Single((angle.theta - angle.sin * angle.cos) * D * (D * 0.25));
 }
 
-float FlowArea(float y, float r, float pi)
+float FlowArea(float y, Geometry geo)
 {
-    PipeAngle a(y, r);
-    return FlowAreaWith(y, r, pi, a);
+    PipeAngle a(y, geo.r);
+    return FlowAreaWith(y, geo, a);
 }
 
-float TopWidth(float y, float r)
+float TopWidth(float y, Geometry geo)
 {
-    PipeAngle a(y, r);
-    return TopWidthOf(r, a);
+    PipeAngle a(y, geo.r);
+    return TopWidthOf(geo, a);
 }
 
-float WettedPerimeter(float y, float r)
+float WettedPerimeter(float y, Geometry geo)
 {
-    return Single(2.0 * r * HalfAngle(y, r));
+    return Single(2.0 * geo.r * HalfAngle(y, geo.r));
 }
 
-float SpecificEnergy(float y, float r, float Q, float pi, float g)
+float SpecificEnergy(float y, Geometry geo, Flow flow)
 {
-    PipeAngle a(y, r);
-    return EnergyOf(y, r, Q, pi, g, a);
+    PipeAngle a(y, geo.r);
+    return EnergyOf(y, geo, flow, a);
 }
 
-float FroudeTerm(float y, float r, float Q, float pi, float g)
+float FroudeTerm(float y, Geometry geo, Flow flow)
 {
-    PipeAngle a(y, r);
-    return FroudeOf(y, r, Q, pi, g, a);
+    PipeAngle a(y, geo.r);
+    return FroudeOf(y, geo, flow, a);
 }
 
-float FrictionTerm(float y, float r, float Q, float pi, float K)
+float FrictionTerm(float y, Geometry geo, Flow flow)
 {
-    PipeAngle a(y, r);
-    return FrictionOf(y, r, Q, pi, K, a);
+    PipeAngle a(y, geo.r);
+    return FrictionOf(y, geo, flow, a);
 }
 
-double StepRatio(float y, float r, float Q, float pi, float g, float K, float So)
+double StepRatio(float y, Geometry geo, Flow flow)
 {
-    PipeAngle a(y, r);
-    return StepRatioOf(y, r, Q, pi, g, K, So, a);
+    PipeAngle a(y, geo.r);
+    return StepRatioOf(y, geo, flow, a);
 }
 
-double SpecificForce(float y, float r, float pi, float Q, float g)
+double SpecificForce(float y, Geometry geo, Flow flow)
 {
-    PipeAngle a(y, r);
-    return ForceOf(y, r, pi, Q, g, a);
+    PipeAngle a(y, geo.r);
+    return ForceOf(y, geo, flow, a);
 }
 
 float Station::SpecificEnergy()
 {
-    return EnergyOf(m_y, m_r, m_Q, m_pi, m_g, m_angle);
+    return EnergyOf(m_y, m_geo, m_flow, m_angle);
 }
 
 float Station::FlowArea()
 {
-    return FlowAreaWith(m_y, m_r, m_pi, m_angle);
+    return FlowAreaWith(m_y, m_geo, m_angle);
 }
 
 float Station::TopWidth()
 {
-    return TopWidthOf(m_r, m_angle);
+    return TopWidthOf(m_geo, m_angle);
 }
 
 double Station::SpecificForce()
 {
-    return ForceOf(m_y, m_r, m_pi, m_Q, m_g, m_angle);
+    return ForceOf(m_y, m_geo, m_flow, m_angle);
 }
 
-double Station::StepRatio(float K, float So)
+double Station::StepRatio()
 {
-    return StepRatioOf(m_y, m_r, m_Q, m_pi, m_g, K, So, m_angle);
+    return StepRatioOf(m_y, m_geo, m_flow, m_angle);
 }
 
 }  // namespace sluvara::modCircular

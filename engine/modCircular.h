@@ -1,21 +1,26 @@
-// Section functions of a circular pipe of radius r flowing part full.
-// StepRatio and SpecificForce return their unrounded double; the others
-// round to single precision.
+// Section functions of a circular pipe flowing part full. StepRatio and
+// SpecificForce return their unrounded double; the others round to single
+// precision.
 #pragma once
 
 #include "engine/halfangle.h"
+#include "engine/section.h"
 
 namespace sluvara::modCircular {
 
-float HalfAngle(float y, float r);
-float FlowArea(float y, float r, float pi);
-float TopWidth(float y, float r);
-float WettedPerimeter(float y, float r);
-float SpecificEnergy(float y, float r, float Q, float pi, float g);
-float FroudeTerm(float y, float r, float Q, float pi, float g);
-float FrictionTerm(float y, float r, float Q, float pi, float K);
-double StepRatio(float y, float r, float Q, float pi, float g, float K, float So);
-double SpecificForce(float y, float r, float pi, float Q, float g);
+struct Geometry {
+    float r;  // radius [ft|m]
+};
+
+float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad]
+float FlowArea(float y, Geometry geo);                    // y [ft|m] -> A [ft²|m²]
+float TopWidth(float y, Geometry geo);                    // y [ft|m] -> T [ft|m]
+float WettedPerimeter(float y, Geometry geo);             // y [ft|m] -> P [ft|m]
+float SpecificEnergy(float y, Geometry geo, Flow flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, Geometry geo, Flow flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, Geometry geo, Flow flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+double StepRatio(float y, Geometry geo, Flow flow);       // y [ft|m] -> dx/dy [-]
+double SpecificForce(float y, Geometry geo, Flow flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 // The pipe's half angle at one depth, taken on first use.
 struct PipeAngle : LazyAngle {
@@ -26,21 +31,22 @@ struct PipeAngle : LazyAngle {
 // same name gives it, sharing one half angle.
 class Station {
 public:
-    Station(float y, float r, float pi, float Q, float g) : m_y(y), m_r(r), m_pi(pi), m_Q(Q), m_g(g), m_angle(y, r) {}
+    Station(float y, Geometry geo, Flow flow) : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();
     double SpecificForce();
-    // dx/dy at the station's depth, as StepRatio gives it.
-    double StepRatio(float K, float So);
+    double StepRatio();
 
 private:
-    float m_y, m_r, m_pi, m_Q, m_g;
+    float m_y;
+    Geometry m_geo;
+    Flow m_flow;
     PipeAngle m_angle;
 };
 
 // For the elongated conduit, which builds on this pipe: the flow area with
 // the angle at that depth supplied (taken only where the area needs it).
-float FlowAreaWith(float y, float r, float pi, LazyAngle &angle);
+float FlowAreaWith(float y, Geometry geo, LazyAngle &angle);
 
 }  // namespace sluvara::modCircular

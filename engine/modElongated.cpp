@@ -20,15 +20,17 @@ bool IsCrown(float y, float r, float h)
     return y == Single(2.0 * r + h);
 }
 
-float TopWidthOf(float r, Place &p)
+float TopWidthOf(Geometry geo, Place &p)
 {
+    const float r = geo.r;
     if (p.zone() == Zone::Wall)
         return Single(2.0 * r);
     return Single(2.0 * r * p.angle().get().sin);
 }
 
-float PerimeterOf(float y, float r, float pi, float h, Place &p)
+float PerimeterOf(float y, Geometry geo, Place &p)
 {
+    const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
     case Zone::Wall:
         return Single(static_cast<double>(r) * pi + 2.0 * (static_cast<double>(y) - r));
@@ -40,60 +42,65 @@ float PerimeterOf(float y, float r, float pi, float h, Place &p)
     return Single(2.0 * r * p.angle().get().theta);
 }
 
-float AreaOf(float y, float r, float pi, float h, Place &p)
+float AreaOf(float y, Geometry geo, Place &p)
 {
+    const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
     case Zone::Wall:
         return Single((static_cast<double>(y) - r) * (2.0 * r) + static_cast<double>(r) * r * (pi * 0.5));
     case Zone::Top:
-        return Single(h * (2.0 * r) + modCircular::FlowAreaWith(p.circularDepth(), r, pi, p.angle()));
+        return Single(h * (2.0 * r) + modCircular::FlowAreaWith(p.circularDepth(), modCircular::Geometry{r}, p.angle()));
     case Zone::Bottom:
         break;
     }
     if (y <= 0)
         return 0;
-    return modCircular::FlowAreaWith(y, r, pi, p.angle());
+    return modCircular::FlowAreaWith(y, modCircular::Geometry{r}, p.angle());
 }
 
-float EnergyOf(float y, float r, float Q, float pi, float g, float h, Place &p)
+float EnergyOf(float y, Geometry geo, Flow flow, Place &p)
 {
-    const double A = AreaOf(y, r, pi, h, p);
+    const float Q = flow.Q, g = flow.g;
+    const double A = AreaOf(y, geo, p);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, float r, float Q, float pi, float g, float h, Place &p)
+float FroudeOf(float y, Geometry geo, Flow flow, Place &p)
 {
-    const double T = TopWidthOf(r, p);
-    const double A = AreaOf(y, r, pi, h, p);
+    const float Q = flow.Q, g = flow.g;
+    const double T = TopWidthOf(geo, p);
+    const double A = AreaOf(y, geo, p);
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionOf(float y, float r, float Q, float pi, float K, float h, Place &p)
+float FrictionOf(float y, Geometry geo, Flow flow, Place &p)
 {
-    const double A = AreaOf(y, r, pi, h, p);
-    const double P = PerimeterOf(y, r, pi, h, p);
+    const float Q = flow.Q, K = flow.K;
+    const double A = AreaOf(y, geo, p);
+    const double P = PerimeterOf(y, geo, p);
     const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
-float StepRatioOf(float y, float r, float Q, float pi, float g, float K, float So, float h, Place &p)
+float StepRatioOf(float y, Geometry geo, Flow flow, Place &p)
 {
-    const float froude = FroudeOf(y, r, Q, pi, g, h, p);
-    const float friction = FrictionOf(y, r, Q, pi, K, h, p);
-    return Single(Div(froude, static_cast<double>(So) * friction));
+    const float froude = FroudeOf(y, geo, flow, p);
+    const float friction = FrictionOf(y, geo, flow, p);
+    return Single(Div(froude, static_cast<double>(flow.So) * friction));
 }
 
-double ForceOf(float y, float r, float pi, float Q, float g, float h, Place &p)
+double ForceOf(float y, Geometry geo, Flow flow, Place &p)
 {
+    const float r = geo.r, pi = kPi, h = geo.h, Q = flow.Q, g = flow.g;
     // Up to the top of the walls the section is the U-shaped one. Where
     // that needs a half angle (0 < y <= r) the place's is the same value.
     if (y > 0 && y <= WallTop(r, h))
-        return modUShaped::SpecificForceWith(y, r, pi, Q, g, p.angle());
+        return modUShaped::SpecificForceWith(y, modUShaped::Geometry{r}, flow, p.angle());
 
     const bool crown = IsCrown(y, r, h);
     const double D = Single(2.0 * r);
-    const double A = AreaOf(y, r, pi, h, p);
-    const double T = TopWidthOf(r, p);
+    const double A = AreaOf(y, geo, p);
+    const double T = TopWidthOf(geo, p);
     // Height of the surface above the top half circle's diameter.
     const double z = crown ? static_cast<double>(r) : static_cast<double>(y) - h - r;
     const double halfDisc = static_cast<double>(r) * r * pi * 0.5;
@@ -103,7 +110,7 @@ double ForceOf(float y, float r, float pi, float Q, float g, float h, Place &p)
     // The dry segment under the crown has the area of a bottom segment of
     // the same depth; full, there is none.
     const float dryDepth = crown ? 0.0f : Single(2.0 * r + h - y);
-    const double wetTop = halfDisc - FlowArea(dryDepth, r, pi, h);
+    const double wetTop = halfDisc - FlowArea(dryDepth, geo);
     const double centre = (z * (T * z)) / 2.0;
     // The two side pieces, their centroids taken at 0.6 z below the surface.
     const double sides = ((z * 0.6) * ((wetTop - T * z) / 2.0)) * 2.0;
@@ -148,77 +155,77 @@ float HalfAngle(float y, float r)
     return modCircular::HalfAngle(y, r);
 }
 
-float TopWidth(float y, float r, float h)
+float TopWidth(float y, Geometry geo)
 {
-    Place p(y, r, h);
-    return TopWidthOf(r, p);
+    Place p(y, geo);
+    return TopWidthOf(geo, p);
 }
 
-float WettedPerimeter(float y, float r, float pi, float h)
+float WettedPerimeter(float y, Geometry geo)
 {
-    Place p(y, r, h);
-    return PerimeterOf(y, r, pi, h, p);
+    Place p(y, geo);
+    return PerimeterOf(y, geo, p);
 }
 
-float FlowArea(float y, float r, float pi, float h)
+float FlowArea(float y, Geometry geo)
 {
-    Place p(y, r, h);
-    return AreaOf(y, r, pi, h, p);
+    Place p(y, geo);
+    return AreaOf(y, geo, p);
 }
 
-float SpecificEnergy(float y, float r, float Q, float pi, float g, float h)
+float SpecificEnergy(float y, Geometry geo, Flow flow)
 {
-    Place p(y, r, h);
-    return EnergyOf(y, r, Q, pi, g, h, p);
+    Place p(y, geo);
+    return EnergyOf(y, geo, flow, p);
 }
 
-float FroudeTerm(float y, float r, float Q, float pi, float g, float h)
+float FroudeTerm(float y, Geometry geo, Flow flow)
 {
-    Place p(y, r, h);
-    return FroudeOf(y, r, Q, pi, g, h, p);
+    Place p(y, geo);
+    return FroudeOf(y, geo, flow, p);
 }
 
-float FrictionTerm(float y, float r, float Q, float pi, float K, float h)
+float FrictionTerm(float y, Geometry geo, Flow flow)
 {
-    Place p(y, r, h);
-    return FrictionOf(y, r, Q, pi, K, h, p);
+    Place p(y, geo);
+    return FrictionOf(y, geo, flow, p);
 }
 
-float StepRatio(float y, float r, float Q, float pi, float g, float K, float So, float h)
+float StepRatio(float y, Geometry geo, Flow flow)
 {
-    Place p(y, r, h);
-    return StepRatioOf(y, r, Q, pi, g, K, So, h, p);
+    Place p(y, geo);
+    return StepRatioOf(y, geo, flow, p);
 }
 
-double SpecificForce(float y, float r, float pi, float Q, float g, float h)
+double SpecificForce(float y, Geometry geo, Flow flow)
 {
-    Place p(y, r, h);
-    return ForceOf(y, r, pi, Q, g, h, p);
+    Place p(y, geo);
+    return ForceOf(y, geo, flow, p);
 }
 
 float Station::SpecificEnergy()
 {
-    return EnergyOf(m_y, m_r, m_Q, m_pi, m_g, m_h, m_place);
+    return EnergyOf(m_y, m_geo, m_flow, m_place);
 }
 
 float Station::FlowArea()
 {
-    return AreaOf(m_y, m_r, m_pi, m_h, m_place);
+    return AreaOf(m_y, m_geo, m_place);
 }
 
 float Station::TopWidth()
 {
-    return TopWidthOf(m_r, m_place);
+    return TopWidthOf(m_geo, m_place);
 }
 
 double Station::SpecificForce()
 {
-    return ForceOf(m_y, m_r, m_pi, m_Q, m_g, m_h, m_place);
+    return ForceOf(m_y, m_geo, m_flow, m_place);
 }
 
-float Station::StepRatio(float K, float So)
+float Station::StepRatio()
 {
-    return StepRatioOf(m_y, m_r, m_Q, m_pi, m_g, K, So, m_h, m_place);
+    return StepRatioOf(m_y, m_geo, m_flow, m_place);
 }
 
 }  // namespace sluvara::modElongated

@@ -13,15 +13,20 @@
 
 namespace sluvara::modElongated {
 
-float HalfAngle(float y, float r);
-float TopWidth(float y, float r, float h);
-float WettedPerimeter(float y, float r, float pi, float h);
-float FlowArea(float y, float r, float pi, float h);
-float SpecificEnergy(float y, float r, float Q, float pi, float g, float h);
-float FroudeTerm(float y, float r, float Q, float pi, float g, float h);
-float FrictionTerm(float y, float r, float Q, float pi, float K, float h);
-float StepRatio(float y, float r, float Q, float pi, float g, float K, float So, float h);
-double SpecificForce(float y, float r, float pi, float Q, float g, float h);
+struct Geometry {
+    float r;  // radius of the two half circles [ft|m]
+    float h;  // side height, the straight walls between them [ft|m]
+};
+
+float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad]
+float TopWidth(float y, Geometry geo);                    // y [ft|m] -> T [ft|m]
+float WettedPerimeter(float y, Geometry geo);             // y [ft|m] -> P [ft|m]
+float FlowArea(float y, Geometry geo);                    // y [ft|m] -> A [ft²|m²]
+float SpecificEnergy(float y, Geometry geo, Flow flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, Geometry geo, Flow flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, Geometry geo, Flow flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float StepRatio(float y, Geometry geo, Flow flow);        // y [ft|m] -> dx/dy [-]
+double SpecificForce(float y, Geometry geo, Flow flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 enum class Zone { Bottom, Wall, Top };
 
@@ -33,7 +38,7 @@ enum class Zone { Bottom, Wall, Top };
 // come where the first function needing it would meet it.
 class Place {
 public:
-    Place(float y, float r, float h) : m_y(y), m_r(r), m_h(h), m_angle(y, r) {}
+    Place(float y, Geometry geo) : m_y(y), m_r(geo.r), m_h(geo.h), m_angle(y, geo.r) {}
     Zone zone();
     float circularDepth();
     LazyAngle &angle();
@@ -50,17 +55,17 @@ private:
 // same name gives it, sharing one place.
 class Station {
 public:
-    Station(float y, float r, float pi, float Q, float g, float h)
-        : m_y(y), m_r(r), m_pi(pi), m_Q(Q), m_g(g), m_h(h), m_place(y, r, h) {}
+    Station(float y, Geometry geo, Flow flow) : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo) {}
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();
     double SpecificForce();
-    // dx/dy at the station's depth, as StepRatio gives it.
-    float StepRatio(float K, float So);
+    float StepRatio();
 
 private:
-    float m_y, m_r, m_pi, m_Q, m_g, m_h;
+    float m_y;
+    Geometry m_geo;
+    Flow m_flow;
     Place m_place;
 };
 

@@ -10,8 +10,9 @@ using namespace checked;
 // circle's zone takes it); the public functions below take a fresh one.
 namespace {
 
-float TopWidthOf(float y, float r, LazyAngle &a)
+float TopWidthOf(float y, Geometry geo, LazyAngle &a)
 {
+    const float r = geo.r;
     if (y >= r)
         return Single(2.0 * r);
     if (!(y > 0))
@@ -19,8 +20,9 @@ float TopWidthOf(float y, float r, LazyAngle &a)
     return Single(2.0 * r * a.get().sin);
 }
 
-float PerimeterOf(float y, float r, float pi, LazyAngle &a)
+float PerimeterOf(float y, Geometry geo, LazyAngle &a)
 {
+    const float r = geo.r, pi = kPi;
     if (y >= r)
         return Single(static_cast<double>(r) * pi + 2.0 * (static_cast<double>(y) - r));
     if (!(y > 0))
@@ -28,8 +30,9 @@ float PerimeterOf(float y, float r, float pi, LazyAngle &a)
     return Single(2.0 * r * a.get().theta);
 }
 
-float AreaOf(float y, float r, float pi, LazyAngle &a)
+float AreaOf(float y, Geometry geo, LazyAngle &a)
 {
+    const float r = geo.r, pi = kPi;
     if (y >= r)
         return Single(static_cast<double>(r) * r * (pi * 0.5) + (static_cast<double>(y) - r) * (2.0 * r));
     if (y <= 0)
@@ -39,42 +42,46 @@ float AreaOf(float y, float r, float pi, LazyAngle &a)
     return Single((angle.theta - angle.sin * angle.cos) * D * (D * 0.25));
 }
 
-float EnergyOf(float y, float r, float Q, float pi, float g, LazyAngle &a)
+float EnergyOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const double A = AreaOf(y, r, pi, a);
+    const float Q = flow.Q, g = flow.g;
+    const double A = AreaOf(y, geo, a);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, float r, float Q, float pi, float g, LazyAngle &a)
+float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const double T = TopWidthOf(y, r, a);
-    const double A = AreaOf(y, r, pi, a);
+    const float Q = flow.Q, g = flow.g;
+    const double T = TopWidthOf(y, geo, a);
+    const double A = AreaOf(y, geo, a);
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionOf(float y, float r, float Q, float pi, float K, LazyAngle &a)
+float FrictionOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const double A = AreaOf(y, r, pi, a);
-    const double P = PerimeterOf(y, r, pi, a);
+    const float Q = flow.Q, K = flow.K;
+    const double A = AreaOf(y, geo, a);
+    const double P = PerimeterOf(y, geo, a);
     const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
-float StepRatioOf(float y, float r, float Q, float pi, float g, float K, float So, LazyAngle &a)
+float StepRatioOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
-    const float froude = FroudeOf(y, r, Q, pi, g, a);
-    const float friction = FrictionOf(y, r, Q, pi, K, a);
-    return Single(Div(froude, static_cast<double>(So) * friction));
+    const float froude = FroudeOf(y, geo, flow, a);
+    const float friction = FrictionOf(y, geo, flow, a);
+    return Single(Div(froude, static_cast<double>(flow.So) * friction));
 }
 
-double ForceOf(float y, float r, float pi, float Q, float g, LazyAngle &a)
+double ForceOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 {
+    const float r = geo.r, pi = kPi, Q = flow.Q, g = flow.g;
     double moment = 0;
     if (y > 0 && y <= r) {
         // The circular segment, boundary included.
         const double D = Single(2.0 * r);
         const Angle &angle = a.get();
-        const double A = AreaOf(y, r, pi, a);
+        const double A = AreaOf(y, geo, a);
         moment = r * ((D * D / 6.0) * (angle.sin * angle.sin * angle.sin) - A * angle.cos);
     } else if (y > r) {
         // Half disc (centroid 0.4244 r below its diameter) plus the rectangle above it.
@@ -83,7 +90,7 @@ double ForceOf(float y, float r, float pi, float Q, float g, LazyAngle &a)
     }
     if (!(y > 0))
         return 0;
-    const double A = AreaOf(y, r, pi, a);
+    const double A = AreaOf(y, geo, a);
     return moment + Div(static_cast<double>(Q) * Q, A * g);
 }
 
@@ -96,82 +103,82 @@ float HalfAngle(float y, float r)
     return Single(std::atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
 }
 
-float TopWidth(float y, float r)
+float TopWidth(float y, Geometry geo)
 {
-    BottomAngle a(y, r);
-    return TopWidthOf(y, r, a);
+    BottomAngle a(y, geo.r);
+    return TopWidthOf(y, geo, a);
 }
 
-float WettedPerimeter(float y, float r, float pi)
+float WettedPerimeter(float y, Geometry geo)
 {
-    BottomAngle a(y, r);
-    return PerimeterOf(y, r, pi, a);
+    BottomAngle a(y, geo.r);
+    return PerimeterOf(y, geo, a);
 }
 
-float FlowArea(float y, float r, float pi)
+float FlowArea(float y, Geometry geo)
 {
-    BottomAngle a(y, r);
-    return AreaOf(y, r, pi, a);
+    BottomAngle a(y, geo.r);
+    return AreaOf(y, geo, a);
 }
 
-float SpecificEnergy(float y, float r, float Q, float pi, float g)
+float SpecificEnergy(float y, Geometry geo, Flow flow)
 {
-    BottomAngle a(y, r);
-    return EnergyOf(y, r, Q, pi, g, a);
+    BottomAngle a(y, geo.r);
+    return EnergyOf(y, geo, flow, a);
 }
 
-float FroudeTerm(float y, float r, float Q, float pi, float g)
+float FroudeTerm(float y, Geometry geo, Flow flow)
 {
-    BottomAngle a(y, r);
-    return FroudeOf(y, r, Q, pi, g, a);
+    BottomAngle a(y, geo.r);
+    return FroudeOf(y, geo, flow, a);
 }
 
-float FrictionTerm(float y, float r, float Q, float pi, float K)
+float FrictionTerm(float y, Geometry geo, Flow flow)
 {
-    BottomAngle a(y, r);
-    return FrictionOf(y, r, Q, pi, K, a);
+    BottomAngle a(y, geo.r);
+    return FrictionOf(y, geo, flow, a);
 }
 
-float StepRatio(float y, float r, float Q, float pi, float g, float K, float So)
+float StepRatio(float y, Geometry geo, Flow flow)
 {
-    BottomAngle a(y, r);
-    return StepRatioOf(y, r, Q, pi, g, K, So, a);
+    BottomAngle a(y, geo.r);
+    return StepRatioOf(y, geo, flow, a);
 }
 
-double SpecificForce(float y, float r, float pi, float Q, float g)
+double SpecificForce(float y, Geometry geo, Flow flow)
 {
-    BottomAngle a(y, r);
-    return ForceOf(y, r, pi, Q, g, a);
+    BottomAngle a(y, geo.r);
+    return ForceOf(y, geo, flow, a);
 }
 
-double SpecificForceWith(float y, float r, float pi, float Q, float g, LazyAngle &angle)
+double SpecificForceWith(float y, Geometry geo, Flow flow, LazyAngle &angle)
 {
-    return ForceOf(y, r, pi, Q, g, angle);
+    return ForceOf(y, geo, flow, angle);
 }
 
 float Station::SpecificEnergy()
 {
-    return EnergyOf(m_y, m_r, m_Q, m_pi, m_g, m_angle);
+    return EnergyOf(m_y, m_geo, m_flow, m_angle);
 }
 
 float Station::FlowArea()
 {
-    return AreaOf(m_y, m_r, m_pi, m_angle);
+    return AreaOf(m_y, m_geo, m_angle);
 }
 
 float Station::TopWidth()
 {
-    return TopWidthOf(m_y, m_r, m_angle);
+    return TopWidthOf(m_y, m_geo, m_angle);
 }
 
 double Station::SpecificForce()
 {
-    return ForceOf(m_y, m_r, m_pi, m_Q, m_g, m_angle);
+    return ForceOf(m_y, m_geo, m_flow, m_angle);
 }
 
-float Station::StepRatio(float K, float So)
+float Station::StepRatio()
 {
-    return StepRatioOf(m_y, m_r, m_Q, m_pi, m_g, K, So, m_angle);
+    return StepRatioOf(m_y, m_geo, m_flow, m_angle);
 }
 
 }  // namespace sluvara::modUShaped

@@ -1,21 +1,26 @@
-// Section functions of an open U-shaped channel: a half circle of radius r
-// with vertical walls above it. SpecificForce returns its unrounded double;
-// the others round to single precision.
+// Section functions of an open U-shaped channel: a half circle with vertical
+// walls above it. SpecificForce returns its unrounded double; the others
+// round to single precision.
 #pragma once
 
 #include "engine/halfangle.h"
+#include "engine/section.h"
 
 namespace sluvara::modUShaped {
 
-float HalfAngle(float y, float r);
-float TopWidth(float y, float r);
-float WettedPerimeter(float y, float r, float pi);
-float FlowArea(float y, float r, float pi);
-float SpecificEnergy(float y, float r, float Q, float pi, float g);
-float FroudeTerm(float y, float r, float Q, float pi, float g);
-float FrictionTerm(float y, float r, float Q, float pi, float K);
-float StepRatio(float y, float r, float Q, float pi, float g, float K, float So);
-double SpecificForce(float y, float r, float pi, float Q, float g);
+struct Geometry {
+    float r;  // radius of the half circle [ft|m]
+};
+
+float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad], for 0 < y <= r
+float TopWidth(float y, Geometry geo);                    // y [ft|m] -> T [ft|m]
+float WettedPerimeter(float y, Geometry geo);             // y [ft|m] -> P [ft|m]
+float FlowArea(float y, Geometry geo);                    // y [ft|m] -> A [ft²|m²]
+float SpecificEnergy(float y, Geometry geo, Flow flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, Geometry geo, Flow flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, Geometry geo, Flow flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float StepRatio(float y, Geometry geo, Flow flow);        // y [ft|m] -> dx/dy [-]
+double SpecificForce(float y, Geometry geo, Flow flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 // The half circle's angle at one depth, taken on first use.
 struct BottomAngle : LazyAngle {
@@ -25,22 +30,23 @@ struct BottomAngle : LazyAngle {
 // SpecificForce with the half angle at y supplied. For 0 < y <= r any
 // section's half angle formula gives this one's value (the elongated
 // conduit hands in its own), and only there is it taken.
-double SpecificForceWith(float y, float r, float pi, float Q, float g, LazyAngle &angle);
+double SpecificForceWith(float y, Geometry geo, Flow flow, LazyAngle &angle);
 
 // One station's row values at depth y, each exactly as the function of the
 // same name gives it, sharing one half angle.
 class Station {
 public:
-    Station(float y, float r, float pi, float Q, float g) : m_y(y), m_r(r), m_pi(pi), m_Q(Q), m_g(g), m_angle(y, r) {}
+    Station(float y, Geometry geo, Flow flow) : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();
     double SpecificForce();
-    // dx/dy at the station's depth, as StepRatio gives it.
-    float StepRatio(float K, float So);
+    float StepRatio();
 
 private:
-    float m_y, m_r, m_pi, m_Q, m_g;
+    float m_y;
+    Geometry m_geo;
+    Flow m_flow;
     BottomAngle m_angle;
 };
 

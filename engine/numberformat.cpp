@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace sluvara {
 
@@ -43,8 +43,10 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
     const double magnitude = std::fabs(value);
 
     if (magnitude >= 9007199254740992.0) {  // 2^53: already a whole number
-        const int length = std::snprintf(buffer.data(), buffer.size(), "%.2f", value);
-        return {buffer.data(), static_cast<std::size_t>(length)};
+        // to_chars, unlike printf, never takes the locale's decimal point.
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::fixed, 2);
+        return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
     }
 
     std::uint64_t rounded = RoundedHundredths(magnitude);

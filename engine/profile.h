@@ -13,25 +13,35 @@
 
 namespace sluvara {
 
-// What Compute hands to the computation. Lengths in feet or metres, Q in cfs
-// or m3/s, all single precision. `side` is the side slope m (trapezoidal) or
-// the side height h (elongated circular); the other shapes ignore it.
+// What Compute hands to the computation, all single precision. `side` is the
+// side slope m (trapezoidal) or the side height h (elongated circular); the
+// other shapes ignore it.
 struct ProfileInputs {
-    bool units = false;  // false English, true SI
-    float XL = 0;        // channel length
-    float D = 0;         // diameter, or bottom width of a trapezoid
-    float n = 0;         // Manning's n
-    float So = 0;        // invert slope
-    float Q = 0;         // discharge
-    float YCont = 0;     // control depth; 0 asks for critical depth, replaced by it
+    UnitSystem units = UnitSystem::English;
+    float length = 0;           // channel length [ft|m]
+    float diameterOrWidth = 0;  // diameter, or bottom width of a trapezoid [ft|m]
+    float manningsN = 0;        // Manning's n
+    float invertSlope = 0;      // [-]
+    float discharge = 0;        // [cfs|m³/s]
+    float controlDepth = 0;     // [ft|m]; 0 asks for critical depth, replaced by it
     float side = 0;
 };
 
-// The texts of the seven input fields, in tab order.
+// The texts of the seven input fields, in tab order (the window's control
+// names after each).
 struct FieldTexts {
-    std::string XL, Q, D, RN, SO, YCont, Slope;
+    std::string length;           // txtXL
+    std::string discharge;        // txtQ
+    std::string diameterOrWidth;  // txtD
+    std::string manningsN;        // txtRN
+    std::string invertSlope;      // txtSO
+    std::string controlDepth;     // txtYCont
+    std::string side;             // txtSlope: side slope or side height
 
-    std::array<std::string, 6> required() const { return {XL, Q, D, RN, SO, YCont}; }
+    std::array<std::string, 6> required() const
+    {
+        return {length, discharge, diameterOrWidth, manningsN, invertSlope, controlDepth};
+    }
     bool operator==(const FieldTexts &) const = default;
 };
 
@@ -52,7 +62,7 @@ struct ProfileRun {
 
 // Runs the profile computation of `shape` (not None). Writes the stations onto
 // `table` from row 1 (the caller has cleared it) and replaces a zero
-// inputs.YCont by the critical depth.
+// inputs.controlDepth by the critical depth.
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table);
 
 // One profile as displayed: everything Save writes, Open restores, the report
@@ -68,7 +78,8 @@ struct ProfileRecord {
     bool operator==(const ProfileRecord &) const = default;
 };
 
-// The default channel name of a shape ("Trapezoidal Channel", ...; "" for None).
+// The default channel name of a shape ("Trapezoidal Channel", ...; "" for None),
+// from the shape table (engine/shapes.h).
 std::string DefaultChannelName(ChannelShape shape);
 
 }  // namespace sluvara

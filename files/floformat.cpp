@@ -2,6 +2,7 @@
 
 #include "engine/numberformat.h"
 #include "engine/numerictext.h"
+#include "engine/shapes.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -19,14 +20,6 @@ namespace {
 
 constexpr int kZone = 14;
 constexpr int kMaxStations = ProfileTable::kRows - 1;
-
-constexpr ChannelShape kShapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular,
-                                    ChannelShape::UShaped, ChannelShape::ElongatedCircular};
-
-bool HasSide(ChannelShape shape)
-{
-    return shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular;
-}
 
 // One line: every item but the last is filled with spaces to the start of the
 // next zone, at least one space.
@@ -154,18 +147,10 @@ std::string PlainDecimal(double value)
     return std::string(buffer, end);
 }
 
-std::optional<ChannelShape> ShapeOfKeyword(std::string_view line)
-{
-    for (ChannelShape shape : kShapes)
-        if (line == ShapeKeyword(shape))
-            return shape;
-    return std::nullopt;
-}
-
 bool ReadInputs(std::string_view line, ChannelShape shape, FieldTexts &fields)
 {
     const std::vector<std::string_view> items = SplitItems(line);
-    const bool side = HasSide(shape);
+    const bool side = HasSideField(shape);
     if (items.size() != (side ? 7u : 6u))
         return false;
     std::vector<double> values;
@@ -175,15 +160,15 @@ bool ReadInputs(std::string_view line, ChannelShape shape, FieldTexts &fields)
             return false;
         values.push_back(*value);
     }
-    fields.XL = PlainDecimal(values[0]);
-    fields.Q = PlainDecimal(values[1]);
-    fields.D = PlainDecimal(values[2]);
-    fields.RN = PlainDecimal(values[3]);
-    fields.SO = PlainDecimal(values[4]);
+    fields.length = PlainDecimal(values[0]);
+    fields.discharge = PlainDecimal(values[1]);
+    fields.diameterOrWidth = PlainDecimal(values[2]);
+    fields.manningsN = PlainDecimal(values[3]);
+    fields.invertSlope = PlainDecimal(values[4]);
     // After a Compute the closed conduits show the control depth as "0.00".
-    fields.YCont = side ? PlainDecimal(values[5]) : Fixed2(values[5]);
+    fields.controlDepth = side ? PlainDecimal(values[5]) : Fixed2(values[5]);
     if (side)
-        fields.Slope = PlainDecimal(values[6]);
+        fields.side = PlainDecimal(values[6]);
     return true;
 }
 
@@ -254,41 +239,25 @@ bool ReadRows(const std::vector<std::string_view> &lines, std::size_t first,
 
 }  // namespace
 
-const char *ShapeKeyword(ChannelShape shape)
-{
-    switch (shape) {
-    case ChannelShape::Trapezoidal: return "TRAPEZOIDAL CHANNEL";
-    case ChannelShape::Circular: return "CIRCULAR CHANNEL";
-    case ChannelShape::UShaped: return "U-SHAPED CHANNEL";
-    case ChannelShape::ElongatedCircular: return "ELONGATED CIRCULAR";
-    case ChannelShape::None: break;
-    }
-    return "";
-}
-
 QByteArray WriteProfileFile(const ProfileRecord &profile)
 {
-    const ChannelShape shape = profile.shape;
+    const ShapeInfo &shape = ShapeInfoOf(profile.shape);
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &out = profile.outputs;
 
-    std::string_view sideLabel;
+    const std::string_view sideLabel = SideFieldName(shape.side);
     std::string_view sideValue;
-    if (shape == ChannelShape::Trapezoidal)
-        sideLabel = "Side Slope";
-    else if (shape == ChannelShape::ElongatedCircular)
-        sideLabel = "Side Height";
-    if (HasSide(shape))
-        sideValue = InputItem(in.Slope);
+    if (shape.side != SideField::None)
+        sideValue = InputItem(in.side);
 
     QByteArray bytes;
-    WriteLine(bytes, {ShapeKeyword(shape)});
+    WriteLine(bytes, {shape.fileKeyword});
     WriteLine(bytes, {profile.units == UnitSystem::English ? "English Units" : "SI Units"});
     WriteLine(bytes, {WithoutLineBreaks(profile.channelName)});
     WriteLine(bytes, {"Length", "Discharge", "Diameter", "Manning's n", "Slope", "Control Depth",
                       sideLabel});
-    WriteLine(bytes, {InputItem(in.XL), InputItem(in.Q), InputItem(in.D), InputItem(in.RN),
-                      InputItem(in.SO), InputItem(in.YCont), sideValue});
+    WriteLine(bytes, {InputItem(in.length), InputItem(in.discharge), InputItem(in.diameterOrWidth), InputItem(in.manningsN),
+                      InputItem(in.invertSlope), InputItem(in.controlDepth), sideValue});
     WriteLine(bytes, {"Normal Depth", "XSec Area", "Crit. Depth", "XSec Area", "Control Location"});
     WriteLine(bytes, {out.normalDepth, out.normalArea, out.criticalDepth, out.criticalArea,
                       WithoutLineBreaks(out.control)});
@@ -314,7 +283,7 @@ FloReadResult ReadProfileFile(QByteArrayView bytes)
 
     if (lines.empty())
         return result;  // an empty file
-    const std::optional<ChannelShape> shape = ShapeOfKeyword(lines[0]);
+    const std::optional<ChannelShape> shape = ShapeFromFileKeyword(lines[0]);
     if (!shape) {
         result.failure = FloFailure::UnknownChannelType;
         return result;

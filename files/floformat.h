@@ -12,9 +12,7 @@
 
 namespace sluvara {
 
-// Line 1 of a profile file: "TRAPEZOIDAL CHANNEL", "CIRCULAR CHANNEL",
-// "U-SHAPED CHANNEL", "ELONGATED CIRCULAR" ("" for None).
-const char *ShapeKeyword(ChannelShape shape);
+// Line 1 of a profile file is the shape's file keyword (engine/shapes.h).
 
 // The bytes Save writes for `profile`.
 // - The channel name goes out in UTF-8, without CR or LF (a line break would
@@ -46,7 +44,7 @@ enum class FloFailure {
 
 struct FloReadResult {
     // Everything read up to `reached`; later parts are left empty. For the
-    // circular and U-shaped shapes inputs.Slope is not in the file and stays
+    // circular and U-shaped shapes inputs.side is not in the file and stays
     // empty (Open leaves the hidden side field as it is).
     ProfileRecord profile;
     FloStage reached = FloStage::Nothing;

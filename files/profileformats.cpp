@@ -1,5 +1,7 @@
 #include "files/profileformats.h"
 
+#include "engine/shapes.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -9,9 +11,6 @@
 namespace sluvara {
 
 namespace {
-
-constexpr std::array<ChannelShape, 4> kShapes = {ChannelShape::Trapezoidal, ChannelShape::Circular,
-                                                 ChannelShape::UShaped, ChannelShape::ElongatedCircular};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -166,18 +165,6 @@ void AppendCsvField(std::string &out, std::string_view text)
     out += '"';
 }
 
-const char *ShapeTitle(ChannelShape shape)
-{
-    switch (shape) {
-    case ChannelShape::Trapezoidal: return "Trapezoidal";
-    case ChannelShape::Circular: return "Circular";
-    case ChannelShape::UShaped: return "U-shaped";
-    case ChannelShape::ElongatedCircular: return "Elongated Circular";
-    case ChannelShape::None: break;
-    }
-    return "none chosen";
-}
-
 void AppendPadded(std::string &out, std::string_view text, std::size_t width, bool right)
 {
     const std::size_t pad = text.size() < width ? width - text.size() : 0;
@@ -204,14 +191,7 @@ void AppendLine(std::string &out, std::string_view label, std::string_view value
 
 const char *ShapeName(ChannelShape shape)
 {
-    switch (shape) {
-    case ChannelShape::Trapezoidal: return "trapezoidal";
-    case ChannelShape::Circular: return "circular";
-    case ChannelShape::UShaped: return "u-shaped";
-    case ChannelShape::ElongatedCircular: return "elongated-circular";
-    case ChannelShape::None: break;
-    }
-    return "";
+    return ShapeInfoOf(shape).cliName;
 }
 
 const char *UnitsName(UnitSystem units)
@@ -221,10 +201,7 @@ const char *UnitsName(UnitSystem units)
 
 std::optional<ChannelShape> ShapeFromName(std::string_view name)
 {
-    for (const ChannelShape shape : kShapes)
-        if (EqualsIgnoringCase(name, ShapeName(shape)))
-            return shape;
-    return std::nullopt;
+    return ShapeFromCliName(name);
 }
 
 std::optional<UnitSystem> UnitsFromName(std::string_view name)
@@ -253,7 +230,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
 
     // The keys and punctuation take under 400 bytes, a station 30 besides its cells.
     std::size_t room = 512 + JsonRoom(profile.channelName);
-    for (const std::string *text : {&in.XL, &in.Q, &in.D, &in.RN, &in.SO, &in.YCont, &in.Slope,
+    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth, &in.side,
                                     &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
                                     &o.control})
         room += JsonRoom(*text);
@@ -283,19 +260,19 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     json.String(profile.channelName);
 
     json.Literal(", \"inputs\": {\"length\": ");
-    json.String(in.XL);
+    json.String(in.length);
     json.Literal(", \"discharge\": ");
-    json.String(in.Q);
+    json.String(in.discharge);
     json.Literal(", \"diameter\": ");
-    json.String(in.D);
+    json.String(in.diameterOrWidth);
     json.Literal(", \"manningsN\": ");
-    json.String(in.RN);
+    json.String(in.manningsN);
     json.Literal(", \"invertSlope\": ");
-    json.String(in.SO);
+    json.String(in.invertSlope);
     json.Literal(", \"controlDepth\": ");
-    json.String(in.YCont);
+    json.String(in.controlDepth);
     json.Literal(", \"side\": ");
-    json.String(in.Slope);
+    json.String(in.side);
 
     json.Literal("}, \"outputs\": {\"normalDepth\": ");
     json.String(o.normalDepth);
@@ -369,9 +346,10 @@ std::string ProfileText(const ProfileRecord &profile)
     std::string out;
     out.reserve(1024 + 80 * profile.rows.size());
 
+    const ShapeInfo &shape = ShapeInfoOf(profile.shape);
     const bool si = profile.units == UnitSystem::SI;
     out += "Shape:         ";
-    out += ShapeTitle(profile.shape);
+    out += shape.title;
     out += "\nUnits:         ";
     out += si ? "SI (metres, cubic metres per second)" : "English (feet, cubic feet per second)";
     out += "\nChannel name:  ";
@@ -379,17 +357,15 @@ std::string ProfileText(const ProfileRecord &profile)
     out += "\n\nInputs\n";
 
     const FieldTexts &in = profile.inputs;
-    AppendLine(out, "Channel Length", in.XL);
-    AppendLine(out, "Discharge", in.Q);
-    AppendLine(out, profile.shape == ChannelShape::Trapezoidal ? "Width" : "Diameter", in.D);
-    AppendLine(out, "Manning's N", in.RN);
-    AppendLine(out, "Invert Slope", in.SO);
-    AppendLine(out, "Control Depth", in.YCont);
+    AppendLine(out, "Channel Length", in.length);
+    AppendLine(out, "Discharge", in.discharge);
+    AppendLine(out, shape.sizeName, in.diameterOrWidth);
+    AppendLine(out, "Manning's N", in.manningsN);
+    AppendLine(out, "Invert Slope", in.invertSlope);
+    AppendLine(out, "Control Depth", in.controlDepth);
     // The side field only exists for the two shapes that read it.
-    if (profile.shape == ChannelShape::Trapezoidal)
-        AppendLine(out, "Side Slope, m", in.Slope);
-    else if (profile.shape == ChannelShape::ElongatedCircular)
-        AppendLine(out, si ? "Side Height, m" : "Side Height, ft", in.Slope);
+    if (shape.side != SideField::None)
+        AppendLine(out, SideFieldLabel(shape.side, profile.units), in.side);
 
     const ProfileOutputs &o = profile.outputs;
     out += "\nResults\n";

@@ -11,7 +11,8 @@
 
 namespace sluvara {
 
-// "trapezoidal", "circular", "u-shaped", "elongated-circular" ("" for None).
+// The shape's command-line name from the shape table: "trapezoidal", "circular",
+// "u-shaped", "elongated-circular" ("" for None).
 const char *ShapeName(ChannelShape shape);
 // "english", "si".
 const char *UnitsName(UnitSystem units);

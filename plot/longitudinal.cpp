@@ -1,6 +1,7 @@
 #include "plot/longitudinal.h"
 
 #include "engine/numerictext.h"
+#include "engine/shapes.h"
 
 namespace sluvara {
 
@@ -24,15 +25,18 @@ LongitudinalProfile LongitudinalFromRecord(const ProfileRecord &profile)
             break;
         longitudinal.stations.push_back({ValueOfText(row[0]), ValueOfText(row[1]), ValueOfText(row[2])});
     }
-    longitudinal.slope = ValueOfText(profile.inputs.SO);
+    longitudinal.slope = ValueOfText(profile.inputs.invertSlope);
     longitudinal.downstreamControl = profile.outputs.control != "upstream";
     longitudinal.normalDepth = DepthOf(profile.outputs.normalDepth);
     longitudinal.criticalDepth = DepthOf(profile.outputs.criticalDepth);
-    const double diameter = ValueOfText(profile.inputs.D);
-    if (profile.shape == ChannelShape::Circular)
-        longitudinal.crownHeight = diameter;
-    else if (profile.shape == ChannelShape::ElongatedCircular)
-        longitudinal.crownHeight = diameter + ValueOfText(profile.inputs.Slope);
+    // A closed conduit's crown: its full height, the diameter plus any walls.
+    const ShapeInfo &shape = ShapeInfoOf(profile.shape);
+    if (shape.searchCeiling == SearchCeiling::FullHeight) {
+        double height = ValueOfText(profile.inputs.diameterOrWidth);
+        if (shape.side == SideField::SideHeight)
+            height += ValueOfText(profile.inputs.side);
+        longitudinal.crownHeight = height;
+    }
     longitudinal.channelName = profile.channelName;
     longitudinal.units = profile.units;
     return longitudinal;

@@ -1,5 +1,7 @@
 #include "report/profilereport.h"
 
+#include "engine/shapes.h"
+
 #include <QPrinter>
 
 #include <algorithm>
@@ -92,23 +94,20 @@ std::array<std::array<QString, 3>, 4> ReportSummaryItems(const ProfileRecord &pr
 {
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &out = profile.outputs;
-    const QString sizeLabel = profile.shape == ChannelShape::Trapezoidal
-                                  ? QStringLiteral("Width = ")
-                                  : QStringLiteral("Diameter = ");
+    const ShapeInfo &shape = ShapeInfoOf(profile.shape);
+    const QString sizeLabel = QString::fromLatin1(shape.sizeName) + QStringLiteral(" = ");
     QString side;
-    if (profile.shape == ChannelShape::Trapezoidal)
-        side = QStringLiteral("Side Slope = ") + text(in.Slope);
-    else if (profile.shape == ChannelShape::ElongatedCircular)
-        side = QStringLiteral("Side Height = ") + text(in.Slope);
+    if (shape.side != SideField::None)
+        side = QString::fromLatin1(SideFieldName(shape.side)) + QStringLiteral(" = ") + text(in.side);
 
     return {{
-        {QStringLiteral("Length = ") + text(in.XL), QStringLiteral("Normal Depth = ") + text(out.normalDepth),
+        {QStringLiteral("Length = ") + text(in.length), QStringLiteral("Normal Depth = ") + text(out.normalDepth),
          QStringLiteral("XSec Area = ") + text(out.normalArea)},
-        {QStringLiteral("Discharge = ") + text(in.Q), QStringLiteral("Critical Depth = ") + text(out.criticalDepth),
+        {QStringLiteral("Discharge = ") + text(in.discharge), QStringLiteral("Critical Depth = ") + text(out.criticalDepth),
          QStringLiteral("XSec Area = ") + text(out.criticalArea)},
-        {sizeLabel + text(in.D), QStringLiteral("Control Depth = ") + text(in.YCont),
+        {sizeLabel + text(in.diameterOrWidth), QStringLiteral("Control Depth = ") + text(in.controlDepth),
          QStringLiteral("Control is ") + text(out.control)},
-        {QStringLiteral("Manning's n = ") + text(in.RN), QStringLiteral("Invert Slope = ") + text(in.SO), side},
+        {QStringLiteral("Manning's n = ") + text(in.manningsN), QStringLiteral("Invert Slope = ") + text(in.invertSlope), side},
     }};
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/computecommand.h"
 #include "engine/messages.h"
+#include "engine/shapes.h"
 #include "ui/aboutdialog.h"
 #include "ui/channelnamedialog.h"
 #include "ui/helpwindow.h"
@@ -482,8 +483,8 @@ void MainWindow::setChannelName(const QString &name)
 FieldTexts MainWindow::fieldTexts() const
 {
     FieldTexts texts;
-    std::string *targets[] = {&texts.XL, &texts.Q, &texts.D, &texts.RN,
-                              &texts.SO, &texts.YCont, &texts.Slope};
+    std::string *targets[] = {&texts.length, &texts.discharge, &texts.diameterOrWidth, &texts.manningsN,
+                              &texts.invertSlope, &texts.controlDepth, &texts.side};
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         *targets[i] = toStd(m_fields[i]->text());
     return texts;
@@ -491,8 +492,8 @@ FieldTexts MainWindow::fieldTexts() const
 
 void MainWindow::setFieldTexts(const FieldTexts &texts)
 {
-    const std::string *sources[] = {&texts.XL, &texts.Q, &texts.D, &texts.RN,
-                                    &texts.SO, &texts.YCont, &texts.Slope};
+    const std::string *sources[] = {&texts.length, &texts.discharge, &texts.diameterOrWidth, &texts.manningsN,
+                                    &texts.invertSlope, &texts.controlDepth, &texts.side};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const QString text = toQ(*sources[i]);
         if (m_fields[i]->text() != text)
@@ -665,42 +666,36 @@ void MainWindow::checkShape(ChannelShape shape)
 
 void MainWindow::applyShapeLabels(ChannelShape shape)
 {
-    QLineEdit *slope = m_fields[6];
-    QLabel *slopeUnit = m_fieldUnits[6];
-    switch (shape) {
-    case ChannelShape::Trapezoidal:
-        m_lblDiamWidth->setText(QStringLiteral("Width"));
-        m_lblSides->setText(QStringLiteral("Side Slope, m"));
-        m_lblSides->setVisible(true);
-        slope->setVisible(true);
-        slopeUnit->setVisible(true);
-        break;
-    case ChannelShape::Circular:
-    case ChannelShape::UShaped:
-        m_lblDiamWidth->setText(QStringLiteral("Diameter"));
-        m_lblSides->setVisible(false);
-        slope->setVisible(false);
-        slopeUnit->setVisible(false);
-        break;
-    case ChannelShape::ElongatedCircular:
-        m_lblDiamWidth->setText(QStringLiteral("Diameter"));
-        m_lblSides->setText(units() == UnitSystem::English ? QStringLiteral("Side Height, ft")
-                                                           : QStringLiteral("Side Height, m"));
-        m_lblSides->setVisible(true);
-        slope->setVisible(true);
-        slopeUnit->setVisible(true);
-        break;
-    case ChannelShape::None:
-        break;
-    }
+    if (shape == ChannelShape::None)
+        return;
+    const ShapeInfo &info = ShapeInfoOf(shape);
+    QLineEdit *side = m_fields[6];
+    m_lblDiamWidth->setText(QString::fromLatin1(info.sizeName));
+    const bool hasSide = info.side != SideField::None;
+    if (hasSide)
+        m_lblSides->setText(QString::fromLatin1(SideFieldLabel(info.side, units())));
+    m_lblSides->setVisible(hasSide);
+    side->setVisible(hasSide);
+    m_fieldUnits[6]->setVisible(hasSide);
     updateUnitLabels();
+}
+
+// A side height's label names the length unit; a side slope's does not.
+void MainWindow::applySideUnits()
+{
+    const SideField side = ShapeInfoOf(currentShape()).side;
+    if (side == SideField::SideHeight)
+        m_lblSides->setText(QString::fromLatin1(SideFieldLabel(side, units())));
 }
 
 void MainWindow::updateUnitLabels()
 {
     const UnitSystem system = units();
+    // A side slope is a pure number; a side height is a length.
+    const Quantity side =
+        ShapeInfoOf(currentShape()).side == SideField::SideHeight ? Quantity::Length : Quantity::None;
     const Quantity fields[] = {Quantity::Length, Quantity::Discharge, Quantity::Length, Quantity::None,
-                               Quantity::Slope,  Quantity::Length,    SideQuantity(currentShape())};
+                               Quantity::Slope,  Quantity::Length,    side};
     for (std::size_t i = 0; i < m_fieldUnits.size(); ++i)
         m_fieldUnits[i]->setText(UnitSymbol(fields[i], system));
     const Quantity outputs[] = {Quantity::Length, Quantity::Area, Quantity::Length, Quantity::Area};
@@ -771,8 +766,7 @@ void MainWindow::SelectEnglish()
 {
     m_si->setChecked(false);
     m_english->setChecked(true);
-    if (currentShape() == ChannelShape::ElongatedCircular)
-        m_lblSides->setText(QStringLiteral("Side Height, ft"));
+    applySideUnits();
     updateUnitLabels();
     updateUnitsNote();
 }
@@ -781,8 +775,7 @@ void MainWindow::SelectSI()
 {
     m_english->setChecked(false);
     m_si->setChecked(true);
-    if (currentShape() == ChannelShape::ElongatedCircular)
-        m_lblSides->setText(QStringLiteral("Side Height, m"));
+    applySideUnits();
     updateUnitLabels();
     updateUnitsNote();
 }
@@ -889,7 +882,7 @@ bool MainWindow::handleFieldKey(QLineEdit *field, QKeyEvent *event)
     }
     if (field == m_fields[5]) {
         const ChannelShape shape = currentShape();
-        if (shape == ChannelShape::Circular || shape == ChannelShape::UShaped) {
+        if (shape != ChannelShape::None && !HasSideField(shape)) {  // the side field is hidden
             first->setFocus(Qt::TabFocusReason);
             return true;
         }

@@ -175,6 +175,7 @@ private:
     void buildPanels(QWidget *client);
     void buildGrid();
     void applyShapeLabels(ChannelShape shape);
+    void applySideUnits();
     void checkShape(ChannelShape shape);
     void selectDataBlock();
     QString inputPanelHint() const;

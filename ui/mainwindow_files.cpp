@@ -4,6 +4,7 @@
 #include "ui/mainwindow.h"
 
 #include "engine/messages.h"
+#include "engine/shapes.h"
 #include "files/floformat.h"
 #include "files/profileformats.h"
 #include "files/savefile.h"
@@ -88,8 +89,8 @@ void MainWindow::OpenProfileFile(const QString &path)
     if (read.ok()) {
         try {
             FieldTexts texts = profile.inputs;
-            if (profile.shape == ChannelShape::Circular || profile.shape == ChannelShape::UShaped)
-                texts.Slope = field(QStringLiteral("txtSlope"))->text().toStdString();  // hidden, kept
+            if (profile.shape != ChannelShape::None && !HasSideField(profile.shape))
+                texts.side = field(QStringLiteral("txtSlope"))->text().toStdString();  // hidden, kept
             setFieldTexts(texts);
             setOutputs(profile.outputs);
             ClearProfileTable();

@@ -19,11 +19,6 @@ QString UnitSymbol(Quantity quantity, UnitSystem units)
     return {};
 }
 
-Quantity SideQuantity(ChannelShape shape)
-{
-    return shape == ChannelShape::ElongatedCircular ? Quantity::Length : Quantity::None;
-}
-
 Quantity ColumnQuantity(int column)
 {
     // Distance, Depth, Energy, Area, Velocity, Top, F+M (F+M per unit weight).

@@ -14,10 +14,6 @@ enum class Quantity { None, Length, Area, Volume, Discharge, Velocity, Slope };
 // "m/s", "m/m"; empty for a pure number (Manning's n, a side slope).
 QString UnitSymbol(Quantity quantity, UnitSystem units);
 
-// What the side field holds: a side slope m (a pure number) for the
-// trapezoid, a wall height for the elongated conduit.
-Quantity SideQuantity(ChannelShape shape);
-
 // The result table's columns, Distance to F+M.
 Quantity ColumnQuantity(int column);
 

@@ -74,10 +74,10 @@ TEST(ComputeCase, PartialEntriesPassTheNumericTest)
     // "-" and "-." are numbers being typed; as a control depth they read as 0.
     for (const char *partial : {"-", "-.", "."}) {
         CaseInput input = Worked();
-        input.fields.YCont = partial;
+        input.fields.controlDepth = partial;
         const CaseResult result = ComputeCase(input);
         EXPECT_EQ(result.outcome, CaseOutcome::Computed) << partial;
-        EXPECT_EQ(result.profile.inputs.YCont, "1.33") << partial;  // critical depth
+        EXPECT_EQ(result.profile.inputs.controlDepth, "1.33") << partial;  // critical depth
     }
 }
 
@@ -96,26 +96,26 @@ TEST(ComputeCase, SideTextAfterCompute)
 {
     // An empty side is shown as "0" for the two shapes that read it.
     CaseInput input = Worked();
-    input.fields.Slope = "";
+    input.fields.side = "";
     CaseResult result = ComputeCase(input);
-    EXPECT_EQ(result.profile.inputs.Slope, "0");
+    EXPECT_EQ(result.profile.inputs.side, "0");
 
-    input.fields.Slope = "-0";
-    EXPECT_EQ(ComputeCase(input).profile.inputs.Slope, "0");
+    input.fields.side = "-0";
+    EXPECT_EQ(ComputeCase(input).profile.inputs.side, "0");
 
     input.shape = ChannelShape::ElongatedCircular;
-    input.fields.Slope = "";
-    EXPECT_EQ(ComputeCase(input).profile.inputs.Slope, "0");
+    input.fields.side = "";
+    EXPECT_EQ(ComputeCase(input).profile.inputs.side, "0");
 
     // Circular and U-shaped sections never read it, whatever it holds.
     for (const ChannelShape shape : {ChannelShape::Circular, ChannelShape::UShaped}) {
         input.shape = shape;
-        input.fields.Slope = "";
-        EXPECT_EQ(ComputeCase(input).profile.inputs.Slope, "");
-        input.fields.Slope = "1E39";
+        input.fields.side = "";
+        EXPECT_EQ(ComputeCase(input).profile.inputs.side, "");
+        input.fields.side = "1E39";
         result = ComputeCase(input);
         EXPECT_NE(result.message, messages::UnknownError());
-        EXPECT_EQ(result.profile.inputs.Slope, "1E39");
+        EXPECT_EQ(result.profile.inputs.side, "1E39");
     }
 }
 
@@ -128,7 +128,7 @@ TEST(ComputeCase, ChannelName)
     EXPECT_EQ(ComputeCase(input).profile.channelName, "Main drain");
     input.name = "";  // an empty name is a name
     EXPECT_EQ(ComputeCase(input).profile.channelName, "");
-    input.fields.XL = "x";  // also on a refusal
+    input.fields.length = "x";  // also on a refusal
     input.name = "Main drain";
     EXPECT_EQ(ComputeCase(input).profile.channelName, "Main drain");
 }
@@ -138,15 +138,15 @@ TEST(ComputeCase, FailureBeforeAnythingWasWritten)
     // A negative width of a rectangle has no flow area: the critical-depth
     // search fails at once.
     CaseInput input = Worked();
-    input.fields.D = "-10";
-    input.fields.YCont = "";
-    input.fields.Slope = "";
+    input.fields.diameterOrWidth = "-10";
+    input.fields.controlDepth = "";
+    input.fields.side = "";
     const CaseResult result = ComputeCase(input);
     EXPECT_EQ(result.outcome, CaseOutcome::Failed);
     EXPECT_EQ(result.message, messages::InvalidGeometryShort());
     EXPECT_EQ(result.profile.outputs, ProfileOutputs{});
     EXPECT_TRUE(result.profile.rows.empty());
-    EXPECT_EQ(result.profile.inputs.YCont, "");  // never rewritten
+    EXPECT_EQ(result.profile.inputs.controlDepth, "");  // never rewritten
 }
 
 TEST(ComputeCase, FailureKeepsWhatWasComputed)
@@ -154,12 +154,12 @@ TEST(ComputeCase, FailureKeepsWhatWasComputed)
     // A control depth far above the channel overflows part way through the
     // first station: the labels, the control depth and the cells written stay.
     CaseInput input = Worked();
-    input.fields.YCont = "1e30";
+    input.fields.controlDepth = "1e30";
     const CaseResult result = ComputeCase(input);
     EXPECT_EQ(result.outcome, CaseOutcome::Failed);
     EXPECT_EQ(result.message, messages::InvalidGeometryShort());
     EXPECT_EQ(result.profile.outputs, (ProfileOutputs{"1.72", "23.14", "1.33", "16.82", "downstream"}));
-    EXPECT_EQ(result.profile.inputs.YCont, "1000000015047466219876688855040.00");
+    EXPECT_EQ(result.profile.inputs.controlDepth, "1000000015047466219876688855040.00");
     ASSERT_EQ(result.profile.rows.size(), 1u);
     const auto &row = result.profile.rows[0];
     EXPECT_EQ(row[0], "0.00");

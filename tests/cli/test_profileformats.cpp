@@ -76,7 +76,7 @@ TEST(ProfileJson, EscapesEveryStringItWrites)
 {
     ProfileRecord record = WorkedExample();
     record.channelName = "Culvert \"A\"\\2";
-    record.inputs.XL = "1a\t";
+    record.inputs.length = "1a\t";
     const std::string json = ProfileJson(record, Message{"T\"", "x\ry"});
     EXPECT_NE(json.find(R"("channelName": "Culvert \"A\"\\2")"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("length": "1a\t")"), std::string::npos) << json;
@@ -258,8 +258,8 @@ TEST(ProfileJson, AnyTextsGiveJsonThatReadsBackTheSame)
         EXPECT_TRUE(same(object["shape"], ShapeName(record.shape)));
         EXPECT_TRUE(same(object["channelName"], record.channelName)) << json;
         const QJsonObject inputs = object["inputs"].toObject();
-        EXPECT_TRUE(same(inputs["length"], record.inputs.XL)) << json;
-        EXPECT_TRUE(same(inputs["side"], record.inputs.Slope)) << json;
+        EXPECT_TRUE(same(inputs["length"], record.inputs.length)) << json;
+        EXPECT_TRUE(same(inputs["side"], record.inputs.side)) << json;
         EXPECT_TRUE(same(object["outputs"].toObject()["control"], record.outputs.control)) << json;
         const QJsonArray stations = object["stations"].toArray();
         ASSERT_EQ(static_cast<std::size_t>(stations.size()), record.rows.size());

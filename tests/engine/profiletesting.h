@@ -44,7 +44,7 @@ struct Result {
 inline Result RunCase(ChannelShape shape, const Case &c)
 {
     Result result;
-    result.inputs = {c.si, c.L, c.D, c.n, c.So, c.Q, c.y0, c.side};
+    result.inputs = {c.si ? UnitSystem::SI : UnitSystem::English, c.L, c.D, c.n, c.So, c.Q, c.y0, c.side};
     result.table.InitProfileTable();
     result.run = ComputeProfile(shape, result.inputs, result.table);
     return result;

@@ -123,7 +123,7 @@ TEST(FailureMessages, ZeroControlDepthIsReplacedBeforeTheNormalDepthSearch)
     EXPECT_EQ(r.run.failure, kShort);
     EXPECT_EQ(r.run.outputs, kNothing);
     EXPECT_FALSE(r.run.controlDepthText);
-    EXPECT_GT(r.inputs.YCont, 3.0f);
-    EXPECT_LT(r.inputs.YCont, 3.02f);
+    EXPECT_GT(r.inputs.controlDepth, 3.0f);
+    EXPECT_LT(r.inputs.controlDepth, 3.02f);
     EXPECT_TRUE(r.rows().empty());
 }

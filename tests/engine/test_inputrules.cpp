@@ -124,15 +124,15 @@ TEST(ComputeCommand, RefusalsComeInStepOrderAndLeaveTheTable)
     struct Case { const char *name; FieldTexts fields; const char *title; };
     auto with = [](auto change) { FieldTexts f = workedExample(); change(f); return f; };
     const Case cases[] = {
-        {"empty length", with([](FieldTexts &f) { f.XL = ""; }), "Insufficient Input Data"},
-        {"point as length", with([](FieldTexts &f) { f.XL = "."; }), "Insufficient Input Data"},
-        {"zero n", with([](FieldTexts &f) { f.RN = "0"; }), "Insufficient Input Data"},
-        {"tiny width", with([](FieldTexts &f) { f.D = "1E-50"; }), "Insufficient Input Data"},
-        {"length and slope empty", with([](FieldTexts &f) { f.XL = ""; f.SO = ""; }), "Insufficient Input Data"},
-        {"minus as slope", with([](FieldTexts &f) { f.SO = "-"; }), "Slope Error"},
-        {"huge discharge", with([](FieldTexts &f) { f.Q = "1E39"; }), "Unknown error"},
-        {"huge control depth", with([](FieldTexts &f) { f.YCont = "1E39"; }), "Unknown error"},
-        {"huge side", with([](FieldTexts &f) { f.Slope = "1E39"; }), "Unknown error"},
+        {"empty length", with([](FieldTexts &f) { f.length = ""; }), "Insufficient Input Data"},
+        {"point as length", with([](FieldTexts &f) { f.length = "."; }), "Insufficient Input Data"},
+        {"zero n", with([](FieldTexts &f) { f.manningsN = "0"; }), "Insufficient Input Data"},
+        {"tiny width", with([](FieldTexts &f) { f.diameterOrWidth = "1E-50"; }), "Insufficient Input Data"},
+        {"length and slope empty", with([](FieldTexts &f) { f.length = ""; f.invertSlope = ""; }), "Insufficient Input Data"},
+        {"minus as slope", with([](FieldTexts &f) { f.invertSlope = "-"; }), "Slope Error"},
+        {"huge discharge", with([](FieldTexts &f) { f.discharge = "1E39"; }), "Unknown error"},
+        {"huge control depth", with([](FieldTexts &f) { f.controlDepth = "1E39"; }), "Unknown error"},
+        {"huge side", with([](FieldTexts &f) { f.side = "1E39"; }), "Unknown error"},
     };
     for (const Case &c : cases) {
         ProfileTable table;
@@ -150,14 +150,14 @@ TEST(ComputeCommand, NoShapeClearsAndAsks)
     ProfileTable table;
     table.setCell(1, 0, "old");
     FieldTexts fields = workedExample();
-    fields.Slope = "";
+    fields.side = "";
     const auto result = RunComputeCommand(fields, ChannelShape::None, UnitSystem::English, table);
     ASSERT_TRUE(result.message);
     EXPECT_EQ(*result.message, messages::ChannelTypeUnknown());
     EXPECT_TRUE(result.cleared);
     EXPECT_EQ(result.outputs, ProfileOutputs{});
     EXPECT_EQ(table.cell(1, 0), "");
-    EXPECT_EQ(result.fields.Slope, "");  // not read without a shape
+    EXPECT_EQ(result.fields.side, "");  // not read without a shape
 }
 
 TEST(ComputeCommand, EmptySideIsShownAsZeroOnlyWhereItIsUsed)
@@ -166,12 +166,12 @@ TEST(ComputeCommand, EmptySideIsShownAsZeroOnlyWhereItIsUsed)
                                ChannelShape::Circular, ChannelShape::UShaped}) {
         ProfileTable table;
         FieldTexts fields = workedExample();
-        fields.XL = "-";  // refused after the side would have been read: nothing rewritten
-        EXPECT_EQ(RunComputeCommand(fields, shape, UnitSystem::English, table).fields.Slope, "2");
+        fields.length = "-";  // refused after the side would have been read: nothing rewritten
+        EXPECT_EQ(RunComputeCommand(fields, shape, UnitSystem::English, table).fields.side, "2");
         fields = workedExample();
-        fields.Slope = "";
+        fields.side = "";
         const bool used = shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular;
-        EXPECT_EQ(RunComputeCommand(fields, shape, UnitSystem::English, table).fields.Slope,
+        EXPECT_EQ(RunComputeCommand(fields, shape, UnitSystem::English, table).fields.side,
                   used ? "0" : "");
     }
 }

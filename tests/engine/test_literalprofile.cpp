@@ -296,17 +296,17 @@ Sheet Compute(ChannelShape shape, ProfileInputs &in)
 {
     Sheet out;
     try {
-        const float g = in.units ? 9.806001f : 32.2f;
-        const double nn = in.units ? in.n : in.n / 1.486;
-        const float K = single(div(nn * nn, in.So));
-        const float r = single(0.5 * in.D), pi = 3.141593f;
+        const float g = in.units == UnitSystem::SI ? 9.806001f : 32.2f;
+        const double nn = in.units == UnitSystem::SI ? in.manningsN : in.manningsN / 1.486;
+        const float K = single(div(nn * nn, in.invertSlope));
+        const float r = single(0.5 * in.diameterOrWidth), pi = 3.141593f;
         if (shape == ChannelShape::Circular) {
-            Profile(Circular{r, pi, in.Q, g, K, in.So}, in.D, true, in.XL, in.So, in.YCont, out);
+            Profile(Circular{r, pi, in.discharge, g, K, in.invertSlope}, in.diameterOrWidth, true, in.length, in.invertSlope, in.controlDepth, out);
         } else if (shape == ChannelShape::UShaped) {
-            Profile(UShaped{r, pi, in.Q, g, K, in.So}, 100, false, in.XL, in.So, in.YCont, out);
+            Profile(UShaped{r, pi, in.discharge, g, K, in.invertSlope}, 100, false, in.length, in.invertSlope, in.controlDepth, out);
         } else {
-            const float height = single(static_cast<double>(in.D) + in.side);
-            Profile(Elongated{r, pi, in.side, in.Q, g, K, in.So}, height, true, in.XL, in.So, in.YCont, out);
+            const float height = single(static_cast<double>(in.diameterOrWidth) + in.side);
+            Profile(Elongated{r, pi, in.side, in.discharge, g, K, in.invertSlope}, height, true, in.length, in.invertSlope, in.controlDepth, out);
         }
     } catch (const Failure &) {
         out.failed = true;  // a row cut short keeps the cells written before
@@ -320,8 +320,8 @@ std::string Describe(const ProfileInputs &in)
 {
     std::ostringstream s;
     s.precision(9);
-    s << "units " << in.units << " L " << in.XL << " D " << in.D << " n " << in.n << " So " << in.So << " Q "
-      << in.Q << " y0 " << in.YCont << " side " << in.side;
+    s << "units " << (in.units == UnitSystem::SI) << " L " << in.length << " D " << in.diameterOrWidth << " n " << in.manningsN << " So " << in.invertSlope << " Q "
+      << in.discharge << " y0 " << in.controlDepth << " side " << in.side;
     return s.str();
 }
 
@@ -341,7 +341,7 @@ void ExpectSameAsPlain(ChannelShape shape, const ProfileInputs &in)
     EXPECT_EQ(run.controlDepthText, expected.controlDepth);
     EXPECT_EQ(engine.rows(), expected.rows);
     EXPECT_EQ(run.failure.has_value(), expected.failed);
-    EXPECT_EQ(engineInputs.YCont, plainInputs.YCont);
+    EXPECT_EQ(engineInputs.controlDepth, plainInputs.controlDepth);
 }
 
 // Channels of every kind: mild and steep, adverse slopes, control depths
@@ -353,24 +353,24 @@ public:
     ProfileInputs next(bool elongated)
     {
         ProfileInputs in;
-        in.units = pick(2) == 1;
-        in.D = static_cast<float>(logUniform(0.05, 30));
-        in.side = elongated && pick(4) != 0 ? static_cast<float>(uniform(-0.5, 2) * in.D) : 0;
-        in.n = static_cast<float>(logUniform(0.008, 0.06));
-        in.So = static_cast<float>(logUniform(1e-5, 0.2)) * (pick(6) == 0 ? -1.0f : 1.0f);
-        in.Q = static_cast<float>(logUniform(1e-3, 1e4) * std::pow(in.D, 2.5));
-        in.XL = static_cast<float>(logUniform(0.01, 1e5));
+        in.units = pick(2) == 1 ? UnitSystem::SI : UnitSystem::English;
+        in.diameterOrWidth = static_cast<float>(logUniform(0.05, 30));
+        in.side = elongated && pick(4) != 0 ? static_cast<float>(uniform(-0.5, 2) * in.diameterOrWidth) : 0;
+        in.manningsN = static_cast<float>(logUniform(0.008, 0.06));
+        in.invertSlope = static_cast<float>(logUniform(1e-5, 0.2)) * (pick(6) == 0 ? -1.0f : 1.0f);
+        in.discharge = static_cast<float>(logUniform(1e-3, 1e4) * std::pow(in.diameterOrWidth, 2.5));
+        in.length = static_cast<float>(logUniform(0.01, 1e5));
         // Compute lets negative values through; now and then one arrives.
         if (pick(20) == 0)
-            in.D = -in.D;
+            in.diameterOrWidth = -in.diameterOrWidth;
         if (pick(20) == 0)
-            in.Q = -in.Q;
-        const float height = std::fabs(in.D + in.side);
+            in.discharge = -in.discharge;
+        const float height = std::fabs(in.diameterOrWidth + in.side);
         switch (pick(6)) {
-        case 0: in.YCont = 0; break;
-        case 1: in.YCont = height; break;  // flowing full
-        case 2: in.YCont = static_cast<float>(uniform(1, 1.2) * height); break;  // above the crown
-        default: in.YCont = static_cast<float>(uniform(0.001, 1) * height); break;
+        case 0: in.controlDepth = 0; break;
+        case 1: in.controlDepth = height; break;  // flowing full
+        case 2: in.controlDepth = static_cast<float>(uniform(1, 1.2) * height); break;  // above the crown
+        default: in.controlDepth = static_cast<float>(uniform(0.001, 1) * height); break;
         }
         return in;
     }
@@ -446,17 +446,19 @@ TEST(PlainSections, ElongatedAgreesAtZoneBoundaries)
         const plain::Elongated E{r, pi, h, Q, g, K, So};
         for (float y : BoundaryDepths(r, h)) {
             SCOPED_TRACE(testing::Message() << "r " << r << " h " << h << " y " << y);
-            modElongated::Station st(y, r, pi, Q, g, h);
+            const modElongated::Geometry geo{r, h};
+            const Flow flow{Q, g, K, So};
+            modElongated::Station st(y, geo, flow);
             using namespace modElongated;
-            EXPECT_EQ(Outcome([&] { return TopWidth(y, r, h); }), Outcome([&] { return E.Top(y); }));
-            EXPECT_EQ(Outcome([&] { return WettedPerimeter(y, r, pi, h); }), Outcome([&] { return E.Perimeter(y); }));
-            EXPECT_EQ(Outcome([&] { return FlowArea(y, r, pi, h); }), Outcome([&] { return E.Area(y); }));
-            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, r, Q, pi, g, h); }), Outcome([&] { return E.FroudeTerm(y); }));
-            EXPECT_EQ(Outcome([&] { return FrictionTerm(y, r, Q, pi, K, h); }),
+            EXPECT_EQ(Outcome([&] { return TopWidth(y, geo); }), Outcome([&] { return E.Top(y); }));
+            EXPECT_EQ(Outcome([&] { return WettedPerimeter(y, geo); }), Outcome([&] { return E.Perimeter(y); }));
+            EXPECT_EQ(Outcome([&] { return FlowArea(y, geo); }), Outcome([&] { return E.Area(y); }));
+            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, geo, flow); }), Outcome([&] { return E.FroudeTerm(y); }));
+            EXPECT_EQ(Outcome([&] { return FrictionTerm(y, geo, flow); }),
                       Outcome([&] { return E.FrictionTerm(y); }));
-            EXPECT_EQ(Outcome([&] { return SpecificForce(y, r, pi, Q, g, h); }),
+            EXPECT_EQ(Outcome([&] { return SpecificForce(y, geo, flow); }),
                       Outcome([&] { return E.SpecificForce(y); }));
-            EXPECT_EQ(Outcome([&] { return st.StepRatio(K, So); }), Outcome([&] { return E.StepRatio(y); }));
+            EXPECT_EQ(Outcome([&] { return st.StepRatio(); }), Outcome([&] { return E.StepRatio(y); }));
             EXPECT_EQ(Outcome([&] { return st.SpecificEnergy(); }), Outcome([&] { return E.SpecificEnergy(y); }));
             EXPECT_EQ(Outcome([&] { return st.FlowArea(); }), Outcome([&] { return E.Area(y); }));
             EXPECT_EQ(Outcome([&] { return st.TopWidth(); }), Outcome([&] { return E.Top(y); }));
@@ -477,12 +479,14 @@ TEST(PlainSections, CircularAgreesNearInvertCentreAndCrown)
         depths.push_back(std::nextafter(0.0f, 1.0f));
         for (float y : depths) {
             SCOPED_TRACE(testing::Message() << "r " << r << " y " << y);
-            modCircular::Station st(y, r, pi, Q, g);
+            const modCircular::Geometry geo{r};
+            const Flow flow{Q, g, K, So};
+            modCircular::Station st(y, geo, flow);
             using namespace modCircular;
-            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, r, Q, pi, g); }), Outcome([&] { return C.FroudeTerm(y); }));
-            EXPECT_EQ(Outcome([&] { return FrictionTerm(y, r, Q, pi, K); }), Outcome([&] { return C.FrictionTerm(y); }));
-            EXPECT_EQ(Outcome([&] { return StepRatio(y, r, Q, pi, g, K, So); }), Outcome([&] { return C.StepRatio(y); }));
-            EXPECT_EQ(Outcome([&] { return st.StepRatio(K, So); }), Outcome([&] { return C.StepRatio(y); }));
+            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, geo, flow); }), Outcome([&] { return C.FroudeTerm(y); }));
+            EXPECT_EQ(Outcome([&] { return FrictionTerm(y, geo, flow); }), Outcome([&] { return C.FrictionTerm(y); }));
+            EXPECT_EQ(Outcome([&] { return StepRatio(y, geo, flow); }), Outcome([&] { return C.StepRatio(y); }));
+            EXPECT_EQ(Outcome([&] { return st.StepRatio(); }), Outcome([&] { return C.StepRatio(y); }));
             EXPECT_EQ(Outcome([&] { return st.SpecificEnergy(); }), Outcome([&] { return C.SpecificEnergy(y); }));
             EXPECT_EQ(Outcome([&] { return st.FlowArea(); }), Outcome([&] { return C.Area(y); }));
             EXPECT_EQ(Outcome([&] { return st.TopWidth(); }), Outcome([&] { return C.Top(y); }));

@@ -35,7 +35,7 @@ TEST(TrapezoidalProfile, MildChannelWithDownstreamControl)
     EXPECT_EQ(r.rows(), expected);
     EXPECT_EQ(r.table.stationCount(), 6);
     EXPECT_EQ(r.table.currentRow(), 7);
-    EXPECT_EQ(r.inputs.YCont, 5.0f);
+    EXPECT_EQ(r.inputs.controlDepth, 5.0f);
 }
 
 TEST(TrapezoidalProfile, SteepChannelFromCriticalDepth)
@@ -77,8 +77,8 @@ TEST(TrapezoidalProfile, SteepChannelFromCriticalDepth)
     };
     EXPECT_EQ(r.rows(), expected);
     // The zero control depth is replaced by the critical depth itself.
-    EXPECT_GT(r.inputs.YCont, 1.32f);
-    EXPECT_LT(r.inputs.YCont, 1.34f);
+    EXPECT_GT(r.inputs.controlDepth, 1.32f);
+    EXPECT_LT(r.inputs.controlDepth, 1.34f);
 }
 
 namespace {
@@ -220,18 +220,18 @@ TEST(ProfileStepping, ControlDepthAtCriticalDepth)
     Result mild = RunCase(ChannelShape::Circular, {false, 1e6f, 3, 0.013f, 0.001f, 20, 0, 0});
     EXPECT_EQ(steep.run.outputs.control, "upstream");
     EXPECT_EQ(mild.run.outputs.control, "downstream");
-    EXPECT_EQ(steep.inputs.YCont, mild.inputs.YCont);  // the same critical depth
+    EXPECT_EQ(steep.inputs.controlDepth, mild.inputs.controlDepth);  // the same critical depth
     EXPECT_EQ(steep.rows().size(), 31u);
     EXPECT_EQ(mild.rows().size(), 16u);
 
-    Case again{false, 1e6f, 3, 0.013f, 0.02f, 20, steep.inputs.YCont, 0};
+    Case again{false, 1e6f, 3, 0.013f, 0.02f, 20, steep.inputs.controlDepth, 0};
     EXPECT_EQ(RunCase(ChannelShape::Circular, again).rows(), steep.rows());
 }
 
 TEST(ProfileStepping, LeavesLaterRowsAlone)
 {
     Result r;
-    r.inputs = {false, 100, 10, 0.013f, 0.001f, 100, 5, 2};
+    r.inputs = {UnitSystem::English, 100, 10, 0.013f, 0.001f, 100, 5, 2};
     r.table.setCell(5, 3, "kept");
     r.run = ComputeProfile(ChannelShape::Trapezoidal, r.inputs, r.table);
     EXPECT_EQ(r.table.stationCount(), 2);
@@ -263,11 +263,11 @@ TEST(ProfileSearches, RecomputingReadsTheRoundedControlDepth)
     ProfileTable table;
     table.InitProfileTable();
     const ComputeCommandResult first = RunComputeCommand(fields, ChannelShape::Circular, UnitSystem::English, table);
-    EXPECT_EQ(first.fields.YCont, "1.43");
+    EXPECT_EQ(first.fields.controlDepth, "1.43");
     EXPECT_EQ(first.outputs.control, "downstream");
     const ComputeCommandResult second =
         RunComputeCommand(first.fields, ChannelShape::Circular, UnitSystem::English, table);
-    EXPECT_EQ(second.fields.YCont, "1.43");
+    EXPECT_EQ(second.fields.controlDepth, "1.43");
     EXPECT_EQ(second.outputs.control, "upstream");
     EXPECT_FALSE(second.message);
     const int stations = table.stationCount();

@@ -83,7 +83,7 @@ TEST(FloWriter, ClosedConduitsEndLines4And5WithFill)
     for (ChannelShape shape : {ChannelShape::Circular, ChannelShape::UShaped}) {
         ProfileRecord p = TrapezoidExample();
         p.shape = shape;
-        p.inputs.Slope = "7";  // hidden: not written
+        p.inputs.side = "7";  // hidden: not written
         const std::vector<std::string> lines = Lines(WriteProfileFile(p));
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines[0], shape == ChannelShape::Circular ? "CIRCULAR CHANNEL" : "U-SHAPED CHANNEL");
@@ -99,8 +99,8 @@ TEST(FloWriter, ClosedConduitsEndLines4And5WithFill)
 TEST(FloWriter, ZoneFillAfterLongAndBoundaryItems)
 {
     ProfileRecord p = TrapezoidExample();
-    p.inputs.XL = "12345678901234";    // exactly one zone: a whole zone of fill follows
-    p.inputs.Q = "123456789012345";    // longer than a zone: pushes the rest along
+    p.inputs.length = "12345678901234";    // exactly one zone: a whole zone of fill follows
+    p.inputs.discharge = "123456789012345";    // longer than a zone: pushes the rest along
     const std::vector<std::string> lines = Lines(WriteProfileFile(p));
     EXPECT_EQ(lines[4].substr(0, 28 + 15 + 13 + 1),
               "12345678901234" + sp(14) + "123456789012345" + sp(13) + "6");
@@ -111,26 +111,26 @@ TEST(FloWriter, EmptySideIsWrittenAsZero)
     for (ChannelShape shape : {ChannelShape::Trapezoidal, ChannelShape::ElongatedCircular}) {
         ProfileRecord p = TrapezoidExample();
         p.shape = shape;
-        p.inputs.Slope = "";
+        p.inputs.side = "";
         const std::vector<std::string> lines = Lines(WriteProfileFile(p));
         EXPECT_EQ(lines[3].substr(84), shape == ChannelShape::Trapezoidal ? "Side Slope" : "Side Height");
         EXPECT_EQ(lines[4].substr(84), "0");
 
         const FloReadResult back = ReadProfileFile(WriteProfileFile(p));
         ASSERT_TRUE(back.ok());
-        EXPECT_EQ(back.profile.inputs.Slope, "0");
+        EXPECT_EQ(back.profile.inputs.side, "0");
     }
 }
 
 TEST(FloWriter, PartialEntryIsWrittenAsZeroSoTheFileReopens)
 {
     ProfileRecord p = TrapezoidExample();
-    p.inputs.XL = "-";   // typed after the last Compute; the field lets it through
-    p.inputs.Q = ".";
+    p.inputs.length = "-";   // typed after the last Compute; the field lets it through
+    p.inputs.discharge = ".";
     const FloReadResult back = ReadProfileFile(WriteProfileFile(p));
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back.profile.inputs.XL, "0");
-    EXPECT_EQ(back.profile.inputs.Q, "0");
+    EXPECT_EQ(back.profile.inputs.length, "0");
+    EXPECT_EQ(back.profile.inputs.discharge, "0");
 }
 
 TEST(FloWriter, NameLosesLineBreaksAndKeepsEverythingElse)
@@ -196,7 +196,7 @@ TEST_P(FloRoundTrip, OpenGivesBackWhatSaveWrote)
     EXPECT_EQ(back.reached, FloStage::Rows);
 
     ProfileRecord expected = p;
-    expected.inputs.Slope = c.expectedSideAfterOpen;
+    expected.inputs.side = c.expectedSideAfterOpen;
     EXPECT_EQ(back.profile, expected);
     EXPECT_EQ(WriteProfileFile(back.profile), bytes) << "saving an opened profile changes nothing";
 }
@@ -328,7 +328,7 @@ TEST(FloReader, SiElongatedCircular)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.profile.shape, ChannelShape::ElongatedCircular);
     EXPECT_EQ(r.profile.units, UnitSystem::SI);
-    EXPECT_EQ(r.profile.inputs.Slope, "2");
+    EXPECT_EQ(r.profile.inputs.side, "2");
 }
 
 TEST(FloReader, LfOnlyLineEnds)
@@ -346,7 +346,7 @@ TEST(FloReader, TableSizes)
     FloReadResult r = Read(Join(lines));  // the heading and no rows
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.profile.rows.empty());
-    EXPECT_EQ(r.profile.inputs.XL, "500");
+    EXPECT_EQ(r.profile.inputs.length, "500");
     EXPECT_EQ(r.profile.outputs.control, "downstream");
 
     std::string noFinalLineEnd = Join(lines);
@@ -433,7 +433,7 @@ TEST_P(FloFailures, ReportWhatWasReached)
     const ProfileRecord &p = r.profile;
     EXPECT_EQ(p.shape, r.reachedStage(FloStage::Shape) ? ChannelShape::Trapezoidal : ChannelShape::None);
     EXPECT_EQ(p.channelName, r.reachedStage(FloStage::Name) ? "Trapezoidal Channel" : "");
-    EXPECT_EQ(p.inputs.XL, r.reachedStage(FloStage::Inputs) ? "500" : "");
+    EXPECT_EQ(p.inputs.length, r.reachedStage(FloStage::Inputs) ? "500" : "");
     EXPECT_EQ(p.outputs.control, r.reachedStage(FloStage::Outputs) ? "downstream" : "");
     EXPECT_TRUE(p.rows.empty());
 }

@@ -109,7 +109,7 @@ void TestProfileView::shapesAndControls()
     QFETCH(bool, hasNormal);
     ProfileRecord record = WorkedTrapezoid();
     record.shape = static_cast<ChannelShape>(shape);
-    record.inputs.Slope = side.toStdString();
+    record.inputs.side = side.toStdString();
     record.outputs.control = control.toStdString();
     record.outputs.normalDepth = normalDepth.toStdString();
     const LongitudinalProfile p = LongitudinalFromRecord(record);

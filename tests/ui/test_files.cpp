@@ -201,9 +201,9 @@ void TestFiles::saveThenOpenRestoresEveryControl()
     opened->SaveProfile();
     QVERIFY(opened.prompts->shown.empty());
     ProfileRecord expectedRecord = saved->DisplayedProfile();
-    std::string *inputs[] = {&expectedRecord.inputs.XL, &expectedRecord.inputs.Q, &expectedRecord.inputs.D,
-                             &expectedRecord.inputs.RN, &expectedRecord.inputs.SO,
-                             &expectedRecord.inputs.YCont, &expectedRecord.inputs.Slope};
+    std::string *inputs[] = {&expectedRecord.inputs.length, &expectedRecord.inputs.discharge, &expectedRecord.inputs.diameterOrWidth,
+                             &expectedRecord.inputs.manningsN, &expectedRecord.inputs.invertSlope,
+                             &expectedRecord.inputs.controlDepth, &expectedRecord.inputs.side};
     for (int i = 0; i < 7; ++i)
         if (reopened[i] != "(kept)")
             *inputs[i] = reopened[i].toStdString();
