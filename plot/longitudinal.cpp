@@ -3,6 +3,8 @@
 #include "engine/numerictext.h"
 #include "engine/shapes.h"
 
+#include <cmath>
+
 namespace sluvara {
 
 namespace {
@@ -12,7 +14,10 @@ std::optional<double> DepthOf(const std::string &text)
     // "----" (no normal depth) and an empty label both mean none.
     if (text.empty() || text == "----")
         return std::nullopt;
-    return ValueOfText(text);
+    const double depth = ValueOfText(text);
+    if (!std::isfinite(depth))
+        return std::nullopt;
+    return depth;
 }
 
 }  // namespace
@@ -23,9 +28,14 @@ LongitudinalProfile LongitudinalFromRecord(const ProfileRecord &profile)
     for (const auto &row : profile.rows) {
         if (row[0].empty())
             break;
-        longitudinal.stations.push_back({ValueOfText(row[0]), ValueOfText(row[1]), ValueOfText(row[2])});
+        const LongitudinalStation station{ValueOfText(row[0]), ValueOfText(row[1]), ValueOfText(row[2])};
+        // A value no drawing can place (from an edited file) leaves its station out.
+        if (std::isfinite(station.distance) && std::isfinite(station.depth) && std::isfinite(station.energy))
+            longitudinal.stations.push_back(station);
     }
     longitudinal.slope = ValueOfText(profile.inputs.invertSlope);
+    if (!std::isfinite(longitudinal.slope))
+        longitudinal.slope = 0;
     longitudinal.downstreamControl = profile.outputs.control != "upstream";
     longitudinal.normalDepth = DepthOf(profile.outputs.normalDepth);
     longitudinal.criticalDepth = DepthOf(profile.outputs.criticalDepth);
@@ -35,7 +45,8 @@ LongitudinalProfile LongitudinalFromRecord(const ProfileRecord &profile)
         double height = ValueOfText(profile.inputs.diameterOrWidth);
         if (shape.side == SideField::SideHeight)
             height += ValueOfText(profile.inputs.side);
-        longitudinal.crownHeight = height;
+        if (std::isfinite(height))
+            longitudinal.crownHeight = height;
     }
     longitudinal.channelName = profile.channelName;
     longitudinal.units = profile.units;

@@ -20,6 +20,7 @@ constexpr double kButtonTopTwips = 5310;
 struct ButtonPlace {
     const char *name;
     double left;
+    double width;
 };
 
 }  // namespace
@@ -131,12 +132,13 @@ void PlotWindow::layOut()
     m_graph->widget()->setGeometry(views);
     m_profileView->setGeometry(views);
 
-    const ButtonPlace places[] = {{"cmdSavePicture", 990}, {"cmdPrint", 2340},
-                                  {"cmdCustomize", 3690},  {"cmdClose", 5040},
-                                  {"cmdProfileView", 6390}};
+    // Save Picture's caption needs a wider button; it grows to the left.
+    const ButtonPlace places[] = {{"cmdSavePicture", 690, 1550}, {"cmdPrint", 2340, 1250},
+                                  {"cmdCustomize", 3690, 1250},  {"cmdClose", 5040, 1250},
+                                  {"cmdProfileView", 6390, 1250}};
     for (const ButtonPlace &place : places) {
         auto *b = findChild<QPushButton *>(QString::fromLatin1(place.name), Qt::FindDirectChildrenOnly);
-        QRect r = TwipsRect(place.left, kButtonTopTwips, 1250, 330, this);
+        QRect r = TwipsRect(place.left, kButtonTopTwips, place.width, 330, this);
         r.translate(extraWidth / 2, extraHeight);
         b->setGeometry(r);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace sluvara {
 
@@ -46,6 +47,8 @@ Axis NiceAxis(double low, double high)
             break;
         }
     Axis axis;
+    if (!std::isfinite(step) || step <= 0)
+        return axis;
     axis.step = step;
     axis.low = std::floor(low / step + 1e-9) * step;
     axis.high = std::ceil(high / step - 1e-9) * step;
@@ -54,6 +57,19 @@ Axis NiceAxis(double low, double high)
         ++decimals;
     axis.decimals = std::min(decimals, 6);
     return axis;
+}
+
+// The tick values from `from` up to `to`, counted rather than summed, so that
+// a step below the values' precision cannot loop for ever.
+std::vector<double> Ticks(double from, double to, double step)
+{
+    std::vector<double> ticks;
+    if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to))
+        return ticks;
+    const double count = std::floor((to - from) / step + 1e-6);
+    for (int i = 0; i <= std::min(count, 100.0); ++i)
+        ticks.push_back(from + i * step);
+    return ticks;
 }
 
 bool IsDark(const QPalette &palette)
@@ -239,7 +255,7 @@ ProfileView::Frame ProfileView::frameFor(const QRectF &canvas) const
     f.y = NiceAxis(yLow - pad, yHigh + pad);
 
     double labelWidth = 0;
-    for (double v = f.y.low; v <= f.y.high + f.y.step / 2; v += f.y.step)
+    for (double v : Ticks(f.y.low, f.y.high, f.y.step))
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::number(v, 'f', f.y.decimals)));
     const double left = canvas.left() + f.lineHeight * 1.6 + labelWidth + 6;
     const double top = canvas.top() + f.titleHeight * 1.6 + f.lineHeight;
@@ -294,7 +310,7 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
 
     // Grid and ticks.
     painter.setPen(Pen(c.grid, 1));
-    for (double v = f.y.low; v <= f.y.high + f.y.step / 2; v += f.y.step) {
+    for (double v : Ticks(f.y.low, f.y.high, f.y.step)) {
         const double y = f.py(v);
         painter.setPen(Pen(c.grid, 1));
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
@@ -303,7 +319,7 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(std::abs(v) < f.y.step / 1e6 ? 0.0 : v, 'f', f.y.decimals));
     }
     const Axis xTicks = NiceAxis(f.x.low, f.x.high);
-    for (double v = xTicks.low; v <= f.x.high + xTicks.step / 1e6; v += xTicks.step) {
+    for (double v : Ticks(xTicks.low, f.x.high, xTicks.step)) {
         if (v < f.x.low - xTicks.step / 1e6)
             continue;
         const double x = f.px(v);

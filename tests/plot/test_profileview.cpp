@@ -49,6 +49,7 @@ private slots:
     void shapesAndControls_data();
     void shapesAndControls();
     void valuesUnderTheMouse();
+    void oddValuesStillDraw();
     void followsTheApplicationPalette();
     void plotWindowGrowsWithItsViews();
 };
@@ -147,6 +148,28 @@ void TestProfileView::valuesUnderTheMouse()
     QCOMPARE(view.hoverText(), QString());
 }
 
+// Values an edited file may hold: none of them may hang or break the drawing.
+void TestProfileView::oddValuesStillDraw()
+{
+    ProfileRecord record = WorkedTrapezoid();
+    record.inputs.invertSlope = "1e400";
+    record.outputs.criticalDepth = "1e400";
+    record.rows = {{"100000000000000000000.00", "1.00", "1.10", "1", "1", "1", "1"},
+                   {"100000000000000000000.01", "1.00", "1.10", "1", "1", "1", "1"},
+                   {"1e400", "1", "1", "1", "1", "1", "1"}};
+    const LongitudinalProfile p = LongitudinalFromRecord(record);
+    QCOMPARE(p.stations.size(), std::size_t(2));
+    QCOMPARE(p.slope, 0.0);
+    QCOMPARE(p.criticalDepth, std::nullopt);
+    ProfileView view;
+    view.setProfile(p);
+    view.resize(300, 200);
+    QCOMPARE(view.image().size(), QSize(300, 200));
+    view.setProfile({});
+    QCOMPARE(view.image().size(), QSize(300, 200));
+    QCOMPARE(view.stationAt(QPointF(150, 100)), -1);
+}
+
 void TestProfileView::followsTheApplicationPalette()
 {
     const QPalette original = QApplication::palette();
@@ -186,7 +209,11 @@ void TestProfileView::plotWindowGrowsWithItsViews()
     QCOMPARE(w.cmdSavePicture->text(), QString("&Save Picture…"));
     QCOMPARE(w.cmdProfileView->text(), QString("Pro&file View"));
     // The two new buttons stand either side of the three, in the same row and steps.
-    QCOMPARE(w.cmdSavePicture->geometry(), w.cmdPrint->geometry().translated(-90, 0));
+    const int gap = w.cmdPrint->geometry().left() - w.cmdSavePicture->geometry().right();
+    QVERIFY(gap >= 6 && gap <= 8);  // 100 twips, as between the others
+    QCOMPARE(w.cmdSavePicture->geometry().top(), w.cmdPrint->geometry().top());
+    QVERIFY(w.cmdSavePicture->fontMetrics().horizontalAdvance(w.cmdSavePicture->text().remove('&'))
+            < w.cmdSavePicture->width() - 16);
     QCOMPARE(w.cmdProfileView->geometry(), w.cmdClose->geometry().translated(90, 0));
 
     w.show();
