@@ -18,7 +18,7 @@ class PlotPicture;
 
 enum class PlotFileFormat { Png, Svg, Pdf };
 
-// The described graph (the default) or the longitudinal profile.
+// The graph of the five curves (the default) or the longitudinal profile.
 enum class PlotView { Graph, Profile };
 
 // From the file name's extension (any case); nullopt for anything else.

@@ -245,8 +245,8 @@ void MainWindow::buildMenus()
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     hint(help, "For Help select Contents or Press F1.");
-    // Shown in the menu; the key itself is taken by HelpKeyFilter below, in
-    // every window.
+    // Shown in the menu; in the other windows and in dialogs HelpKeyFilter
+    // below takes the key.
     item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents)
         ->setShortcut(QKeySequence(Qt::Key_F1));
     item(help, "mnuAbout", tr("&About"), &MainWindow::About);

@@ -97,7 +97,7 @@ public:
     // Column widths last set by InitProfileTable, in twips.
     const std::vector<int> &columnWidthsTwips() const { return m_columnWidths; }
 
-    // --- Beside the described window -----------------------------------
+    // --- Settings, files from outside, units ----------------------------
 
     // Remembers the recent files, the file dialogs' last folder and the
     // window's size and place in `settings`, and restores them now. Without

@@ -165,7 +165,7 @@ void TestDesktop::unitLabels()
     // The side's unit goes with the side field.
     const bool sideShown = shape != 2 && shape != 3;
     QCOMPARE(w.label("unitSlope")->isVisibleTo(w.window.get()), sideShown);
-    // The described captions are untouched.
+    // The captions beside the fields are untouched.
     QCOMPARE(w.label("lblSides")->text(), shape == 4 ? (si ? QString("Side Height, m") : QString("Side Height, ft"))
                                                       : QString("Side Slope, m"));
 }
