@@ -9,11 +9,13 @@
 #include "plot/plotwindow.h"
 #include "plot/profileview.h"
 #include "ui/profiletablemodel.h"
+#include "ui/qtuserprompts.h"
 #include "ui/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -123,6 +125,7 @@ private slots:
 
     void exportTableWritesTheCsvOfShow();
     void exportTableRefusals();
+    void exportDialogs();
 
     void plotWindowSavesTheViewOnDisplay();
     void gridSelectionFollowsThePalette();
@@ -572,6 +575,35 @@ void TestDesktop::exportTableRefusals()
     QCOMPARE(w.prompts->titles(), QStringList{"Save Error"});
     QVERIFY(!QFile::exists(missing));
     QVERIFY(!w.prompts->busy);
+}
+
+// The real dialogs of Export Table and Save Picture, as configured.
+void TestDesktop::exportDialogs()
+{
+    QTemporaryDir dir;
+    auto table = QtUserPrompts::makeExportDialog(QtUserPrompts::ExportKind::Table,
+                                                 dir.filePath("worked.csv"), nullptr);
+    QCOMPARE(table->windowTitle(), QString("Export Table"));
+    QCOMPARE(table->nameFilters(), QStringList{"CSV Files (*.csv)"});
+    QCOMPARE(table->defaultSuffix(), QString("csv"));
+    QCOMPARE(table->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(!table->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(QDir(table->directory()).absolutePath(), QDir(dir.path()).absolutePath());
+
+    auto picture = QtUserPrompts::makeExportDialog(QtUserPrompts::ExportKind::Picture, dir.path(), nullptr);
+    QCOMPARE(picture->windowTitle(), QString("Save Picture"));
+    QCOMPARE(picture->nameFilters(),
+             (QStringList{"PNG Pictures (*.png)", "SVG Drawings (*.svg)", "PDF Documents (*.pdf)"}));
+    QCOMPARE(picture->defaultSuffix(), QString("png"));
+    QCOMPARE(QDir(picture->directory()).absolutePath(), QDir(dir.path()).absolutePath());
+    emit picture->filterSelected("PDF Documents (*.pdf)");
+    QCOMPARE(picture->defaultSuffix(), QString("pdf"));
+    emit picture->filterSelected("SVG Drawings (*.svg)");
+    QCOMPARE(picture->defaultSuffix(), QString("svg"));
+
+    // The profile dialogs start in a remembered folder as they do at a name.
+    auto open = QtUserPrompts::makeFileDialog(false, dir.path(), nullptr);
+    QCOMPARE(QDir(open->directory()).absolutePath(), QDir(dir.path()).absolutePath());
 }
 
 void TestDesktop::plotWindowSavesTheViewOnDisplay()
