@@ -276,6 +276,7 @@ void TestDesktop::shortcutsRunTheirCommands()
     auto recording = std::make_unique<RecordingPrompts>();
     RoutingWindow w(std::move(recording));
     w.show();
+    w.activateWindow();  // a bare X server has no window manager to do it
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.ChooseChannelType(1);
     QLineEdit *xl = w.field(QStringLiteral("txtXL"));
@@ -309,6 +310,7 @@ void TestDesktop::ctrlReturnComputesFromAField()
 {
     WindowFixture w;
     w->show();
+    w->activateWindow();  // a bare X server has no window manager to do it
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.typeWorkedTrapezoid();
     QLineEdit *q = w.field("txtQ");
@@ -325,6 +327,7 @@ void TestDesktop::tabLeavesTheTable()
 {
     WindowFixture w;
     w->show();
+    w->activateWindow();  // a bare X server has no window manager to do it
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.typeWorkedTrapezoid();
     w->Compute();
