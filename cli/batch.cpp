@@ -11,6 +11,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace sluvara::cli {
@@ -47,6 +50,12 @@ int UsageError(const std::string &what)
 
 int RunBatch(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // One malloc arena per thread keeps what each freed (an outlier row and
+    // its output), so memory would grow with --jobs; a few shared arenas
+    // keep the peak flat.
+    mallopt(M_ARENA_MAX, 4);
+#endif
     const char *path = nullptr;
     BatchOptions options;
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -127,6 +136,10 @@ int RunBatch(int argc, char *argv[])
         }
         return UsageError("the input has no header line");
     }
+    if (headerRecord.tooLong)
+        return UsageError("the header line is too long: more than " +
+                          std::to_string(CsvReader::kMaxRecordBytes) + " bytes or " +
+                          std::to_string(CsvReader::kMaxFields) + " fields");
     std::string error;
     const std::optional<BatchHeader> header = ParseBatchHeader(headerRecord, error);
     if (!header)
@@ -147,6 +160,10 @@ int RunBatch(int argc, char *argv[])
                      summary.cases);
         return kExitUsage;
     }
+    if (reader.abandoned())
+        std::fprintf(stderr, "sluvara-cli batch: case %lld has no line end within %zu bytes; "
+                             "the rest of the input is not read\n",
+                     summary.cases, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
         std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
                      std::strerror(summary.writeErrno));

@@ -35,6 +35,12 @@ constexpr std::size_t kChunkCases = 128;
 constexpr std::size_t kMinChunkCases = 16;
 constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
+// However large the rows (a chunk holds at least one, up to 1 MiB), the
+// chunks in flight stay under this many bytes, each counted as its rows and
+// their output's worst case (json escapes a byte in up to six): the reader
+// waits for the writer.
+constexpr std::size_t kBytesInFlight = 128 << 20;
+constexpr std::size_t kOutputPerRowByte = 7;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
 constexpr std::size_t kKeptFields = 64;
@@ -69,6 +75,7 @@ struct Chunk {
     long long firstCase = 0;  // 1-based number of records[0]
     std::vector<CsvRecord> records;
     std::size_t count = 0;
+    std::size_t bytes = 0;  // what its rows hold
     std::string out, err;
     long long bad = 0;
 };
@@ -96,9 +103,27 @@ bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase,
             bytes += record.fields[i].size();
         ++chunk.count;
     }
+    chunk.bytes = bytes;
     chunk.firstCase = nextCase;
     nextCase += static_cast<long long>(chunk.count);
     return chunk.count > 0;
+}
+
+// Gives back the storage an outlier row or its output left in a slot, so
+// that a free slot holds little.
+void TrimChunk(Chunk &chunk)
+{
+    if (chunk.out.capacity() > kKeptOutputBytes)
+        std::string().swap(chunk.out);
+    if (chunk.err.capacity() > kKeptOutputBytes)
+        std::string().swap(chunk.err);
+    for (CsvRecord &record : chunk.records) {
+        if (record.fields.size() > kKeptFields)
+            std::vector<std::string>().swap(record.fields);
+        for (std::string &field : record.fields)
+            if (field.capacity() > kKeptFieldBytes)
+                std::string().swap(field);
+    }
 }
 
 void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk)
@@ -171,10 +196,13 @@ public:
             Chunk &chunk = slot(seq);
             {
                 std::unique_lock lock(m_mutex);
-                m_freed.wait(lock, [&] { return chunk.state == Chunk::State::Free; });
+                m_freed.wait(lock, [&] {
+                    return chunk.state == Chunk::State::Free && m_bytesInFlight < kBytesInFlight;
+                });
             }
             const bool any = !m_stop.load() && FillChunk(reader, chunk, nextCase, m_chunkCases);
             std::lock_guard lock(m_mutex);
+            m_bytesInFlight += kOutputPerRowByte * chunk.bytes;
             if (!any) {
                 m_inputEnded = true;
                 m_filledCount = seq;
@@ -234,8 +262,10 @@ private:
                 m_summary.writeErrno = errno;
                 m_stop.store(true);  // the reader stops; what is in flight drains unwritten
             }
+            TrimChunk(chunk);
             std::lock_guard lock(m_mutex);
             chunk.state = Chunk::State::Free;
+            m_bytesInFlight -= kOutputPerRowByte * chunk.bytes;
             m_freed.notify_one();
         }
     }
@@ -254,6 +284,7 @@ private:
     long long m_filledCount = 0;
     long long m_nextToCompute = 0;
     bool m_inputEnded = false;
+    std::size_t m_bytesInFlight = 0;
     std::atomic<bool> m_stop{false};
 
     BatchSummary m_summary;  // the writer's, read after it is joined

@@ -15,9 +15,12 @@ enum ExitStatus {
 };
 
 int RunCompute(int argc, char *argv[]);
+int RunAnalyze(int argc, char *argv[]);
 int RunShow(int argc, char *argv[]);
 int RunReport(int argc, char *argv[]);
 int RunPlot(int argc, char *argv[]);
 int RunBatch(int argc, char *argv[]);
+int RunDesign(int argc, char *argv[]);
+int RunRating(int argc, char *argv[]);
 
 }  // namespace sluvara::cli

@@ -28,6 +28,8 @@ CaseResult ComputeCase(const CaseInput &input)
     ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, table);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
+    result.inputs = command.inputs;
+    result.trace = command.trace;
     if (command.cleared)
         profile.rows = table.stations();
 

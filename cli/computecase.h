@@ -26,6 +26,10 @@ struct CaseResult {
     CaseOutcome outcome = CaseOutcome::Computed;
     ProfileRecord profile;                // the fields after Compute, outputs, stations so far
     std::optional<Message> message;       // what the window would have shown
+    // The inputs as Compute read them and what the computation held, once
+    // the checks passed and a shape was chosen (for the analysis).
+    std::optional<ProfileInputs> inputs;
+    ProfileTrace trace;
 };
 
 // The numeric test of every field first (in tab order; "Input Error"), then

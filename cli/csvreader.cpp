@@ -44,6 +44,27 @@ bool CsvReader::fill()
     }
 }
 
+// Windows editors put EF BB BF before the first byte; a pipe may hand over
+// fewer than three bytes at first.
+void CsvReader::skipByteOrderMark()
+{
+    m_atStart = false;
+    while (m_end - m_pos < 3 && !m_eof) {
+        const ssize_t n = ::read(m_fd, m_buffer.get() + m_end, kBlockBytes - m_end);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_readError = n < 0;
+            if (m_pos == m_end)
+                m_eof = true;  // fill() would find nothing more
+            break;
+        }
+        m_end += static_cast<std::size_t>(n);
+    }
+    if (m_end - m_pos >= 3 && std::memcmp(m_buffer.get() + m_pos, "\xEF\xBB\xBF", 3) == 0)
+        m_pos += 3;
+}
+
 int CsvReader::peek()
 {
     if (m_pos == m_end && !fill())
@@ -53,6 +74,8 @@ int CsvReader::peek()
 
 bool CsvReader::next(CsvRecord &record)
 {
+    if (m_atStart)
+        skipByteOrderMark();
     for (;;) {
         record.clear();
         if (m_skipLineFeed) {
@@ -65,6 +88,7 @@ bool CsvReader::next(CsvRecord &record)
         record.line = m_line;
 
         std::size_t bytes = 0;
+        std::size_t skipped = 0;  // bytes dropped once the record was too long
         auto startField = [&record]() -> std::string & {
             if (record.fields.size() == record.size)
                 record.fields.emplace_back();
@@ -73,9 +97,12 @@ bool CsvReader::next(CsvRecord &record)
             return field;
         };
         auto append = [&](std::string &field, const char *from, std::size_t count) {
-            if (record.tooLong)
+            if (record.tooLong) {
+                skipped += count;
                 return;
+            }
             if (bytes + count > kMaxRecordBytes) {
+                skipped += bytes + count - kMaxRecordBytes;
                 count = kMaxRecordBytes - bytes;
                 record.tooLong = true;
             }
@@ -88,6 +115,14 @@ bool CsvReader::next(CsvRecord &record)
         bool quoted = false;
         bool emptyLine = true;
         for (;;) {
+            if (skipped > kMaxSkippedBytes) {
+                // No line end in sight: this record is the input's last.
+                record.tooLong = true;
+                m_abandoned = true;
+                m_eof = true;
+                m_pos = m_end = 0;
+                break;
+            }
             if (m_pos == m_end && !fill()) {
                 record.unclosedQuote = quoted;
                 break;
@@ -125,10 +160,12 @@ bool CsvReader::next(CsvRecord &record)
                 continue;
             ++m_pos;
             if (*q == ',') {
-                if (record.size == kMaxFields)
+                if (record.size == kMaxFields) {
                     record.tooLong = true;  // later fields go nowhere
-                else
+                    ++skipped;
+                } else {
                     field = &startField();
+                }
                 atFieldStart = true;
                 emptyLine = false;
             } else if (*q == '"') {

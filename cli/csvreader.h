@@ -1,6 +1,7 @@
 // A streaming reader of comma-separated records (RFC 4180): quoted fields may
 // hold commas, doubled quotes, CR LF and LF; records end in CR LF, LF or a
-// lone CR. Bytes pass through untouched, so UTF-8 stays UTF-8.
+// lone CR. Bytes pass through untouched, so UTF-8 stays UTF-8; a UTF-8 byte
+// order mark at the very start is dropped (quotes after it still open a field).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,10 @@ public:
     // quote cannot swallow the whole input into memory.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
     static constexpr std::size_t kMaxFields = 4096;
+    // The rest of a record that is too long is skipped up to its line end,
+    // but no further than this: input with no line end in sight (/dev/zero,
+    // an endless quoted field) is abandoned there, so a batch always ends.
+    static constexpr std::size_t kMaxSkippedBytes = 64 << 20;
 
     // Reads from the file descriptor `fd` (not owned) in large blocks, taking
     // whatever a pipe has ready rather than waiting for a full block.
@@ -37,10 +42,14 @@ public:
     bool next(CsvRecord &record);
 
     bool readError() const { return m_readError; }
+    // True once a record had no line end within kMaxSkippedBytes: that
+    // record was the last one read.
+    bool abandoned() const { return m_abandoned; }
 
 private:
     bool fill();
     int peek();
+    void skipByteOrderMark();
 
     int m_fd;
     std::unique_ptr<char[]> m_buffer;
@@ -49,6 +58,8 @@ private:
     bool m_eof = false;
     bool m_readError = false;
     bool m_skipLineFeed = false;  // a record ended on CR; a LF right after belongs to it
+    bool m_atStart = true;
+    bool m_abandoned = false;
     long m_line = 1;
 };
 

@@ -11,10 +11,13 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  compute   compute one profile from the seven input texts\n"
+    "  analyze   the profile's type, section properties, accuracy and jump\n"
     "  show      read a profile file (.flo) as Open does and print it\n"
     "  report    write the printed report of a profile file as a PDF\n"
     "  plot      render the plot of a profile file (png, svg or pdf)\n"
     "  batch     compute many profiles from a CSV file\n"
+    "  design    solve uniform flow for one unknown, or size a pipe\n"
+    "  rating    normal and critical depths over a series of discharges\n"
     "\n"
     "'sluvara-cli COMMAND --help' describes a command's options.\n";
 
@@ -30,6 +33,8 @@ int main(int argc, char *argv[])
     const char *command = argv[1];
     if (std::strcmp(command, "compute") == 0)
         return RunCompute(argc, argv);
+    if (std::strcmp(command, "analyze") == 0)
+        return RunAnalyze(argc, argv);
     if (std::strcmp(command, "show") == 0)
         return RunShow(argc, argv);
     if (std::strcmp(command, "report") == 0)
@@ -38,6 +43,10 @@ int main(int argc, char *argv[])
         return RunPlot(argc, argv);
     if (std::strcmp(command, "batch") == 0)
         return RunBatch(argc, argv);
+    if (std::strcmp(command, "design") == 0)
+        return RunDesign(argc, argv);
+    if (std::strcmp(command, "rating") == 0)
+        return RunRating(argc, argv);
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         std::fputs(kUsage, stdout);
         return kExitOk;

@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 
-#include <QSaveFile>
+#include "files/savefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,31 +41,16 @@ void PrintProblem(std::string_view command, std::string_view problem)
 
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path)
 {
-    if (path.isEmpty() || path == QLatin1String("-")) {
-        errno = 0;
-        const bool written = std::fwrite(data.data(), 1, data.size(), stdout) == data.size();
-        if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
-            const int error = errno;
-            return "cannot write to standard output: " +
-                   std::string(error != 0 ? std::strerror(error) : "write error");
-        }
+    const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+    if (path.isEmpty()) {
+        const SaveOutcome outcome = SaveFileAtomically(QStringLiteral("-"), bytes);
+        if (!outcome.saved)
+            return "cannot write to standard output: " + outcome.error.toStdString();
         return std::nullopt;
     }
-
-    QSaveFile file(path);
-    const auto failure = [&file, &path]() {
-        return "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure();
-    const auto size = static_cast<qint64>(data.size());
-    if (file.write(data.data(), size) != size) {
-        std::string description = failure();
-        file.cancelWriting();
-        return description;
-    }
-    if (!file.commit())
-        return failure();
+    const SaveOutcome outcome = SaveFileAtomically(path, bytes);
+    if (!outcome.saved)
+        return "cannot write " + path.toStdString() + ": " + outcome.error.toStdString();
     return std::nullopt;
 }
 

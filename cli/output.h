@@ -24,9 +24,10 @@ void PrintMessage(const Message &message, std::string_view prefix = {});
 // "sluvara-cli COMMAND: problem" on standard error.
 void PrintProblem(std::string_view command, std::string_view problem);
 
-// Writes `data` to standard output when `path` is empty or "-", otherwise
-// replaces the file at `path` atomically (QSaveFile: a failed write leaves an
-// earlier file as it was). Returns the failure's description, or nullopt.
+// Writes `data` to standard output when `path` is empty or "-", otherwise to
+// `path` through SaveFileAtomically (a failed write leaves an earlier file as
+// it was; a device or FIFO is written in place). Returns the failure's
+// description with the system's reason, or nullopt.
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path);
 
 // Drawing needs a GUI application but no display: chooses the offscreen

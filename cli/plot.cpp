@@ -5,6 +5,7 @@
 
 #include "engine/messages.h"
 #include "files/floformat.h"
+#include "files/savefile.h"
 #include "plot/plotdata.h"
 #include "plot/plotexport.h"
 
@@ -96,13 +97,13 @@ int RunPlot(int argc, char *argv[])
     }
 
     // Unlike Open, a file that cannot be read is named with the system's reason.
-    QFile file(*profileFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintProblem("plot", "cannot read " + file.fileName().toStdString() + ": "
-                                 + file.errorString().toStdString());
+    QString reason;
+    const std::optional<QByteArray> bytes = ReadWholeFile(*profileFile, kMaxProfileFileBytes, &reason);
+    if (!bytes && !reason.isEmpty()) {
+        PrintProblem("plot", "cannot read " + profileFile->toStdString() + ": " + reason.toStdString());
         return kExitRefused;
     }
-    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(file.readAll());
+    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes.value_or(QByteArray()));
     if (!profile)
         return kExitRefused;
     if (!HoldsProfile(*profile)) {

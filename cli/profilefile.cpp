@@ -22,7 +22,7 @@ std::optional<ProfileRecord> ProfileOrSay(FloReadResult read)
 
 std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path)
 {
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
     return ProfileOrSay(bytes ? ReadProfileFile(*bytes) : FloReadResult{});
 }
 

@@ -4,15 +4,16 @@
 #include "cli/profilefile.h"
 
 #include "files/floformat.h"
+#include "files/savefile.h"
 #include "report/profilereport.h"
 
+#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <string>
@@ -73,14 +74,11 @@ int RunReport(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     const QString target = parser.value(output);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
-        return kExitOutputFailed;
-    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     std::optional<QString> failure;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
         writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
                                          QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
@@ -93,12 +91,12 @@ int RunReport(int argc, char *argv[])
         failure = PrintProfileReport(writer, pages, *profile, run);
     }
     if (failure) {
-        file.cancelWriting();
         PrintMessage(messages::PrintError(failure->toStdString()));
         return kExitOutputFailed;
     }
-    if (!file.commit()) {
-        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + file.errorString().toStdString());
+    // The whole PDF is made first: the file is replaced only once it is written whole.
+    if (const SaveOutcome saved = SaveFileAtomically(target, pdf.data()); !saved.saved) {
+        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + saved.error.toStdString());
         return kExitOutputFailed;
     }
     return kExitOk;

@@ -84,7 +84,9 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
         return result;
     }
 
+    result.inputs = inputs;
     ProfileRun run = ComputeProfile(shape, inputs, table);
+    result.trace = run.trace;
     result.outputs = std::move(run.outputs);
     if (run.controlDepthText)
         result.fields.controlDepth = *run.controlDepthText;

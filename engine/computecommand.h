@@ -19,6 +19,10 @@ struct ComputeCommandResult {
     // The one message to show, if any: a refusal, "Channel Type Unknown",
     // "Unknown error" or the computation's "Invalid Channel Geometry".
     std::optional<Message> message;
+    // The inputs as Compute read them, before the computation replaced a zero
+    // control depth; set once the checks passed and a shape was chosen.
+    std::optional<ProfileInputs> inputs;
+    ProfileTrace trace;
 };
 
 ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,

@@ -150,6 +150,17 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
     const double s = upstream ? 1.0 : -1.0;
     run.outputs.control = upstream ? "upstream" : "downstream";
     run.controlDepthText = Text(y0);
+    ProfileTrace &trace = run.trace;
+    trace.planned = true;
+    trace.yc = yc;
+    trace.yn = yn;
+    trace.y0 = y0;
+    trace.upstream = upstream;
+    // A station counts once its row is written whole.
+    auto traced = [&trace](float xs, float ys) {
+        if (trace.stationCount < ProfileTrace::kMaxStations)
+            trace.stations[static_cast<std::size_t>(trace.stationCount++)] = {xs, ys};
+    };
 
     auto capped = [&](float y) { return shape.capped && y > shape.cap ? shape.cap : y; };
 
@@ -159,6 +170,7 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
     float y = y0;
     Station first(y, geo, flow);
     WriteProfileRow(table, first, Q, x, y);
+    traced(x, y);
     // dx/dy at the previous station: the end of the previous double step.
     double ratioAtY = first.StepRatio();
     for (int j = 1; j <= N - 1; j += 2) {
@@ -176,12 +188,14 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
             const float yL = capped(Single(yEnd - back));
             Station last(yL, geo, flow);
             WriteProfileRow(table, last, Q, L, yL);
+            traced(L, yL);
             return;
         }
         y = yEnd;
         if (j == N - 1 && x < 0)
             x = L;
         WriteProfileRow(table, end, Q, x, y);
+        traced(x, y);
     }
 }
 

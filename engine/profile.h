@@ -52,12 +52,29 @@ struct ProfileOutputs {
     bool operator==(const ProfileOutputs &) const = default;
 };
 
+// The numbers behind the labels and rows, as the computation held them, for
+// what is worked out beside the profile. Filled as far as the computation got.
+struct ProfileTrace {
+    static constexpr int kMaxStations = 31;  // 1 + 60 / 2
+    struct Station {
+        float x = 0, y = 0;  // distance from the control section, depth
+    };
+
+    bool planned = false;   // the depths and the plan below were reached
+    float yc = 0, yn = 0;   // yn is 3 yc when So <= 0
+    float y0 = 0;           // the control depth used
+    bool upstream = false;  // where the control section lies
+    int stationCount = 0;
+    std::array<Station, kMaxStations> stations{};
+};
+
 // What one computation produced, besides the rows it wrote onto the table.
 // After a failure it holds everything written before it.
 struct ProfileRun {
     ProfileOutputs outputs;
     std::optional<std::string> controlDepthText;  // the control depth used, "0.00"
     std::optional<Message> failure;               // "Invalid Channel Geometry"
+    ProfileTrace trace;
 };
 
 // Runs the profile computation of `shape` (not None). Writes the stations onto

@@ -62,14 +62,19 @@ bool IsCompleteRow(const std::array<std::string, ProfileTable::kColumns> &row)
 // --- reading -------------------------------------------------------------
 
 // The lines of the file without their ends (CR LF or LF). Text after the
-// last line end is a line too; an empty piece after it is not.
-std::vector<std::string_view> SplitLines(std::string_view bytes)
+// last line end is a line too, but not a whole one: the file was cut short
+// there, and `cut` says so (an empty piece after it is no line, and spaces
+// alone are only trailing fill).
+std::vector<std::string_view> SplitLines(std::string_view bytes, bool &cut)
 {
     std::vector<std::string_view> lines;
+    cut = false;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        if (end == std::string_view::npos)
+            cut = line.find_first_not_of(' ') != std::string_view::npos;
+        else if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.push_back(line);
         if (end == std::string_view::npos)
@@ -278,8 +283,17 @@ FloReadResult ReadProfileFile(QByteArrayView bytes)
 {
     FloReadResult result;
     ProfileRecord &profile = result.profile;
-    const std::vector<std::string_view> lines =
-        SplitLines(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+    std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);  // the byte order mark of Windows editors
+    bool cut = false;
+    const std::vector<std::string_view> lines = SplitLines(text, cut);
+    // A value is never read from a line the file was cut inside: "English
+    // Units" cut short would read as SI, "190.55" as "19.00". Only the shape
+    // keyword (which must match whole) and the lines of fixed labels may lack
+    // their line end.
+    const std::size_t cutLine = cut ? lines.size() - 1 : lines.size();
+    const auto whole = [&](std::size_t line) { return line < lines.size() && line != cutLine; };
 
     if (lines.empty())
         return result;  // an empty file
@@ -291,33 +305,34 @@ FloReadResult ReadProfileFile(QByteArrayView bytes)
     profile.shape = *shape;
     result.reached = FloStage::Shape;
 
-    if (lines.size() < 2)
+    if (!whole(1))
         return result;
     profile.units = lines[1] == "English Units" ? UnitSystem::English : UnitSystem::SI;
     result.reached = FloStage::Units;
 
-    if (lines.size() < 3)
+    if (!whole(2))
         return result;
     // A lone CR inside the name could not be written back.
     profile.channelName = WithoutLineBreaks(DecodeText(lines[2]));
     result.reached = FloStage::Name;
 
     // Line 4 holds the input labels.
-    if (lines.size() < 5 || !ReadInputs(lines[4], *shape, profile.inputs)) {
+    if (!whole(4) || !ReadInputs(lines[4], *shape, profile.inputs)) {
         profile.inputs = {};
         return result;
     }
     result.reached = FloStage::Inputs;
 
     // Line 6 holds the output labels.
-    if (lines.size() < 7 || !ReadOutputs(lines[6], profile.outputs)) {
+    if (!whole(6) || !ReadOutputs(lines[6], profile.outputs)) {
         profile.outputs = {};
         return result;
     }
     result.reached = FloStage::Outputs;
 
-    // Line 8 is empty, line 9 holds the column headings.
-    if (lines.size() < 9 || !ReadRows(lines, 9, profile.rows)) {
+    // Line 8 is empty, line 9 holds the column headings; a file that ends
+    // inside a table row is refused.
+    if (lines.size() < 9 || (cut && cutLine >= 9) || !ReadRows(lines, 9, profile.rows)) {
         profile.rows.clear();
         return result;
     }

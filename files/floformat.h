@@ -54,9 +54,16 @@ struct FloReadResult {
     bool reachedStage(FloStage stage) const { return reached >= stage; }
 };
 
-// Reads the bytes of a profile file. Line ends may be CR LF or LF alone. The
-// channel name is taken as UTF-8 when its bytes are valid UTF-8 and as
-// Windows-1252 otherwise; everything in the returned record is UTF-8.
+// A profile file is a few kilobytes; Open reads no more than this and
+// refuses a larger file.
+inline constexpr qint64 kMaxProfileFileBytes = 1 << 20;
+
+// Reads the bytes of a profile file. Line ends may be CR LF or LF alone, and
+// a UTF-8 byte order mark may come first. Text after the last line end is not
+// a whole line: a file cut short inside a line that holds a value is refused,
+// never read with a shortened value. The channel name is
+// taken as UTF-8 when its bytes are valid UTF-8 and as Windows-1252
+// otherwise; everything in the returned record is UTF-8.
 FloReadResult ReadProfileFile(QByteArrayView bytes);
 
 // The message Open shows for a failure (nullopt for None).

@@ -341,6 +341,31 @@ std::string StationsCsv(const ProfileRecord &profile)
     return out;
 }
 
+namespace {
+
+// `text` without control characters (C0, DEL and the C1 range of UTF-8): a
+// file's channel name must not move the cursor, retitle or clear the
+// terminal it is shown on.
+std::string WithoutControls(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+}  // namespace
+
 std::string ProfileText(const ProfileRecord &profile)
 {
     std::string out;
@@ -353,7 +378,7 @@ std::string ProfileText(const ProfileRecord &profile)
     out += "\nUnits:         ";
     out += si ? "SI (metres, cubic metres per second)" : "English (feet, cubic feet per second)";
     out += "\nChannel name:  ";
-    out += profile.channelName;
+    out += WithoutControls(profile.channelName);
     out += "\n\nInputs\n";
 
     const FieldTexts &in = profile.inputs;
@@ -373,7 +398,7 @@ std::string ProfileText(const ProfileRecord &profile)
     AppendLine(out, "Normal Area", o.normalArea);
     AppendLine(out, "Critical Depth", o.criticalDepth);
     AppendLine(out, "Critical Area", o.criticalArea);
-    AppendLine(out, "Control", o.control);
+    AppendLine(out, "Control", WithoutControls(o.control));
 
     out += "\nStations: ";
     out += std::to_string(profile.rows.size());

@@ -25,10 +25,11 @@ PlotController::~PlotController()
     delete m_dialog.data();  // null when its parent has taken it already
 }
 
-void PlotController::setPrinting(QPrinter *printer, ChoosePrint choosePrint)
+void PlotController::setPrinting(QPrinter *printer, ChoosePrint choosePrint, CheckPrintJob checkJob)
 {
     m_printer = printer;
     m_choosePrint = std::move(choosePrint);
+    m_checkJob = std::move(checkJob);
 }
 
 void PlotController::setPictureSaving(ChoosePicturePath choosePath)
@@ -128,8 +129,19 @@ void PlotController::ApplyPlotSetup(Graph &graph, bool redraw)
 
 void PlotController::Print(PlotWindow &window)
 {
-    if (m_printer)
-        PrintPlot(window.currentPicture(), *m_printer, m_choosePrint);
+    if (!m_printer)
+        return;
+    bool sent = false;
+    const ChoosePrint choose = [this, &sent](QPrinter &printer) {
+        const std::optional<int> copies = m_choosePrint ? m_choosePrint(printer) : std::nullopt;
+        sent = copies.has_value();
+        return copies;
+    };
+    std::optional<QString> failure = PrintPlot(window.currentPicture(), *m_printer, choose);
+    if (!failure && sent && m_checkJob)
+        failure = m_checkJob(*m_printer);
+    if (failure && m_showMessage)
+        m_showMessage(messages::PrintError(failure->toStdString()));
 }
 
 void PlotController::SavePicture(PlotWindow &window)

@@ -35,8 +35,9 @@ public:
     ~PlotController() override;
 
     // The shared printer and the print dialog on it. Without them, Print
-    // does nothing.
-    void setPrinting(QPrinter *printer, ChoosePrint choosePrint);
+    // does nothing. `checkJob` asks the print system, after a job was sent,
+    // whether it took it; a failure shows "Print Error" with its reason.
+    void setPrinting(QPrinter *printer, ChoosePrint choosePrint, CheckPrintJob checkJob = {});
 
     // The file dialog of Save Picture: a .png, .svg or .pdf path, or nullopt
     // when cancelled. `suggestedName` is the file name to offer. Without it,
@@ -97,6 +98,7 @@ private:
     GraphFactory m_graphFactory;
     QPrinter *m_printer = nullptr;
     ChoosePrint m_choosePrint;
+    CheckPrintJob m_checkJob;
     ChoosePicturePath m_choosePicturePath;
     QPointer<PlotSetupDialog> m_dialog;
     QPointer<PlotWindow> m_customizing;

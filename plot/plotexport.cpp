@@ -126,8 +126,12 @@ std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QStr
         graph->widget()->resize(size);
         bytes = PictureFileBytes(*graph, format, size, title);
     }
-    if (!bytes || !SaveFileAtomically(path, *bytes).saved)
-        return "cannot write " + path.toStdString();
+    if (!bytes)
+        return "cannot draw " + path.toStdString();
+    // Written by the one atomic writer: a failed write never costs an earlier file.
+    const SaveOutcome saved = SaveFileAtomically(path, *bytes);
+    if (!saved.saved)
+        return "cannot write " + path.toStdString() + ": " + saved.error.toStdString();
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "plot/graph.h"
 #include "plot/plotwindow.h"
+#include "report/printjob.h"
 #include "widgets/twips.h"
 
 #include <QCoreApplication>
@@ -56,14 +57,14 @@ bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &targ
     return painter.end();
 }
 
-void PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint)
+std::optional<QString> PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint)
 {
     if (!choosePrint)
-        return;
+        return std::nullopt;
     try {
         const std::optional<int> chosen = choosePrint(printer);
         if (!chosen)
-            return;
+            return std::nullopt;
         const int copies = *chosen > 0 ? *chosen : 1;
         // The copies are drawn here, one page each; the printer must not
         // multiply them again.
@@ -71,10 +72,14 @@ void PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &chooseP
         QCoreApplication::processEvents();
 
         const QRectF target = PlotPrintRectOn(printer, {kGraphWidthTwips, kGraphHeightTwips});
-        DrawPlotCopies(printer, graph, target, copies, [&printer] { return printer.newPage(); },
-                       [] { QCoreApplication::processEvents(); });
-    } catch (const std::exception &) {
-        // A failed print ends without a message.
+        return RunPrintJob(printer, [&](QPagedPaintDevice &device, PageControl &pages) -> std::optional<QString> {
+            if (!DrawPlotCopies(device, graph, target, copies, [&pages] { return pages.newPage(); },
+                                [] { QCoreApplication::processEvents(); }))
+                return pages.failureDescription();
+            return std::nullopt;
+        });
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
     }
 }
 

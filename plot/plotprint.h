@@ -4,6 +4,7 @@
 
 #include <QPageLayout>
 #include <QRectF>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -40,8 +41,14 @@ bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &targ
                     const std::function<bool()> &newPage,
                     const std::function<void()> &processEvents);
 
-// The Print command of the plot window. Cancelling the dialog or any failure
-// ends it without a message.
-void PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint);
+// After a job was sent to a real printer: why the print system refused it,
+// or nullopt.
+using CheckPrintJob = std::function<std::optional<QString>(QPrinter &)>;
+
+// The Print command of the plot window. Cancelling the dialog ends it
+// silently; otherwise the description of a failure (a PDF file that could not
+// be written, a printer that failed), or nullopt when printed. A PDF file is
+// replaced only once the whole plot is written.
+std::optional<QString> PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint);
 
 }  // namespace sluvara

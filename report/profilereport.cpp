@@ -1,6 +1,7 @@
 #include "report/profilereport.h"
 
 #include "engine/shapes.h"
+#include "report/printjob.h"
 
 #include <QPrinter>
 
@@ -132,10 +133,9 @@ std::optional<QString> PrintProfileReport(QPrinter &printer, const ProfileRecord
                                           const ReportRun &run)
 {
     printer.setCopyCount(1);
-    const QString file =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    PagedDevicePages pages(printer, file);
-    return PrintProfileReport(printer, pages, profile, run);
+    return RunPrintJob(printer, [&](QPagedPaintDevice &device, PageControl &pages) {
+        return PrintProfileReport(device, pages, profile, run);
+    });
 }
 
 }  // namespace sluvara

@@ -4,7 +4,9 @@
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "ui/aboutdialog.h"
+#include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
+#include "ui/designdialog.h"
 #include "ui/helpwindow.h"
 #include "ui/modcommon.h"
 #include "ui/profiletablemodel.h"
@@ -241,6 +243,8 @@ void MainWindow::buildMenus()
         ->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
                         QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
+    item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
+    item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -620,13 +624,14 @@ void MainWindow::NewProfile()
     ClearProfileTable();
     InitProfileTable();
     setProfileUnits(std::nullopt);
+    setAnalysisSource(std::nullopt);
 }
 
 void MainWindow::Compute()
 {
     try {
-        const ComputeCommandResult result =
-            RunComputeCommand(fieldTexts(), currentShape(), units(), m_table);
+        const FieldTexts typed = fieldTexts();
+        const ComputeCommandResult result = RunComputeCommand(typed, currentShape(), units(), m_table);
         setFieldTexts(result.fields);
         if (result.cleared) {
             ClearOutputLabels(m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth,
@@ -636,6 +641,10 @@ void MainWindow::Compute()
             selectDataBlock();
             setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
+        if (result.cleared)
+            setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
+                                                                          channelName().toStdString()})
+                                            : std::nullopt);
         if (result.message)
             m_prompts->showMessage(*result.message);
         // Every Compute that got as far as clearing the table ends with data
@@ -792,6 +801,27 @@ void MainWindow::About()
     AboutDialog dialog(this);
     m_prompts->runDialog(dialog);
     QCoreApplication::processEvents();
+}
+
+void MainWindow::OpenDesign()
+{
+    DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
+    connect(&dialog, &DesignDialog::useInProfile, this, [this](DesignQuantity quantity, const QString &text) {
+        const char *name = nullptr;
+        switch (quantity) {
+        case DesignQuantity::Discharge: name = "txtQ"; break;
+        case DesignQuantity::Size: name = "txtD"; break;
+        case DesignQuantity::ManningsN: name = "txtRN"; break;
+        case DesignQuantity::Slope: name = "txtSO"; break;
+        case DesignQuantity::Side: name = "txtSlope"; break;
+        case DesignQuantity::Depth: break;  // no input field holds a uniform depth
+        }
+        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr) {
+            target->setText(text);  // its own numeric rule runs on the change
+            target->setCursorPosition(0);
+        }
+    });
+    m_prompts->runDialog(dialog);
 }
 
 void MainWindow::Exit()

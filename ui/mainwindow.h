@@ -29,8 +29,10 @@ class QToolBar;
 
 namespace sluvara {
 
+class AnalysisWindow;
 class HelpWindow;
 class ProfileTableModel;
+struct AnalysisSource;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -130,6 +132,9 @@ public:
     // below the profile are left out. Empty when nothing is selected.
     QString selectedCellsText() const;
 
+    // frmAnalysis once Analysis... has opened it, else null.
+    AnalysisWindow *analysisWindow() const { return m_analysisWindow; }
+
 public slots:
     void NewProfile();
     void Compute();
@@ -145,6 +150,11 @@ public slots:
     // File > Export Table...: the stations as CSV, as `sluvara-cli show --format csv` prints them.
     virtual void ExportTable();
     void ClearRecentFiles();
+    // Profile > Analysis...: shows frmAnalysis (body in mainwindow_analysis.cpp).
+    void ShowAnalysis();
+    // Profile > Design...: uniform flow solved for one unknown; Use in
+    // Profile writes the value into the matching input field.
+    void OpenDesign();
 
     void ChooseChannelType(int index);
     void CustomChannelName();
@@ -191,12 +201,16 @@ private:
     void rebuildRecentMenu();
     // A dropped profile file, if the drag carries one.
     static QString droppedProfileFile(const QMimeData *mime);
+    // The profile on display changed: what the analysis works from.
+    void setAnalysisSource(const std::optional<AnalysisSource> &source);
 
     std::unique_ptr<UserPrompts> m_prompts;
     ProfileTable m_table;
     ProfileTableModel *m_model = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     HelpWindow *m_help = nullptr;
+    AnalysisWindow *m_analysisWindow = nullptr;
+    std::unique_ptr<AnalysisSource> m_analysisSource;  // none: no profile on display
 
     QString m_channelName;
     QString m_mainCaption;

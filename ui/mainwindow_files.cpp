@@ -3,6 +3,8 @@
 // command line, and what is remembered between runs.
 #include "ui/mainwindow.h"
 
+#include "ui/analysiswindow.h"
+
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "files/floformat.h"
@@ -74,7 +76,7 @@ void MainWindow::SaveProfileFile(const QString &path)
 void MainWindow::OpenProfileFile(const QString &path)
 {
     m_prompts->setBusy(true);
-    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
     FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
     const ProfileRecord &profile = read.profile;
 
@@ -108,6 +110,7 @@ void MainWindow::OpenProfileFile(const QString &path)
         setProfileUnits(profile.rows.empty() ? std::nullopt : std::optional(profile.units));
     switch (read.failure) {
     case FloFailure::None:
+        setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
         m_prompts->setBusy(false);
         rememberFile(path);
         break;

@@ -6,6 +6,7 @@
 #include "plot/plotdata.h"
 #include "plot/plotwindow.h"
 #include "ui/pdfoutput.h"
+#include "ui/printsystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ PlotController &PlotControllerOf(MainWindow &window)
             // Not the report's file name: printing the plot would replace the report.
             PresetPdfFile(printer, window.channelName() + QStringLiteral(" plot"));
             return window.prompts().choosePrint(printer);
-        });
+        }, PrintSystemFailure);
         controller->setPictureSaving([&window](const QString &suggestedName) {
             const std::optional<QString> path =
                 window.prompts().choosePicturePath(QDir(window.exportFolder()).filePath(suggestedName));

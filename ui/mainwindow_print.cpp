@@ -3,6 +3,7 @@
 #include "engine/messages.h"
 #include "report/profilereport.h"
 #include "ui/pdfoutput.h"
+#include "ui/printsystem.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -44,7 +45,10 @@ void MainWindow::PrintProfile()
     // Repaint while a long report is produced, but take no clicks or keys:
     // a second Print now would paint on the printer this one is using.
     run.letEventsRun = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    if (const auto failure = PrintProfileReport(target, DisplayedProfile(), run))
+    std::optional<QString> failure = PrintProfileReport(target, DisplayedProfile(), run);
+    if (!failure)
+        failure = PrintSystemFailure(target);
+    if (failure)
         prompts().showMessage(messages::PrintError(failure->toStdString()));
 }
 

@@ -9,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 
 namespace sluvara {
@@ -208,9 +209,17 @@ std::unique_ptr<QPrintDialog> QtUserPrompts::makePrintDialog(QPrinter &printer, 
 
 std::optional<int> QtUserPrompts::choosePrint(QPrinter &printer)
 {
+    const QPageSize chosenInSetup = printer.pageLayout().pageSize();
     auto dialog = makePrintDialog(printer, dialogParent());
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
+    // Qt's dialog puts the queue's default paper in place of the one Print
+    // Setup chose (the orientation it keeps); another paper picked in the
+    // dialog itself stays.
+    const QPageSize printed = printer.pageLayout().pageSize();
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printed.isEquivalentTo(chosenInSetup) &&
+        printed.isEquivalentTo(QPrinterInfo(printer).defaultPageSize()))
+        printer.setPageSize(chosenInSetup);
     return printer.copyCount();
 }
 

@@ -476,3 +476,62 @@ TEST(Batch, KeepsInputOrderAcrossManyChunksAndThreads)
 }
 
 }  // namespace
+
+namespace {
+
+// sluvara-cli batch - fed by a shell pipeline, so that the input can be endless.
+CliRun RunBatchAfter(const std::string &pipeline, const std::vector<std::string> &args)
+{
+    const std::string out = TempPath("stdout"), err = TempPath("stderr");
+    std::string command = "(" + pipeline + ") | " + ShellQuoted(SLUVARA_CLI) + " batch -";
+    for (const std::string &arg : args)
+        command += " " + ShellQuoted(arg);
+    command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
+    const int status = std::system(command.c_str());
+    CliRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+}  // namespace
+
+TEST(Batch, InputWithNoLineEndInSightEnds)
+{
+    // No header line end within its limit: a usage error, at once.
+    const CliRun zeros = RunCli({"batch", "/dev/zero"});
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(Lines(zeros.err).at(0), "sluvara-cli batch: the header line is too long: more than "
+                                      "1048576 bytes or 4096 fields");
+    EXPECT_EQ(zeros.out, "");
+
+    // A row, or a quoted field, that never ends: "Row Error", and the batch ends there.
+    const std::string header = "printf 'shape,length,discharge,diameter,n,slope\\ncircular,1000,10,3,0.013,0.001\\n'";
+    for (const char *endless : {"; cat /dev/zero", "; printf '\"'; cat /dev/zero"}) {
+        SCOPED_TRACE(endless);
+        const CliRun batch = RunBatchAfter(header + endless, {"--format", "csv", "--jobs", "3"});
+        EXPECT_EQ(batch.status, 4);
+        EXPECT_EQ(batch.err,
+                  "case 2: Row Error: The row is too long: more than 1048576 bytes or 4096 fields.\n"
+                  "sluvara-cli batch: case 2 has no line end within 68157440 bytes; the rest of the "
+                  "input is not read\n");
+        EXPECT_EQ(batch.out.rfind("case,Distance,", 0), 0u);
+        EXPECT_NE(batch.out.find("\n1,0.00,"), std::string::npos);
+        EXPECT_EQ(batch.out.find("\n2,"), std::string::npos);
+    }
+}
+
+TEST(Batch, AcceptsAByteOrderMarkBeforeAQuotedHeader)
+{
+    const CliRun plain = RunCli({"batch", "-"}, "shape,length,discharge,diameter,n,slope\n"
+                                                "circular,1000,10,3,0.013,0.001\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const CliRun quoted = RunCli({"batch", "-"}, "\xEF\xBB\xBF\"shape\",\"length\",discharge,diameter,n,slope\r\n"
+                                                 "circular,1000,10,3,0.013,0.001\r\n");
+    EXPECT_EQ(quoted.status, 0);
+    EXPECT_EQ(quoted.err, "");
+    EXPECT_EQ(quoted.out, plain.out);
+}

@@ -454,3 +454,48 @@ TEST(FloReader, FailureMessages)
                             "is incompatible with this program.");
     EXPECT_EQ(general.icon, MessageIcon::Warning);
 }
+
+// A file cut at any byte is either refused or opens with the whole rows it
+// still holds, each exactly as written: never with a shortened number.
+TEST(FloReader, AFileCutAnywhereNeverOpensChanged)
+{
+    const ProfileRecord whole = ReadProfileFile(WriteProfileFile(TrapezoidExample())).profile;
+    for (const char *lineEnd : {"\r\n", "\n"}) {
+        const std::string bytes = Join(TrapezoidLines(), lineEnd);
+        std::size_t headingStart = 0;  // the heading line holds no value
+        for (int line = 0; line < 8; ++line)
+            headingStart = bytes.find('\n', headingStart) + 1;
+        const std::size_t headingEnd = bytes.find('\n', headingStart) + 1;
+        for (std::size_t size = 0; size < bytes.size(); ++size) {
+            SCOPED_TRACE("cut after " + std::to_string(size) + " bytes, line ends " +
+                         (lineEnd[0] == '\r' ? "CR LF" : "LF"));
+            const std::string cut = bytes.substr(0, size);
+            const FloReadResult r = Read(cut);
+            if (!r.ok()) {
+                EXPECT_TRUE(r.profile.rows.empty());
+                EXPECT_NE(r.failure, FloFailure::None);
+                continue;
+            }
+            // Only what ends in a line end, or the heading cut short, opens.
+            EXPECT_GT(size, headingStart);
+            const std::size_t wholeRows =
+                size < headingEnd ? 0 : std::count(cut.begin() + static_cast<long>(headingEnd), cut.end(), '\n');
+            EXPECT_TRUE(cut.empty() || cut.back() == '\n' || size < headingEnd);
+            ASSERT_EQ(r.profile.rows.size(), wholeRows);
+            EXPECT_TRUE(std::equal(r.profile.rows.begin(), r.profile.rows.end(), whole.rows.begin()));
+            EXPECT_EQ(r.profile.inputs, whole.inputs);
+            EXPECT_EQ(r.profile.outputs, whole.outputs);
+            EXPECT_EQ(r.profile.channelName, whole.channelName);
+            EXPECT_EQ(r.profile.units, whole.units);
+        }
+    }
+}
+
+TEST(FloReader, AByteOrderMarkBeforeTheFirstLineIsAccepted)
+{
+    const std::string bytes = Join(TrapezoidLines());
+    const FloReadResult r = Read("\xEF\xBB\xBF" + bytes);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.profile, Read(bytes).profile);
+    EXPECT_EQ(Read("\xEF\xBB\xBF\xEF\xBB\xBF" + bytes).failure, FloFailure::UnknownChannelType);
+}

@@ -55,7 +55,7 @@ private slots:
     void chartFillsItsPlaceOnEveryPage();
     void onePagePerCopy_data();
     void onePagePerCopy();
-    void cancelledOrFailedPrintEndsSilently();
+    void cancelledPrintEndsSilentlyAndAFailedOneSaysWhy();
 };
 
 void TestPlotPrint::placeOnPaper_data()
@@ -170,7 +170,8 @@ void TestPlotPrint::onePagePerCopy()
     QCOMPARE(int(graph.renders.size()), pages);
     const QRectF expected = PlotPrintRectOn(printer, kGraphTwips);
     for (const auto &render : graph.renders) {
-        QCOMPARE(render.device, static_cast<QPaintDevice *>(&printer));
+        // A PDF file is drawn in memory first and written whole afterwards.
+        QVERIFY(render.device);
         QCOMPARE(render.target, expected);
         QVERIFY(render.transform.isIdentity());
     }
@@ -178,7 +179,7 @@ void TestPlotPrint::onePagePerCopy()
     QCOMPARE(printer.copyCount(), 1);  // the copies are pages already
 }
 
-void TestPlotPrint::cancelledOrFailedPrintEndsSilently()
+void TestPlotPrint::cancelledPrintEndsSilentlyAndAFailedOneSaysWhy()
 {
     QTemporaryDir dir;
     RecordingGraph graph;
@@ -193,9 +194,12 @@ void TestPlotPrint::cancelledOrFailedPrintEndsSilently()
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("missing/folder/plot.pdf"));
-        PrintPlot(graph, printer, [](QPrinter &) { return 2; });
-        QVERIFY(graph.renders.empty());
+        const QString missing = dir.filePath("missing/folder/plot.pdf");
+        printer.setOutputFileName(missing);
+        QCOMPARE(PrintPlot(graph, printer, [](QPrinter &) { return 2; }),
+                 std::optional<QString>(missing + ": No such file or directory"));
+        QVERIFY(!QFile::exists(missing));
+        graph.renders.clear();
     }
     {
         // A page that cannot be begun ends the job after the first copy.

@@ -220,7 +220,8 @@ void TestPlotRender::headlessSvgAndPdf()
 
     QCOMPARE(RenderPlotFile(test::MakeRequest(31), dir.filePath("no/such/dir/plot.png"),
                             PlotFileFormat::Png, QSize(100, 100)),
-             std::optional<std::string>("cannot write " + dir.filePath("no/such/dir/plot.png").toStdString()));
+             std::optional<std::string>("cannot write " + dir.filePath("no/such/dir/plot.png").toStdString()
+                                        + ": No such file or directory"));
     QVERIFY(RenderPlotFile(test::MakeRequest(0), dir.filePath("empty.png"), PlotFileFormat::Png,
                            QSize(100, 100)));
     QVERIFY(!QFile::exists(dir.filePath("empty.png")));

@@ -5,6 +5,7 @@
 #include "engine/messages.h"
 #include "files/floformat.h"
 #include "ui/qtuserprompts.h"
+#include "tests/common/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,9 @@ private slots:
     void openFailures();
     void openWithHeadingOnlyGivesAnEmptyTable();
     void fileDialogsTakeAnyNameInAnExistingFolder();
+    void saveOnAFullDiskSaysWhyAndKeepsTheEarlierFile();
+    void numbersSaveAndReopenTheSameInEveryLocale();
+    void openOfAFileCutShortOrEndlessIsRefused();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
@@ -483,6 +487,82 @@ void TestFiles::fileDialogsTakeAnyNameInAnExistingFolder()
                 QCOMPARE(dialog->selectedFiles(), QStringList{c.chosen});
             }
         }
+    }
+}
+
+void TestFiles::saveOnAFullDiskSaysWhyAndKeepsTheEarlierFile()
+{
+    testfs::FullDisk disk;
+    if (!disk.skipReason().empty())
+        QSKIP(disk.skipReason().c_str());
+    const QByteArray earlier = "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\nEarlier\r\n";
+    QVERIFY(disk.placeAndFill("p.flo", earlier));
+
+    WindowFixture w;
+    w.typeWorkedTrapezoid();
+    w->Compute();
+    w.prompts->clear();
+    w.prompts->savePaths.push_back(disk.path("p.flo"));
+    w->SaveProfile();
+
+    QCOMPARE(w.prompts->shown.size(), std::size_t(1));
+    QCOMPARE(w.prompts->shown[0].message.title, std::string("Save Error"));
+    QCOMPARE(w.prompts->shown[0].message.text,
+             std::string("The following error occurred:\rNo space left on device"));
+    QCOMPARE(ReadAll(disk.path("p.flo")), earlier);
+    QCOMPARE(QDir(disk.path(".")).entryList(QDir::Files), QStringList{"p.flo"});
+}
+
+// The window tests run under a decimal-comma locale too: what Save writes
+// there is what it writes under C, and it reopens.
+void TestFiles::numbersSaveAndReopenTheSameInEveryLocale()
+{
+    WindowFixture w;
+    w->ChooseChannelType(1);
+    w.type("1000", "1E+20", "10", "0.013", "0.001", "0", "2");
+    w->Compute();
+    QVERIFY(!w->IsProfileMissing());
+    QCOMPARE(w.cell(1, 2), QStringLiteral("352107729654179419965779607552.00"));  // beyond 2^53
+    const QList<QStringList> table = TableOf(w);
+    const QStringList labels = LabelsOf(w);
+
+    w.prompts->clear();
+    w.prompts->savePaths.push_back(path("big.flo"));
+    w->SaveProfile();
+    QVERIFY(w.prompts->shown.empty());
+    const QByteArray saved = ReadAll(path("big.flo"));
+    QCOMPARE(saved, WriteProfileFile(w->DisplayedProfile()));
+    QVERIFY(saved.contains("352107729654179419965779607552.00"));
+    QVERIFY(!saved.contains(','));
+
+    w->NewProfile();
+    w.prompts->openPaths.push_back(path("big.flo"));
+    w->OpenProfile();
+    QVERIFY(w.prompts->shown.empty());
+    QCOMPARE(TableOf(w), table);
+    QCOMPARE(LabelsOf(w), labels);
+    QCOMPARE(w.field("txtQ")->text(), QStringLiteral("100000000000000000000"));
+}
+
+void TestFiles::openOfAFileCutShortOrEndlessIsRefused()
+{
+    WindowFixture w;
+    ComputeBefore(w);
+    w.prompts->savePaths.push_back(path("whole.flo"));
+    w->SaveProfile();
+    const QByteArray whole = ReadAll(path("whole.flo"));
+    QVERIFY(whole.endsWith("\r\n"));
+
+    // Cut inside the last row, a file of blank lines past any profile's size, /dev/zero.
+    WriteAll(path("cut.flo"), whole.left(whole.size() - 4));
+    WriteAll(path("padded.flo"), whole + QByteArray(2 << 20, '\n'));
+    for (const QString &file : {path("cut.flo"), path("padded.flo"), QStringLiteral("/dev/zero")}) {
+        ComputeBefore(w);
+        w.prompts->openPaths.push_back(file);
+        w->OpenProfile();
+        QCOMPARE(w.prompts->shown.size(), std::size_t(1));
+        QCOMPARE(w.prompts->shown[0].message, messages::FileOpenGeneral());
+        QVERIFY(TableIsEmpty(w));
     }
 }
 

@@ -2,6 +2,7 @@
 // shows, the titles before and after Plot Setup is accepted, and printing
 // the plot on the shared printer.
 #include "tests/ui/windowtesting.h"
+#include "tests/common/fulldisk.h"
 
 #include "engine/messages.h"
 #include "plot/graph.h"
@@ -92,6 +93,7 @@ private slots:
     void customisedTitlesStayUntilTheEnd();
     void closingGivesAFreshGraph();
     void printsOnTheSharedPrinter();
+    void printToAPdfFileOnAFullDiskSaysWhyAndKeepsTheEarlierFile();
 };
 
 void TestPlot::refusesWithoutAProfile_data()
@@ -228,6 +230,28 @@ void TestPlot::printsOnTheSharedPrinter()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QString bytes = QString::fromLatin1(pdf.readAll());
     QCOMPARE(bytes.count(QRegularExpression("/Type\\s*/Page(?!s)")), 2);
+}
+
+void TestPlot::printToAPdfFileOnAFullDiskSaysWhyAndKeepsTheEarlierFile()
+{
+    testfs::FullDisk disk;
+    if (!disk.skipReason().empty())
+        QSKIP(disk.skipReason().c_str());
+    QVERIFY(disk.placeAndFill("plot.pdf", "%PDF-1.4 the earlier plot"));
+    const QString path = disk.path("plot.pdf");
+    WindowFixture w;
+    Computed(w);
+    w.prompts->onPrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    };
+    w.prompts->printAnswers = {1};
+    PlotOnce(w, [](PlotWindow &plot) { plot.cmdPrint->click(); });
+    QCOMPARE(w.prompts->messages(),
+             std::vector<Message>{messages::PrintError((path + ": No space left on device").toStdString())});
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.readAll(), QByteArray("%PDF-1.4 the earlier plot"));
 }
 
 QTEST_MAIN(TestPlot)

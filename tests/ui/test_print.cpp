@@ -1,6 +1,7 @@
 // Print and Print Setup of the main window, on the recording prompts; the
 // report itself goes to real PDF files that poppler reads back.
 #include "tests/ui/windowtesting.h"
+#include "tests/common/fulldisk.h"
 
 #include "engine/messages.h"
 #include "plot/plotwindow.h"
@@ -71,6 +72,7 @@ private slots:
     void plotAndReportOfferDifferentPdfFiles();
     void failureSaysWhyAndRestoresThePointer();
     void printSetupUsesTheSharedPrinter();
+    void printToAPdfFileOnAFullDiskKeepsTheEarlierFile();
 };
 
 void TestPrint::refusesWithoutAProfile_data()
@@ -248,6 +250,24 @@ void TestPrint::printSetupUsesTheSharedPrinter()
     w->PrintProfile();
     QCOMPARE(w.prompts->lastPrinter, &w->printer());
     QVERIFY(ToolOutput("pdfinfo", {pdf}).contains(QRegularExpression(R"(Page size:\s+84[12](\.\d+)? x 595)")));
+}
+
+void TestPrint::printToAPdfFileOnAFullDiskKeepsTheEarlierFile()
+{
+    testfs::FullDisk disk;
+    if (!disk.skipReason().empty())
+        QSKIP(disk.skipReason().c_str());
+    QVERIFY(disk.placeAndFill("report.pdf", "%PDF-1.4 the earlier report"));
+    const QString pdf = disk.path("report.pdf");
+    WindowFixture w;
+    prepare(w, 2, pdf);
+    w->PrintProfile();
+    QCOMPARE(w.prompts->messages(),
+             std::vector<Message>{messages::PrintError((pdf + ": No space left on device").toStdString())});
+    QVERIFY(!w.prompts->busy);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 the earlier report"));
 }
 
 QTEST_MAIN(TestPrint)

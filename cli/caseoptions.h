@@ -1,0 +1,39 @@
+// The options that give one case's inputs on the command line, shared by
+// compute and analyze so that both take them by the same rules.
+#pragma once
+
+#include "cli/computecase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sluvara::cli {
+
+enum class Format { Text, Csv, Json, Flo };
+
+struct CaseRequest {
+    CaseInput input;
+    Format format = Format::Text;
+    QString outputPath;
+    // The values of the command's own further options, in the order named;
+    // nullopt where not given.
+    std::vector<std::optional<std::string>> extra;
+};
+
+struct HelpRequest {};
+// std::string: the usage problem.
+using ParsedCase = std::variant<CaseRequest, HelpRequest, std::string>;
+
+// Parses the case options, --format (one of `formats`), --output and the
+// single-valued options named in `extraOptions`. `arguments` starts with the
+// program name, then the command's own arguments.
+ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char *const> extraOptions,
+                              std::span<const Format> formats);
+
+}  // namespace sluvara::cli

@@ -1,0 +1,396 @@
+#include "files/analysisformats.h"
+
+#include "engine/shapes.h"
+#include "files/profileformats.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace sluvara {
+
+namespace {
+
+template <class T>
+std::string shortest(T value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string jsonOptional(const std::optional<double> &value)
+{
+    return value ? jsonNumber(*value) : "null";
+}
+
+// ---- json
+
+class JsonObject {
+public:
+    explicit JsonObject(std::string &out) : m_out(out) { m_out += '{'; }
+    ~JsonObject() { m_out += '}'; }
+    JsonObject(const JsonObject &) = delete;
+    JsonObject &operator=(const JsonObject &) = delete;
+
+    // The member's name and colon; its value follows.
+    std::string &member(std::string_view name)
+    {
+        if (!m_first)
+            m_out += ", ";
+        m_first = false;
+        AppendJsonString(m_out, name);
+        m_out += ": ";
+        return m_out;
+    }
+    void number(std::string_view name, double value) { member(name) += jsonNumber(value); }
+    void optional(std::string_view name, const std::optional<double> &value) { member(name) += jsonOptional(value); }
+    void text(std::string_view name, std::string_view value) { AppendJsonString(member(name), value); }
+    // An empty text is null.
+    void textOrNull(std::string_view name, std::string_view value)
+    {
+        if (value.empty())
+            member(name) += "null";
+        else
+            text(name, value);
+    }
+
+private:
+    std::string &m_out;
+    bool m_first = true;
+};
+
+void appendProperties(std::string &out, const std::optional<SectionProperties> &p,
+                      const std::optional<double> *criticalSlope = nullptr)
+{
+    if (!p) {
+        out += "null";
+        return;
+    }
+    JsonObject o(out);
+    o.number("depth", p->depth);
+    o.number("area", p->area);
+    o.number("wettedPerimeter", p->wettedPerimeter);
+    o.number("hydraulicRadius", p->hydraulicRadius);
+    o.number("topWidth", p->topWidth);
+    o.number("hydraulicDepth", p->hydraulicDepth);
+    o.number("velocity", p->velocity);
+    o.number("froude", p->froude);
+    o.number("specificEnergy", p->specificEnergy);
+    o.number("specificForce", p->specificForce);
+    o.number("shearMax", p->shearMax);
+    o.number("shearMean", p->shearMean);
+    o.optional("sequentDepth", p->sequentDepth);
+    if (criticalSlope)
+        o.optional("slope", *criticalSlope);
+}
+
+void appendConduit(std::string &out, const std::optional<ConduitAnalysis> &conduit)
+{
+    if (!conduit) {
+        out += "null";
+        return;
+    }
+    JsonObject o(out);
+    const auto &c = conduit->capacity;
+    o.optional("fullDischarge", c ? std::optional(c->fullDischarge) : std::nullopt);
+    o.optional("fullVelocity", c ? std::optional(c->fullVelocity) : std::nullopt);
+    o.optional("maxDischarge", c ? std::optional(c->maxDischarge) : std::nullopt);
+    o.optional("maxDischargeDepth", c ? std::optional(c->maxDischargeDepth) : std::nullopt);
+    o.optional("maxVelocity", c ? std::optional(c->maxVelocity) : std::nullopt);
+    o.optional("maxVelocityDepth", c ? std::optional(c->maxVelocityDepth) : std::nullopt);
+    o.optional("dischargeRatio", conduit->dischargeRatio);
+    std::string &depths = o.member("normalDepths");
+    depths += '[';
+    for (std::size_t i = 0; i < conduit->normalDepths.size(); ++i) {
+        if (i > 0)
+            depths += ", ";
+        depths += jsonNumber(conduit->normalDepths[i]);
+    }
+    depths += ']';
+    o.textOrNull("status", conduit->status);
+    o.text("note", conduit->note);
+}
+
+void appendAccuracy(std::string &out, const ProfileAccuracy &accuracy)
+{
+    JsonObject o(out);
+    std::string &stations = o.member("stations");
+    stations += '[';
+    for (std::size_t i = 0; i < accuracy.stations.size(); ++i) {
+        const AccuracyStation &s = accuracy.stations[i];
+        if (i > 0)
+            stations += ", ";
+        JsonObject station(stations);
+        station.member("distance") += jsonNumber(s.distance);
+        station.member("depth") += jsonNumber(s.depth);
+        station.optional("converged", s.converged);
+        station.optional("error", s.error);
+    }
+    stations += ']';
+    o.optional("maxError", accuracy.maxError);
+}
+
+void appendJump(std::string &out, const HydraulicJump &jump)
+{
+    JsonObject o(out);
+    if (jump.formed) {
+        o.number("location", jump.location);
+        o.number("upstreamDepth", jump.upstreamDepth);
+        o.number("sequentDepth", jump.sequentDepth);
+        o.number("froude", jump.froude);
+        o.number("energyLoss", jump.energyLoss);
+        o.number("length", jump.length);
+    } else {
+        o.text("status", jump.status);
+        o.text("note", jump.note);
+    }
+}
+
+// ---- text
+
+struct UnitNames {
+    const char *length, *area, *velocity, *discharge, *force, *shear;
+};
+
+UnitNames unitNames(UnitSystem units)
+{
+    if (units == UnitSystem::SI)
+        return {"m", "m2", "m/s", "m3/s", "m3", "N/m2"};
+    return {"ft", "ft2", "ft/s", "cfs", "ft3", "lb/ft2"};
+}
+
+// A value for a person: `decimals` after the point, "-" where none.
+std::string fixed(double value, int decimals = 4)
+{
+    if (!std::isfinite(value))
+        return "-";
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+std::string fixed(const std::optional<double> &value, int decimals = 4)
+{
+    return value ? fixed(*value, decimals) : "-";
+}
+
+std::string percent(const std::optional<double> &share)
+{
+    return share ? fixed(*share * 100, 3) + " %" : "-";
+}
+
+std::string padLeft(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string padRight(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+void line(std::string &out, std::string_view text = {})
+{
+    out += text;
+    out += '\n';
+}
+
+// A sentence for a person, in lines of at most `width` after the indent.
+void paragraph(std::string &out, std::string_view text, std::size_t width = 92)
+{
+    std::string current;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!current.empty() && current.size() + 1 + word.size() > width) {
+            line(out, "  " + current);
+            current.clear();
+        }
+        if (!current.empty())
+            current += ' ';
+        current += word;
+        start = end + 1;
+    }
+    if (!current.empty())
+        line(out, "  " + current);
+}
+
+void appendPropertiesTable(std::string &out, const ProfileAnalysis &a, const UnitNames &u)
+{
+    struct Column {
+        const char *heading;
+        const std::optional<SectionProperties> *p;
+    };
+    std::vector<Column> columns = {{"Normal", &a.normal}, {"Critical", &a.critical}};
+    if (a.atDepth)
+        columns.push_back({"At depth", &a.atDepth});
+
+    const auto row = [&](const std::string &label, auto value) {
+        std::string text = padRight(label, 28);
+        for (const Column &c : columns)
+            text += padLeft(*c.p ? value(**c.p) : std::string("-"), 14);
+        line(out, text);
+    };
+    const auto unit = [](const char *label, const char *name) { return std::string(label) + " (" + name + ")"; };
+    std::string heading = padRight("", 28);
+    for (const Column &c : columns)
+        heading += padLeft(c.heading, 14);
+    line(out, heading);
+    row(unit("Depth", u.length), [](const SectionProperties &p) { return fixed(p.depth); });
+    row(unit("Area", u.area), [](const SectionProperties &p) { return fixed(p.area); });
+    row(unit("Wetted perimeter", u.length), [](const SectionProperties &p) { return fixed(p.wettedPerimeter); });
+    row(unit("Hydraulic radius", u.length), [](const SectionProperties &p) { return fixed(p.hydraulicRadius); });
+    row(unit("Top width", u.length), [](const SectionProperties &p) { return fixed(p.topWidth); });
+    row(unit("Hydraulic depth", u.length), [](const SectionProperties &p) { return fixed(p.hydraulicDepth); });
+    row(unit("Velocity", u.velocity), [](const SectionProperties &p) { return fixed(p.velocity); });
+    row("Froude number", [](const SectionProperties &p) { return fixed(p.froude); });
+    row(unit("Specific energy", u.length), [](const SectionProperties &p) { return fixed(p.specificEnergy); });
+    row(unit("Specific force", u.force), [](const SectionProperties &p) { return fixed(p.specificForce); });
+    row(unit("Shear, greatest", u.shear), [](const SectionProperties &p) { return fixed(p.shearMax); });
+    row(unit("Shear, mean", u.shear), [](const SectionProperties &p) { return fixed(p.shearMean); });
+    row(unit("Sequent depth", u.length), [](const SectionProperties &p) { return fixed(p.sequentDepth); });
+    line(out, padRight("Critical slope", 28) + padLeft("", 14) + padLeft(fixed(a.criticalSlope, 6), 14));
+}
+
+}  // namespace
+
+std::string jsonNumber(double value)
+{
+    return shortest(value);
+}
+
+std::string jsonNumber(float value)
+{
+    return shortest(value);
+}
+
+std::string analysisJson(const ProfileAnalysis &a)
+{
+    std::string out;
+    JsonObject o(out);
+    o.text("shape", ShapeName(a.shape));
+    o.text("units", UnitsName(a.units));
+    if (a.profile) {
+        std::string &profile = o.member("profile");
+        JsonObject p(profile);
+        p.text("slope", slopeClassName(a.profile->slope));
+        p.member("zone") += a.profile->zone ? std::to_string(*a.profile->zone) : "null";
+        p.textOrNull("type", a.profile->type);
+        p.text("note", a.profile->note);
+    } else {
+        o.member("profile") += "null";
+    }
+    appendProperties(o.member("normal"), a.normal);
+    appendProperties(o.member("critical"), a.critical, &a.criticalSlope);
+    if (a.atDepth)
+        appendProperties(o.member("atDepth"), a.atDepth);
+    appendConduit(o.member("conduit"), a.conduit);
+    appendAccuracy(o.member("accuracy"), a.accuracy);
+    if (a.jump)
+        appendJump(o.member("jump"), *a.jump);
+    return out;
+}
+
+std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
+{
+    const UnitNames u = unitNames(a.units);
+    std::string out;
+    line(out, std::string("Shape:         ") + ShapeInfoOf(a.shape).title);
+    line(out, std::string("Units:         ") + (a.units == UnitSystem::SI ? "SI (metres, cubic metres per second)"
+                                                                        : "English (feet, cubic feet per second)"));
+    line(out, "Channel name:  " + std::string(channelName));
+    line(out);
+
+    if (a.profile) {
+        const ProfileClassification &p = *a.profile;
+        std::string type = p.type.empty() ? "uniform flow" : p.type;
+        type += std::string(" (") + slopeClassName(p.slope) + " slope";
+        if (p.zone)
+            type += ", zone " + std::to_string(*p.zone);
+        type += ")";
+        line(out, "Profile: " + type);
+        paragraph(out, p.note);
+    } else {
+        line(out, "Profile: -");
+    }
+    line(out);
+
+    appendPropertiesTable(out, a, u);
+    if (!a.normal)
+        line(out, "  No normal depth: uniform flow is not possible at this discharge and slope.");
+    line(out);
+
+    if (a.conduit) {
+        const ConduitAnalysis &c = *a.conduit;
+        const auto row = [&](const std::string &label, const std::string &value) {
+            line(out, "  " + padRight(label, 34) + value);
+        };
+        line(out, "Conduit");
+        const auto &cap = c.capacity;
+        row(std::string("Full-flow discharge (") + u.discharge + ")", cap ? fixed(cap->fullDischarge) : "-");
+        row(std::string("Full-flow velocity (") + u.velocity + ")", cap ? fixed(cap->fullVelocity) : "-");
+        row(std::string("Greatest discharge (") + u.discharge + ")",
+            cap ? fixed(cap->maxDischarge) + " at depth " + fixed(cap->maxDischargeDepth) + " " + u.length : "-");
+        row(std::string("Greatest velocity (") + u.velocity + ")",
+            cap ? fixed(cap->maxVelocity) + " at depth " + fixed(cap->maxVelocityDepth) + " " + u.length : "-");
+        row("Discharge / full-flow discharge", fixed(c.dischargeRatio));
+        std::string depths;
+        for (std::size_t i = 0; i < c.normalDepths.size(); ++i)
+            depths += (i > 0 ? ", " : "") + fixed(c.normalDepths[i]);
+        row(std::string("Normal depths (") + u.length + ")", depths.empty() ? "none" : depths);
+        row("Status", c.status.empty() ? "-" : c.status);
+        paragraph(out, c.note);
+        line(out);
+    }
+
+    line(out, "Accuracy of the table's distances (the same equation integrated exactly)");
+    line(out, "  " + padLeft(std::string("Distance (") + u.length + ")", 16) + padLeft(std::string("Depth (") + u.length + ")", 14) +
+                  padLeft("Converged", 16) + padLeft("Error", 12));
+    bool anyMarked = false;
+    for (const AccuracyStation &s : a.accuracy.stations) {
+        std::string text = "  " + padLeft(fixed(s.distance, 2), 16) + padLeft(fixed(s.depth, 4), 14) +
+                           padLeft(fixed(s.converged, 2), 16) + padLeft(percent(s.error), 12);
+        if (s.error && *s.error > kMarkedError) {
+            text += kAnalysisMark;
+            anyMarked = true;
+        }
+        line(out, text);
+    }
+    if (anyMarked)
+        line(out, "  * the table's distance is off by more than 1 %");
+    line(out, "  Largest error: " + percent(a.accuracy.maxError));
+
+    if (a.jump) {
+        const HydraulicJump &j = *a.jump;
+        line(out);
+        line(out, "Hydraulic jump");
+        if (j.formed) {
+            const auto row = [&](const std::string &label, const std::string &value) {
+                line(out, "  " + padRight(label, 50) + value);
+            };
+            row(std::string("Location, from the upstream end (") + u.length + ")", fixed(j.location, 2));
+            row(std::string("Depth before the jump (") + u.length + ")", fixed(j.upstreamDepth));
+            row(std::string("Sequent depth after it (") + u.length + ")", fixed(j.sequentDepth));
+            row("Froude number before it", fixed(j.froude));
+            row(std::string("Energy loss (") + u.length + ")", fixed(j.energyLoss));
+            row(std::string("Length, rectangular-channel estimate 6.1 y2 (") + u.length + ")", fixed(j.length, 2));
+        } else {
+            line(out, "  Status: " + j.status);
+            paragraph(out, j.note);
+        }
+    }
+    return out;
+}
+
+}  // namespace sluvara

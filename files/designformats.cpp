@@ -1,0 +1,279 @@
+#include "files/designformats.h"
+
+#include "engine/shapes.h"
+#include "files/analysisformats.h"
+#include "files/profileformats.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace sluvara {
+
+namespace {
+
+void AppendMember(std::string &out, std::string_view name, double value)
+{
+    AppendJsonString(out, name);
+    out += ": ";
+    out += jsonNumber(value);
+}
+
+void AppendMember(std::string &out, std::string_view name, const std::optional<double> &value)
+{
+    AppendMember(out, name, value ? *value : std::nan(""));
+}
+
+// The unit a solved quantity is in; "" for n, slopes and side slopes.
+const char *UnitOf(const DesignAnswer &answer, DesignQuantity quantity)
+{
+    const UnitNames names = UnitNamesOf(answer.units);
+    switch (quantity) {
+    case DesignQuantity::Discharge: return names.discharge;
+    case DesignQuantity::Size:
+    case DesignQuantity::Depth: return names.length;
+    case DesignQuantity::Side: return ShapeInfoOf(answer.shape).side == SideField::SideHeight ? names.length : "";
+    case DesignQuantity::ManningsN:
+    case DesignQuantity::Slope: break;
+    }
+    return "";
+}
+
+std::string WithUnit(double value, const char *unit)
+{
+    if (!std::isfinite(value))
+        return "none";
+    std::string text = FormatSignificant(value);
+    if (*unit) {
+        text += ' ';
+        text += unit;
+    }
+    return text;
+}
+
+std::string WithUnit(const std::optional<double> &value, const char *unit)
+{
+    return value ? WithUnit(*value, unit) : std::string("none");
+}
+
+void AppendLine(std::string &out, std::string_view label, const std::string &value)
+{
+    out += "  ";
+    out += label;
+    out.append(label.size() < 20 ? 20 - label.size() : 1, ' ');
+    out += value;
+    out += '\n';
+}
+
+std::string RatingCell(const std::optional<double> &value)
+{
+    return value ? jsonNumber(*value) : std::string();
+}
+
+}  // namespace
+
+std::string DesignJson(const DesignAnswer &answer)
+{
+    const DesignResult &result = answer.result;
+    std::string out = "{\"shape\": ";
+    AppendJsonString(out, ShapeName(answer.shape));
+    out += ", \"units\": ";
+    AppendJsonString(out, UnitsName(answer.units));
+    out += ", \"solve\": ";
+    AppendJsonString(out, answer.solveName);
+    out += ", ";
+    AppendMember(out, "value", result.value);
+    if (result.sizesPipe) {
+        out += ", \"standardSize\": ";
+        if (const auto &size = result.standardSize) {
+            out += "{\"label\": ";
+            AppendJsonString(out, size->label);
+            out += ", ";
+            AppendMember(out, "diameter", size->diameter);
+            out += ", ";
+            AppendMember(out, "depth", size->depth);
+            out += ", ";
+            AppendMember(out, "velocity", size->velocity);
+            out += '}';
+        } else {
+            out += "null";
+        }
+    }
+    out += ", \"properties\": ";
+    if (const auto &p = result.properties) {
+        const std::pair<const char *, double> members[] = {
+            {"depth", p->depth},
+            {"area", p->area},
+            {"wettedPerimeter", p->wettedPerimeter},
+            {"hydraulicRadius", p->hydraulicRadius},
+            {"topWidth", p->topWidth},
+            {"hydraulicDepth", p->hydraulicDepth},
+            {"velocity", p->velocity},
+            {"froude", p->froude},
+            {"specificEnergy", p->specificEnergy},
+            {"specificForce", p->specificForce},
+            {"shearMax", p->shearMax},
+            {"shearMean", p->shearMean},
+        };
+        out += '{';
+        for (const auto &[name, value] : members) {
+            AppendMember(out, name, value);
+            out += ", ";
+        }
+        AppendMember(out, "sequentDepth", p->sequentDepth);
+        out += ", ";
+        AppendMember(out, "criticalDepth", result.criticalDepth);
+        out += ", ";
+        AppendMember(out, "criticalSlope", result.criticalSlope);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    out += ", \"notes\": [";
+    for (std::size_t i = 0; i < result.notes.size(); ++i) {
+        if (i)
+            out += ", ";
+        AppendJsonString(out, result.notes[i]);
+    }
+    out += "]}";
+    return out;
+}
+
+std::string DesignText(const DesignAnswer &answer)
+{
+    const DesignResult &result = answer.result;
+    const UnitNames units = UnitNamesOf(answer.units);
+    std::string out = "Shape:          ";
+    out += ShapeInfoOf(answer.shape).title;
+    out += "\nUnits:          ";
+    out += answer.units == UnitSystem::SI ? "SI (metres, cubic metres per second)"
+                                          : "English (feet, cubic feet per second)";
+    out += "\nSolved for:     ";
+    out += answer.solveName;
+    out += " = ";
+    out += WithUnit(result.value, UnitOf(answer, answer.unknown));
+    out += '\n';
+    if (result.sizesPipe) {
+        out += "Standard size:  ";
+        if (const auto &size = result.standardSize)
+            out += size->label + " (" + WithUnit(size->diameter, units.length) + "): normal depth " +
+                   WithUnit(size->depth, units.length) + ", velocity " + WithUnit(size->velocity, units.velocity);
+        else
+            out += "none";
+        out += '\n';
+    }
+    if (const auto &p = result.properties) {
+        out += "\nUniform flow at a depth of " + WithUnit(p->depth, units.length) + "\n";
+        AppendLine(out, "Discharge", WithUnit(result.solved.discharge, units.discharge));
+        AppendLine(out, "Area", WithUnit(p->area, units.area));
+        AppendLine(out, "Wetted perimeter", WithUnit(p->wettedPerimeter, units.length));
+        AppendLine(out, "Hydraulic radius", WithUnit(p->hydraulicRadius, units.length));
+        AppendLine(out, "Top width", WithUnit(p->topWidth, units.length));
+        AppendLine(out, "Hydraulic depth", WithUnit(p->hydraulicDepth, units.length));
+        AppendLine(out, "Velocity", WithUnit(p->velocity, units.velocity));
+        AppendLine(out, "Froude number", WithUnit(p->froude, ""));
+        AppendLine(out, "Specific energy", WithUnit(p->specificEnergy, units.length));
+        AppendLine(out, "Critical depth", WithUnit(result.criticalDepth, units.length));
+        AppendLine(out, "Critical slope", WithUnit(result.criticalSlope, ""));
+        AppendLine(out, "Shear, greatest", WithUnit(p->shearMax, units.shear));
+        AppendLine(out, "Shear, mean", WithUnit(p->shearMean, units.shear));
+    }
+    if (!result.notes.empty()) {
+        out += "\nNotes\n";
+        for (const std::string &note : result.notes)
+            out += "  " + note + "\n";
+    }
+    return out;
+}
+
+std::string RatingCsv(const std::vector<RatingRow> &rows)
+{
+    std::string out = "discharge,normal_depth,critical_depth,velocity,froude,flag\n";
+    for (const RatingRow &row : rows) {
+        out += jsonNumber(row.discharge);
+        for (const auto *value : {&row.normalDepth, &row.criticalDepth, &row.velocity, &row.froude}) {
+            out += ',';
+            out += RatingCell(*value);
+        }
+        out += ',';
+        out += RatingFlagText(row.flag);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string RatingJson(const std::vector<RatingRow> &rows)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RatingRow &row = rows[i];
+        if (i)
+            out += ", ";
+        out += '{';
+        AppendMember(out, "discharge", row.discharge);
+        out += ", ";
+        AppendMember(out, "normal_depth", row.normalDepth);
+        out += ", ";
+        AppendMember(out, "critical_depth", row.criticalDepth);
+        out += ", ";
+        AppendMember(out, "velocity", row.velocity);
+        out += ", ";
+        AppendMember(out, "froude", row.froude);
+        out += ", \"flag\": ";
+        AppendJsonString(out, RatingFlagText(row.flag));
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+std::string RatingText(const std::vector<RatingRow> &rows, UnitSystem units)
+{
+    const UnitNames names = UnitNamesOf(units);
+    const std::array<std::string, 6> headers = {std::string("Discharge, ") + names.discharge,
+                                                std::string("Normal depth, ") + names.length,
+                                                std::string("Critical depth, ") + names.length,
+                                                std::string("Velocity, ") + names.velocity,
+                                                "Froude",
+                                                ""};
+    std::vector<std::array<std::string, 6>> cells;
+    cells.reserve(rows.size());
+    for (const RatingRow &row : rows) {
+        const auto text = [](const std::optional<double> &value) {
+            return value ? FormatSignificant(*value) : std::string("-");
+        };
+        cells.push_back({FormatSignificant(row.discharge), text(row.normalDepth), text(row.criticalDepth),
+                         text(row.velocity), text(row.froude), RatingFlagText(row.flag)});
+    }
+    // Widths in characters; the unit names' "³" and "²" are two bytes each.
+    const auto width = [](const std::string &s) {
+        return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::array<std::size_t, 6> widths{};
+    for (std::size_t c = 0; c < 6; ++c) {
+        widths[c] = width(headers[c]);
+        for (const auto &row : cells)
+            widths[c] = std::max(widths[c], width(row[c]));
+    }
+    std::string out;
+    const auto appendRow = [&](const std::array<std::string, 6> &row) {
+        for (std::size_t c = 0; c < 6; ++c) {
+            if (c)
+                out += "  ";
+            const std::size_t pad = widths[c] - width(row[c]);
+            if (c < 5)
+                out.append(pad, ' ');
+            out += row[c];
+        }
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        out += '\n';
+    };
+    appendRow(headers);
+    for (const auto &row : cells)
+        appendRow(row);
+    return out;
+}
+
+}  // namespace sluvara

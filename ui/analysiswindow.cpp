@@ -1,0 +1,119 @@
+#include "ui/analysiswindow.h"
+
+#include "engine/computecommand.h"
+#include "engine/numerictext.h"
+#include "files/analysisformats.h"
+
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace sluvara {
+
+namespace {
+
+const char kNoProfile[] = "There is no profile on display: enter the inputs and compute a profile, or open one.";
+
+// A depth typed into one of the two fields: a number above 0, else none.
+std::optional<double> depthOf(const QLineEdit *field)
+{
+    const std::string text = field->text().trimmed().toStdString();
+    if (text.empty() || !PassesNumericField(text))
+        return std::nullopt;
+    const double value = ValueOfText(text);
+    return std::isfinite(value) && value > 0 ? std::optional(value) : std::nullopt;
+}
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAnalysis"));
+    setWindowTitle(tr("Analysis"));
+    setModal(false);
+
+    m_atDepth = new QLineEdit(this);
+    m_atDepth->setObjectName(QStringLiteral("txtAtDepth"));
+    m_upstreamDepth = new QLineEdit(this);
+    m_upstreamDepth->setObjectName(QStringLiteral("txtUpstreamDepth"));
+    auto *form = new QFormLayout;
+    form->addRow(tr("Properties at depth"), m_atDepth);
+    form->addRow(tr("Upstream depth, for a jump"), m_upstreamDepth);
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("txtAnalysis"));
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_text);
+    resize(900, 760);
+
+    connect(m_atDepth, &QLineEdit::textChanged, this, &AnalysisWindow::refresh);
+    connect(m_upstreamDepth, &QLineEdit::textChanged, this, &AnalysisWindow::refresh);
+    refresh();
+}
+
+void AnalysisWindow::setSource(const std::optional<AnalysisSource> &source)
+{
+    m_source = source;
+    refresh();
+}
+
+QString AnalysisWindow::analysisText() const
+{
+    return m_text->toPlainText();
+}
+
+int AnalysisWindow::markedLineCount() const
+{
+    return static_cast<int>(m_text->extraSelections().size());
+}
+
+void AnalysisWindow::refresh()
+{
+    std::string text = kNoProfile;
+    if (m_source && m_source->shape != ChannelShape::None) {
+        // The same computation as Compute, on a table of its own.
+        ProfileTable scratch;
+        const ComputeCommandResult run = RunComputeCommand(m_source->fields, m_source->shape, m_source->units, scratch);
+        if (run.inputs) {
+            AnalysisOptions options;
+            options.atDepth = depthOf(m_atDepth);
+            options.upstreamDepth = depthOf(m_upstreamDepth);
+            const ProfileAnalysis analysis = analyzeProfile(m_source->shape, *run.inputs, run.trace, options);
+            text = sluvara::analysisText(analysis, m_source->channelName);
+            if (run.message)
+                text += "\n" + run.message->title + ": the profile stops where the computation failed.\n";
+        }
+    }
+    m_text->setPlainText(QString::fromStdString(text));
+    setWindowTitle(m_source ? tr("Analysis - %1").arg(QString::fromStdString(m_source->channelName)) : tr("Analysis"));
+    markStations();
+}
+
+void AnalysisWindow::markStations()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    const QString mark = QString::fromUtf8(kAnalysisMark.data(), static_cast<int>(kAnalysisMark.size()));
+    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().endsWith(mark))
+            continue;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(block);
+        selection.format.setBackground(QColor(255, 215, 205));
+        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        marks.append(selection);
+    }
+    m_text->setExtraSelections(marks);
+}
+
+}  // namespace sluvara

@@ -1,0 +1,55 @@
+// frmAnalysis: the analysis of the profile on display (its type, the section
+// at normal and critical depth, a conduit's capacity, the accuracy of the
+// table's distances and a hydraulic jump), beside the main window. It does
+// not block the main window; the main window refreshes it after every
+// Compute and Open.
+#pragma once
+
+#include "engine/analysis.h"
+#include "engine/profile.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace sluvara {
+
+// What the profile on display was computed from: the field texts as they
+// were before Compute rewrote them (or as a file held them), shape, units
+// and name.
+struct AnalysisSource {
+    FieldTexts fields;
+    ChannelShape shape = ChannelShape::None;
+    UnitSystem units = UnitSystem::English;
+    std::string channelName;
+};
+
+class AnalysisWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit AnalysisWindow(QWidget *parent = nullptr);
+
+    // The profile to analyse; none when no profile is on display.
+    void setSource(const std::optional<AnalysisSource> &source);
+
+    // The text shown, and the lines marked (a station off by more than 1 %).
+    QString analysisText() const;
+    int markedLineCount() const;
+    QPlainTextEdit *textView() const { return m_text; }
+    QLineEdit *atDepthField() const { return m_atDepth; }
+    QLineEdit *upstreamDepthField() const { return m_upstreamDepth; }
+
+private:
+    void refresh();
+    void markStations();
+
+    std::optional<AnalysisSource> m_source;
+    QLineEdit *m_atDepth = nullptr;
+    QLineEdit *m_upstreamDepth = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+};
+
+}  // namespace sluvara
