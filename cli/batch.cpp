@@ -1,4 +1,5 @@
 #include "cli/batchpipeline.h"
+#include "cli/batchprogress.h"
 #include "cli/commands.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,7 +25,7 @@ namespace {
 constexpr unsigned kMaxJobs = 256;
 
 const char kBatchUsage[] =
-    "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N]\n"
+    "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N] [--quiet]\n"
     "\n"
     "Computes one profile per row of a CSV file (- reads standard input). The\n"
     "header line names the columns, in any order:\n"
@@ -35,7 +37,9 @@ const char kBatchUsage[] =
     "  --format jsonl  one json object per case, with \"case\": N (default)\n"
     "  --format csv    case,Distance,Depth,Energy,Area,Velocity,Top,F+M, one\n"
     "                  line per station; messages go to standard error\n"
-    "  --jobs N        threads (default: the number of cores)\n"
+    "  --jobs N        threads (default: the cores this process may use)\n"
+    "  --quiet         no progress line (shown on standard error when it is a\n"
+    "                  terminal)\n"
     "\n"
     "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
     "5 the output could not be written.\n";
@@ -58,7 +62,8 @@ int RunBatch(int argc, char *argv[])
 #endif
     const char *path = nullptr;
     BatchOptions options;
-    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
+    bool quiet = false;
 
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -101,6 +106,8 @@ int RunBatch(int argc, char *argv[])
                 return UsageError("--jobs takes a whole number from 1 to " +
                                   std::to_string(kMaxJobs) + ", not '" + std::string(value) + "'");
             options.jobs = jobs;
+        } else if (arg == "--quiet" && !hasValue) {
+            quiet = true;
         } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
             return UsageError("unknown option '" + std::string(argv[i]) + "'");
         } else if (path) {
@@ -150,7 +157,13 @@ int RunBatch(int argc, char *argv[])
     const std::string outputHeader = BatchOutputHeader(options.format);
     std::fwrite(outputHeader.data(), 1, outputHeader.size(), stdout);
 
+    std::unique_ptr<BatchProgress> progress;
+    if (!quiet && ::isatty(2)) {
+        progress = std::make_unique<BatchProgress>(2, fd);
+        options.progress = progress.get();
+    }
     BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
+    progress.reset();  // erases the line before any message below
     if (!summary.writeError && std::fflush(stdout) != 0) {
         summary.writeError = true;
         summary.writeErrno = errno;

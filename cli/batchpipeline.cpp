@@ -1,16 +1,23 @@
 #include "cli/batchpipeline.h"
 
 #include "engine/messages.h"
+#include "engine/numberformat.h"
 #include "files/profileformats.h"
 
+#include "cli/batchprogress.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace sluvara::cli {
 
@@ -36,11 +43,12 @@ constexpr std::size_t kMinChunkCases = 16;
 constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // However large the rows (a chunk holds at least one, up to 1 MiB), the
-// chunks in flight stay under this many bytes, each counted as its rows and
-// their output's worst case (json escapes a byte in up to six): the reader
-// waits for the writer.
+// chunks read and not yet written stay under this many bytes, each counted as
+// its rows and their output's worst case (json escapes a byte in up to six)
+// plus a whole profile per case: a thread waits to read until there is room.
 constexpr std::size_t kBytesInFlight = 128 << 20;
 constexpr std::size_t kOutputPerRowByte = 7;
+constexpr std::size_t kOutputPerCase = 4096;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
 constexpr std::size_t kKeptFields = 64;
@@ -48,41 +56,43 @@ constexpr std::size_t kKeptOutputBytes = 4 * 1024 * 1024;
 
 const std::string kEmpty;
 
-CaseResult Refused(Message message, CaseInput input = {})
+void SetRefused(CaseResult &result, Message message, const CaseInput &input)
 {
-    CaseResult result;
     result.outcome = CaseOutcome::Refused;
     result.profile.shape = input.shape;
     result.profile.units = input.units;
-    result.profile.channelName = input.name ? *input.name : DefaultChannelName(input.shape);
-    result.profile.inputs = std::move(input.fields);
+    if (input.name)
+        result.profile.channelName = *input.name;
+    else
+        result.profile.channelName = DefaultChannelName(input.shape);
+    result.profile.inputs = input.fields;
+    result.profile.outputs = {};
+    result.profile.rows.clear();
     result.message = std::move(message);
-    return result;
+    result.inputs.reset();
+    result.trace = {};
 }
 
 void AppendNumber(std::string &out, long long value)
 {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", value);
-    out.append(digits, static_cast<std::size_t>(length));
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
-// One slot of the window of cases in flight.
 struct Chunk {
-    enum class State { Free, Filled, Done };
-
-    State state = State::Free;
+    long long seq = 0;
     long long firstCase = 0;  // 1-based number of records[0]
     std::vector<CsvRecord> records;
     std::size_t count = 0;
-    std::size_t bytes = 0;  // what its rows hold
+    std::size_t rowBytes = 0;
+    std::size_t reserved = 0;  // what it counts for in the bytes in flight
     std::string out, err;
     long long bad = 0;
 };
 
 // Reads the next chunk of records into `chunk`; false when there were none.
-bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase,
-               std::size_t maxCases = kChunkCases)
+bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase, std::size_t maxCases)
 {
     chunk.count = 0;
     std::size_t bytes = 0;
@@ -103,14 +113,14 @@ bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase,
             bytes += record.fields[i].size();
         ++chunk.count;
     }
-    chunk.bytes = bytes;
+    chunk.rowBytes = bytes;
     chunk.firstCase = nextCase;
     nextCase += static_cast<long long>(chunk.count);
     return chunk.count > 0;
 }
 
-// Gives back the storage an outlier row or its output left in a slot, so
-// that a free slot holds little.
+// Gives back the storage an outlier row or its output left in a chunk, so
+// that a free chunk holds little.
 void TrimChunk(Chunk &chunk)
 {
     if (chunk.out.capacity() > kKeptOutputBytes)
@@ -126,7 +136,25 @@ void TrimChunk(Chunk &chunk)
     }
 }
 
-void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk)
+// Gives back what an outlier case (a huge name or field) left in a thread's
+// workspace, so that what the threads keep does not grow with their number.
+void TrimWorkspace(BatchWorkspace &workspace)
+{
+    const auto trim = [](std::string &text) {
+        if (text.capacity() > kKeptFieldBytes)
+            std::string().swap(text);
+    };
+    for (FieldTexts *fields : {&workspace.input.fields, &workspace.result.profile.inputs}) {
+        for (std::string *text : {&fields->length, &fields->discharge, &fields->diameterOrWidth, &fields->manningsN,
+                                  &fields->invertSlope, &fields->controlDepth, &fields->side})
+            trim(*text);
+    }
+    if (workspace.input.name)
+        trim(*workspace.input.name);
+    trim(workspace.result.profile.channelName);
+}
+
+void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, BatchWorkspace &workspace)
 {
     if (chunk.out.capacity() > kKeptOutputBytes)
         std::string().swap(chunk.out);
@@ -136,160 +164,167 @@ void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk)
     chunk.err.clear();
     chunk.bad = 0;
     for (std::size_t i = 0; i < chunk.count; ++i) {
-        const CaseResult result = ComputeBatchRow(header, chunk.records[i]);
-        if (result.outcome != CaseOutcome::Computed)
+        ComputeBatchRowInto(header, chunk.records[i], workspace);
+        if (workspace.result.outcome != CaseOutcome::Computed)
             ++chunk.bad;
-        AppendCaseOutput(format, chunk.firstCase + static_cast<long long>(i), result, chunk.out,
+        AppendCaseOutput(format, chunk.firstCase + static_cast<long long>(i), workspace, chunk.out,
                          chunk.err);
     }
+    TrimWorkspace(workspace);
 }
 
-bool WriteChunk(const Chunk &chunk, std::FILE *out, std::FILE *err)
-{
-    bool ok = std::fwrite(chunk.out.data(), 1, chunk.out.size(), out) == chunk.out.size();
-    if (!chunk.err.empty())
-        ok = std::fwrite(chunk.err.data(), 1, chunk.err.size(), err) == chunk.err.size() && ok;
-    return ok;
-}
-
-BatchSummary RunOnOneThread(CsvReader &reader, const BatchHeader &header, BatchFormat format,
-                            std::FILE *out, std::FILE *err)
-{
-    BatchSummary summary;
-    Chunk chunk;
-    long long nextCase = 1;
-    while (FillChunk(reader, chunk, nextCase)) {
-        ComputeChunk(header, format, chunk);
-        summary.bad += chunk.bad;
-        if (!WriteChunk(chunk, out, err)) {
-            summary.writeError = true;
-            summary.writeErrno = errno;
-            break;
-        }
-    }
-    summary.cases = nextCase - 1;
-    return summary;
-}
-
-// The reader (the calling thread) fills free slots in turn, `jobs` workers
-// compute filled slots in the order they were filled, and one writer waits for
-// each slot in turn to be done, writes it and frees it. A slot is touched
-// outside the lock only by the one thread its state hands it to.
-class ThreadedPipeline {
+// Every thread reads, computes and writes (see RunBatchPipeline). Three
+// locks: one for the reader, one for the window of chunks in flight, and
+// the writer's turn, taken by one thread at a time.
+class Pipeline {
 public:
-    ThreadedPipeline(const BatchHeader &header, BatchFormat format, unsigned jobs,
-                     std::FILE *out, std::FILE *err)
-        : m_header(header), m_format(format), m_out(out), m_err(err),
-          m_slots(2 * static_cast<std::size_t>(jobs) + 4),
-          m_chunkCases(std::clamp(kCasesInFlight / m_slots.size(), kMinChunkCases, kChunkCases))
+    Pipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
+             std::FILE *out, std::FILE *err)
+        : m_reader(reader), m_header(header), m_format(options.format), m_progress(options.progress),
+          m_out(out), m_err(err), m_jobs(std::max(1u, options.jobs)),
+          m_maxChunks(options.jobs <= 1 ? 1 : 4 * static_cast<std::size_t>(m_jobs)),
+          m_chunkCases(std::clamp(kCasesInFlight / m_maxChunks, kMinChunkCases, kChunkCases)),
+          m_done(m_maxChunks, nullptr)
     {
-        m_workers.reserve(jobs);
-        for (unsigned i = 0; i < jobs; ++i)
-            m_workers.emplace_back([this] { work(); });
-        m_writer = std::thread([this] { write(); });
     }
 
-    BatchSummary run(CsvReader &reader)
+    BatchSummary run()
     {
-        long long nextCase = 1;
-        for (long long seq = 0;; ++seq) {
-            Chunk &chunk = slot(seq);
-            {
-                std::unique_lock lock(m_mutex);
-                m_freed.wait(lock, [&] {
-                    return chunk.state == Chunk::State::Free && m_bytesInFlight < kBytesInFlight;
-                });
-            }
-            const bool any = !m_stop.load() && FillChunk(reader, chunk, nextCase, m_chunkCases);
-            std::lock_guard lock(m_mutex);
-            m_bytesInFlight += kOutputPerRowByte * chunk.bytes;
-            if (!any) {
-                m_inputEnded = true;
-                m_filledCount = seq;
-                m_filled.notify_all();
-                m_done.notify_all();
-                break;
-            }
-            chunk.state = Chunk::State::Filled;
-            m_filledCount = seq + 1;
-            m_filled.notify_one();
-        }
-        for (std::thread &worker : m_workers)
-            worker.join();
-        m_writer.join();
-        m_summary.cases = nextCase - 1;
+        std::vector<std::thread> threads;
+        threads.reserve(m_jobs - 1);
+        for (unsigned i = 1; i < m_jobs; ++i)
+            threads.emplace_back([this] { work(); });
+        work();
+        for (std::thread &thread : threads)
+            thread.join();
+        m_summary.cases = m_nextCase - 1;
         return m_summary;
     }
 
 private:
-    Chunk &slot(long long seq) { return m_slots[static_cast<std::size_t>(seq) % m_slots.size()]; }
-
     void work()
     {
-        for (;;) {
-            long long seq;
-            {
-                std::unique_lock lock(m_mutex);
-                m_filled.wait(lock, [&] { return m_nextToCompute < m_filledCount || m_inputEnded; });
-                if (m_nextToCompute >= m_filledCount)
-                    return;
-                seq = m_nextToCompute++;
-            }
-            Chunk &chunk = slot(seq);
-            ComputeChunk(m_header, m_format, chunk);
-            std::lock_guard lock(m_mutex);
-            chunk.state = Chunk::State::Done;
-            m_done.notify_one();
+        BatchWorkspace workspace;
+        while (Chunk *chunk = take()) {
+            ComputeChunk(m_header, m_format, *chunk, workspace);
+            finish(chunk);
         }
     }
 
-    void write()
+    // The next chunk read, or null at the end of the input (or after a write failed).
+    Chunk *take()
     {
-        for (long long seq = 0;; ++seq) {
-            Chunk &chunk = slot(seq);
-            {
-                std::unique_lock lock(m_mutex);
-                m_done.wait(lock, [&] {
-                    return chunk.state == Chunk::State::Done ||
-                           (m_inputEnded && seq >= m_filledCount);
-                });
-                if (chunk.state != Chunk::State::Done)
-                    return;
+        std::lock_guard readLock(m_readMutex);
+        Chunk *chunk;
+        {
+            std::unique_lock lock(m_mutex);
+            m_room.wait(lock, [&] {
+                const bool empty = m_nextSeq == m_nextWrite;
+                return m_ended || m_stop || empty ||
+                       (m_nextSeq - m_nextWrite < static_cast<long long>(m_maxChunks) &&
+                        m_bytesInFlight < kBytesInFlight);
+            });
+            if (m_ended || m_stop)
+                return nullptr;
+            if (m_free.empty()) {
+                m_chunks.push_back(std::make_unique<Chunk>());
+                m_free.push_back(m_chunks.back().get());
             }
-            m_summary.bad += chunk.bad;
-            if (!m_summary.writeError && !WriteChunk(chunk, m_out, m_err)) {
-                m_summary.writeError = true;
-                m_summary.writeErrno = errno;
-                m_stop.store(true);  // the reader stops; what is in flight drains unwritten
-            }
-            TrimChunk(chunk);
-            std::lock_guard lock(m_mutex);
-            chunk.state = Chunk::State::Free;
-            m_bytesInFlight -= kOutputPerRowByte * chunk.bytes;
-            m_freed.notify_one();
+            chunk = m_free.back();
+            m_free.pop_back();
         }
+        const bool any = FillChunk(m_reader, *chunk, m_nextCase, m_chunkCases);
+        std::lock_guard lock(m_mutex);
+        if (!any) {
+            m_ended = true;
+            m_free.push_back(chunk);
+            m_room.notify_all();
+            return nullptr;
+        }
+        chunk->seq = m_nextSeq++;
+        chunk->reserved = kOutputPerRowByte * chunk->rowBytes + kOutputPerCase * chunk->count;
+        m_bytesInFlight += chunk->reserved;
+        return chunk;
     }
 
+    // Hands a computed chunk to the writer's turn; takes the turn when no
+    // thread has it and writes every chunk that is next in order.
+    void finish(Chunk *chunk)
+    {
+        std::unique_lock lock(m_mutex);
+        m_done[static_cast<std::size_t>(chunk->seq) % m_maxChunks] = chunk;
+        if (m_writing)
+            return;
+        m_writing = true;
+        for (;;) {
+            Chunk *&next = m_done[static_cast<std::size_t>(m_nextWrite) % m_maxChunks];
+            if (!next || next->seq != m_nextWrite)
+                break;
+            Chunk *writing = next;
+            next = nullptr;
+            lock.unlock();
+            write(*writing);
+            TrimChunk(*writing);
+            lock.lock();
+            ++m_nextWrite;
+            m_bytesInFlight -= writing->reserved;
+            m_free.push_back(writing);
+            m_room.notify_all();
+        }
+        m_writing = false;
+    }
+
+    // Only the thread holding the writer's turn comes here.
+    void write(const Chunk &chunk)
+    {
+        m_summary.bad += chunk.bad;
+        m_written += static_cast<long long>(chunk.count);
+        if (m_summary.writeError)
+            return;  // what is in flight drains unwritten
+        if (m_progress && !chunk.err.empty())
+            m_progress->clear();
+        bool ok = std::fwrite(chunk.out.data(), 1, chunk.out.size(), m_out) == chunk.out.size();
+        if (!chunk.err.empty())
+            ok = std::fwrite(chunk.err.data(), 1, chunk.err.size(), m_err) == chunk.err.size() && ok;
+        if (!ok) {
+            m_summary.writeError = true;
+            m_summary.writeErrno = errno;
+            std::lock_guard lock(m_mutex);
+            m_stop = true;  // the readers stop
+            return;
+        }
+        if (m_progress)
+            m_progress->update(m_written);
+    }
+
+    CsvReader &m_reader;
     const BatchHeader &m_header;
     const BatchFormat m_format;
+    BatchProgress *const m_progress;
     std::FILE *const m_out;
     std::FILE *const m_err;
-    std::vector<Chunk> m_slots;
+    const unsigned m_jobs;
+    const std::size_t m_maxChunks;
     const std::size_t m_chunkCases;
 
-    std::mutex m_mutex;
-    std::condition_variable m_filled;  // workers wait for a filled slot
-    std::condition_variable m_done;    // the writer waits for its next slot
-    std::condition_variable m_freed;   // the reader waits for a free slot
-    long long m_filledCount = 0;
-    long long m_nextToCompute = 0;
-    bool m_inputEnded = false;
-    std::size_t m_bytesInFlight = 0;
-    std::atomic<bool> m_stop{false};
+    std::mutex m_readMutex;  // the reader, m_nextCase
+    long long m_nextCase = 1;
 
-    BatchSummary m_summary;  // the writer's, read after it is joined
-    std::vector<std::thread> m_workers;
-    std::thread m_writer;
+    std::mutex m_mutex;             // everything below but the writer's own
+    std::condition_variable m_room;  // a reader waits for room in the window
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    std::vector<Chunk *> m_free;
+    std::vector<Chunk *> m_done;     // computed, by seq modulo the window
+    long long m_nextSeq = 0;
+    long long m_nextWrite = 0;
+    std::size_t m_bytesInFlight = 0;
+    bool m_writing = false;
+    bool m_ended = false;
+    bool m_stop = false;
+
+    // The writer's, touched only by the thread holding the turn.
+    BatchSummary m_summary;
+    long long m_written = 0;
 };
 
 }  // namespace
@@ -331,20 +366,28 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
     return header;
 }
 
-CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
+void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, BatchWorkspace &workspace)
 {
-    if (record.tooLong)
-        return Refused(messages::BatchRowTooLong(CsvReader::kMaxRecordBytes, CsvReader::kMaxFields));
-    if (record.unclosedQuote)
-        return Refused(messages::BatchRowUnclosedQuote());
-    if (record.size != header.fieldCount)
-        return Refused(messages::BatchRowFieldCount(record.size, header.fieldCount));
+    CaseInput &input = workspace.input;
+    CaseResult &result = workspace.result;
+    workspace.hasStations = false;
+    input.shape = ChannelShape::None;
+    input.units = UnitSystem::English;
+    input.name.reset();
+    if (record.tooLong || record.unclosedQuote || record.size != header.fieldCount) {
+        input.fields = {};
+        const Message message =
+            record.tooLong ? messages::BatchRowTooLong(CsvReader::kMaxRecordBytes, CsvReader::kMaxFields)
+            : record.unclosedQuote ? messages::BatchRowUnclosedQuote()
+                                   : messages::BatchRowFieldCount(record.size, header.fieldCount);
+        SetRefused(result, message, input);
+        return;
+    }
 
     auto text = [&](BatchColumn column) -> const std::string & {
         const int index = header[column];
         return index < 0 ? kEmpty : record.fields[static_cast<std::size_t>(index)];
     };
-    CaseInput input;
     input.fields.length = text(BatchColumn::Length);
     input.fields.discharge = text(BatchColumn::Discharge);
     input.fields.diameterOrWidth = text(BatchColumn::Diameter);
@@ -353,25 +396,48 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
     input.fields.controlDepth = text(BatchColumn::ControlDepth);
     input.fields.side = text(BatchColumn::Side);
     // A channel name is one line, as compute and the name field keep it.
-    std::string name;
-    for (const char c : text(BatchColumn::Name))
-        if (c != '\r' && c != '\n')
-            name += c;
-    if (!name.empty())
-        input.name = std::move(name);
+    const std::string &nameText = text(BatchColumn::Name);
+    if (!nameText.empty()) {
+        input.name.emplace();
+        for (const char c : nameText)
+            if (c != '\r' && c != '\n')
+                *input.name += c;
+        if (input.name->empty())
+            input.name.reset();
+    }
 
     const std::string &shapeText = text(BatchColumn::Shape);
     const std::optional<ChannelShape> shape = ShapeFromName(shapeText);  // as compute's --shape
-    if (!shape)
-        return Refused(messages::BatchUnknownShape(shapeText), std::move(input));
+    if (!shape) {
+        SetRefused(result, messages::BatchUnknownShape(shapeText), input);
+        return;
+    }
     input.shape = *shape;
     const std::string &unitsText = text(BatchColumn::Units);
     const std::optional<UnitSystem> units =
         unitsText.empty() ? UnitSystem::English : UnitsFromName(unitsText);
-    if (!units)
-        return Refused(messages::BatchUnknownUnits(unitsText), std::move(input));
+    if (!units) {
+        SetRefused(result, messages::BatchUnknownUnits(unitsText), input);
+        return;
+    }
     input.units = *units;
-    return ComputeCase(input);
+    workspace.stations.clearRows();
+    workspace.hasStations = ComputeCaseInto(input, workspace.stations, result);
+}
+
+CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
+{
+    BatchWorkspace workspace;
+    ComputeBatchRowInto(header, record, workspace);
+    CaseResult result = std::move(workspace.result);
+    if (workspace.hasStations) {
+        const StationTexts &stations = workspace.stations;
+        result.profile.rows.resize(stations.rowCount());
+        for (std::size_t r = 0; r < stations.rowCount(); ++r)
+            for (std::size_t c = 0; c < ProfileTable::kColumns; ++c)
+                result.profile.rows[r][c] = stations.cell(r, c);
+    }
+    return result;
 }
 
 std::string BatchOutputHeader(BatchFormat format)
@@ -384,27 +450,23 @@ std::string BatchOutputHeader(BatchFormat format)
     return header + "\n";
 }
 
-void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
-                      std::string &out, std::string &err)
+namespace {
+
+template <class Rows>
+void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &result, const Rows &rows,
+                std::string &out, std::string &err)
 {
     if (format == BatchFormat::Jsonl) {
-        AppendProfileJson(out, result.profile, result.message, caseNumber);
+        AppendProfileJson(out, result.profile, rows, result.message, caseNumber);
         out += '\n';
         return;
     }
 
     // The station lines of the compute command's csv, each led by the case.
-    const std::string stations = StationsCsv(result.profile);
-    std::size_t line = stations.find('\n');
-    line = line == std::string::npos ? stations.size() : line + 1;  // past the header line
-    while (line < stations.size()) {
-        std::size_t end = stations.find('\n', line);
-        end = end == std::string::npos ? stations.size() : end + 1;
-        AppendNumber(out, caseNumber);
-        out += ',';
-        out.append(stations, line, end - line);
-        line = end;
-    }
+    char lead[24];
+    char *end = std::to_chars(lead, lead + sizeof lead - 1, caseNumber).ptr;
+    *end++ = ',';
+    AppendStationsCsv(out, rows, std::string_view(lead, static_cast<std::size_t>(end - lead)));
 
     if (result.outcome != CaseOutcome::Computed && result.message) {
         err += "case ";
@@ -419,14 +481,39 @@ void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult
     }
 }
 
+}  // namespace
+
+void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
+                      std::string &out, std::string &err)
+{
+    AppendCase(format, caseNumber, result, StationRows(result.profile.rows), out, err);
+}
+
+void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
+                      std::string &out, std::string &err)
+{
+    if (workspace.hasStations)
+        AppendCase(format, caseNumber, workspace.result, workspace.stations, out, err);
+    else
+        AppendCase(format, caseNumber, workspace.result, StationRows(), out, err);
+}
+
+unsigned DefaultBatchJobs()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<unsigned>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header,
                               const BatchOptions &options, std::FILE *out, std::FILE *err)
 {
-    BatchSummary summary;
-    if (options.jobs <= 1)
-        summary = RunOnOneThread(reader, header, options.format, out, err);
-    else
-        summary = ThreadedPipeline(header, options.format, options.jobs, out, err).run(reader);
+    BatchSummary summary = Pipeline(reader, header, options, out, err).run();
     summary.readError = reader.readError();
     return summary;
 }

@@ -5,10 +5,13 @@
 
 #include "cli/computecase.h"
 #include "cli/csvreader.h"
+#include "files/profileformats.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace sluvara::cli {
@@ -36,6 +39,17 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
 // names none, a row that does not match the header) or ComputeCase.
 CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record);
 
+// What one thread keeps from case to case: the stations and the record.
+struct BatchWorkspace {
+    StationTexts stations;
+    CaseResult result;  // profile.rows stays empty: the stations are in `stations`
+    CaseInput input;
+    bool hasStations = false;
+};
+
+// ComputeBatchRow into `workspace`: the same result, the stations in place.
+void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, BatchWorkspace &workspace);
+
 enum class BatchFormat { Jsonl, Csv };
 
 // The header line of the output ("" for jsonl).
@@ -46,11 +60,21 @@ std::string BatchOutputHeader(BatchFormat format);
 // one line, each carriage return of the text shown as a blank.
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
                       std::string &out, std::string &err);
+// The same for a case computed into a workspace.
+void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
+                      std::string &out, std::string &err);
+
+class BatchProgress;
 
 struct BatchOptions {
     BatchFormat format = BatchFormat::Jsonl;
     unsigned jobs = 1;
+    BatchProgress *progress = nullptr;  // told of each chunk written, when shown
 };
+
+// The number of threads a batch uses by default: the cores this process may
+// run on (its affinity), the reading and writing done by the same threads.
+unsigned DefaultBatchJobs();
 
 struct BatchSummary {
     long long cases = 0;
@@ -61,7 +85,11 @@ struct BatchSummary {
 };
 
 // Computes every remaining record of `reader` (the header already read) and
-// writes the results to `out` and `err` in input order.
+// writes the results to `out` and `err` in input order. Each of the `jobs`
+// threads (the calling one too) reads a chunk of records, computes it and
+// hands it to whichever thread writes; chunks complete in any order and
+// are put back in order only there. The chunks in flight are bounded in
+// number and in bytes, so memory stays flat however long the input.
 BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header,
                               const BatchOptions &options, std::FILE *out, std::FILE *err);
 

@@ -4,13 +4,21 @@
 
 namespace sluvara::cli {
 
-CaseResult ComputeCase(const CaseInput &input)
+bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
 {
-    CaseResult result;
     ProfileRecord &profile = result.profile;
+    result.outcome = CaseOutcome::Computed;
+    result.message.reset();
     profile.shape = input.shape;
     profile.units = input.units;
-    profile.channelName = input.name ? *input.name : DefaultChannelName(input.shape);
+    if (input.name)
+        profile.channelName = *input.name;
+    else
+        profile.channelName = DefaultChannelName(input.shape);
+    profile.outputs = {};
+    profile.rows.clear();
+    result.inputs = {};
+    result.trace = {};
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
@@ -20,18 +28,15 @@ CaseResult ComputeCase(const CaseInput &input)
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();
             profile.inputs = fields;
-            return result;
+            return false;
         }
     }
 
-    ProfileTable table;
-    ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, table);
+    ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, cells);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
     result.inputs = command.inputs;
     result.trace = command.trace;
-    if (command.cleared)
-        profile.rows = table.stations();
 
     if (command.message) {
         // Once the inputs passed and a shape was there, the only message left
@@ -40,6 +45,24 @@ CaseResult ComputeCase(const CaseInput &input)
         result.outcome = failed ? CaseOutcome::Failed : CaseOutcome::Refused;
         result.message = std::move(command.message);
     }
+    return command.cleared;
+}
+
+std::span<const std::array<std::string, ProfileTable::kColumns>>
+ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
+{
+    TableCells cells(table);
+    if (!ComputeCaseInto(input, cells, result))
+        return {};
+    return table.stationRows();
+}
+
+CaseResult ComputeCase(const CaseInput &input)
+{
+    CaseResult result;
+    ProfileTable table;
+    const auto rows = ComputeCaseInto(input, table, result);
+    result.profile.rows.assign(rows.begin(), rows.end());
     return result;
 }
 

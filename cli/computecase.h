@@ -5,6 +5,7 @@
 #include "engine/computecommand.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace sluvara::cli {
@@ -35,5 +36,15 @@ struct CaseResult {
 // The numeric test of every field first (in tab order; "Input Error"), then
 // the Compute command.
 CaseResult ComputeCase(const CaseInput &input);
+
+// The same into storage kept from case to case (a batch's worker): `result`
+// is replaced except for profile.rows, which stays empty; the stations stay
+// in `table` and are returned in place.
+std::span<const std::array<std::string, ProfileTable::kColumns>>
+ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result);
+
+// The same with the stations going to `cells`. False when they are not the
+// case's (the inputs were refused before Compute cleared them).
+bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result);
 
 }  // namespace sluvara::cli

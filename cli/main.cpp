@@ -1,5 +1,9 @@
 // sluvara-cli: the calculator from a terminal, on the same code as the window.
+// compute and batch run here, on the engine alone; what needs Qt runs in a
+// helper program (see helpers.h).
 #include "cli/commands.h"
+#include "cli/computerequest.h"
+#include "cli/helpers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,22 +35,20 @@ int main(int argc, char *argv[])
         return kExitUsage;
     }
     const char *command = argv[1];
-    if (std::strcmp(command, "compute") == 0)
-        return RunCompute(argc, argv);
-    if (std::strcmp(command, "analyze") == 0)
-        return RunAnalyze(argc, argv);
+    if (std::strcmp(command, "compute") == 0) {
+        if (const auto status = RunQuickCompute(argc, argv))
+            return *status;
+        return RunHelper(kFilesHelper, argv);
+    }
+    if (std::strcmp(command, "analyze") == 0 || std::strcmp(command, "design") == 0 ||
+        std::strcmp(command, "rating") == 0)
+        return RunHelper(kFilesHelper, argv);
     if (std::strcmp(command, "show") == 0)
-        return RunShow(argc, argv);
-    if (std::strcmp(command, "report") == 0)
-        return RunReport(argc, argv);
-    if (std::strcmp(command, "plot") == 0)
-        return RunPlot(argc, argv);
+        return RunHelper(kFilesHelper, argv);
+    if (std::strcmp(command, "report") == 0 || std::strcmp(command, "plot") == 0)
+        return RunHelper(kDrawHelper, argv);
     if (std::strcmp(command, "batch") == 0)
         return RunBatch(argc, argv);
-    if (std::strcmp(command, "design") == 0)
-        return RunDesign(argc, argv);
-    if (std::strcmp(command, "rating") == 0)
-        return RunRating(argc, argv);
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         std::fputs(kUsage, stdout);
         return kExitOk;

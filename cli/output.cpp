@@ -10,35 +10,6 @@
 
 namespace sluvara::cli {
 
-std::string MessageLines(const Message &message)
-{
-    std::string lines;
-    lines.reserve(message.title.size() + 2 + message.text.size());
-    lines += message.title;
-    lines += ": ";
-    for (const char c : message.text)
-        lines += c == '\r' ? '\n' : c;
-    return lines;
-}
-
-void PrintMessage(const Message &message, std::string_view prefix)
-{
-    std::string line(prefix);
-    line += MessageLines(message);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-void PrintProblem(std::string_view command, std::string_view problem)
-{
-    std::string line = "sluvara-cli ";
-    line += command;
-    line += ": ";
-    line += problem;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path)
 {
     const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));

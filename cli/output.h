@@ -2,6 +2,7 @@
 // standard output or in a file, messages and errors on standard error.
 #pragma once
 
+#include "cli/printing.h"
 #include "engine/messages.h"
 
 #include <QCommandLineParser>
@@ -13,16 +14,6 @@
 #include <string_view>
 
 namespace sluvara::cli {
-
-// "Title: text", each carriage return of the text a line break; no line end.
-std::string MessageLines(const Message &message);
-
-// MessageLines with a line end on standard error, after `prefix`
-// (a batch writes "case N: ").
-void PrintMessage(const Message &message, std::string_view prefix = {});
-
-// "sluvara-cli COMMAND: problem" on standard error.
-void PrintProblem(std::string_view command, std::string_view problem);
 
 // Writes `data` to standard output when `path` is empty or "-", otherwise to
 // `path` through SaveFileAtomically (a failed write leaves an earlier file as

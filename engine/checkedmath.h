@@ -5,6 +5,8 @@
 // which ends the profile there. Nothing here allocates except the throw.
 #pragma once
 
+#include "engine/mathcalls.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -39,7 +41,7 @@ inline double Sqrt(double value)
 {
     if (value < 0)
         Fail();
-    return std::sqrt(value);
+    return mathcalls::Sqrt(value);
 }
 
 // base ^ exponent for the fractional exponents 3.333 and 1.333.
@@ -47,7 +49,7 @@ inline double FractionalPow(double base, double exponent)
 {
     if (base < 0)
         Fail();
-    const double result = std::pow(base, exponent);
+    const double result = mathcalls::Pow(base, exponent);
     if (!std::isfinite(result))
         Fail();
     return result;

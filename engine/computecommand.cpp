@@ -25,6 +25,13 @@ std::optional<float> readSingle(const std::string &text)
 ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
                                        UnitSystem units, ProfileTable &table)
 {
+    TableCells cells(table);
+    return RunComputeCommand(fields, shape, units, cells);
+}
+
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
+                                       UnitSystem units, StationCells &cells)
+{
     ComputeCommandResult result;
     result.fields = fields;
 
@@ -76,7 +83,7 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
             result.fields.side = "0";
     }
 
-    table.ClearProfileTable();
+    cells.clearRows();
     result.cleared = true;
 
     if (shape == ChannelShape::None) {
@@ -85,7 +92,7 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     }
 
     result.inputs = inputs;
-    ProfileRun run = ComputeProfile(shape, inputs, table);
+    ProfileRun run = ComputeProfile(shape, inputs, cells);
     result.trace = run.trace;
     result.outputs = std::move(run.outputs);
     if (run.controlDepthText)

@@ -27,5 +27,8 @@ struct ComputeCommandResult {
 
 ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
                                        UnitSystem units, ProfileTable &table);
+// The same with the stations going to `cells`.
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
+                                       UnitSystem units, StationCells &cells);
 
 }  // namespace sluvara

@@ -13,6 +13,7 @@
 #include "engine/shapes.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace sluvara {
@@ -43,31 +44,32 @@ std::string Text(double value)
     return FormatFixed2(value);
 }
 
-void WriteCell(ProfileTable &table, int row, int column, double value)
+void WriteCell(StationCells &cells, int row, int column, double value)
 {
     if (!std::isfinite(value))
         checked::Fail();
-    Fixed2Buffer buffer;
-    table.writeCell(row, column, FormatFixed2(value, buffer));
+    cells.writeCell(row, column, value);
 }
 
-// Writes one station into the table's current row, column by column, and
-// moves the current row down. A failure part-way leaves the cells written.
-// `station` holds the section at the station's depth y (and may already
-// have been asked for dx/dy there).
+// Writes one station into the current row, column by column, and moves the
+// current row down. A failure part-way leaves the cells written. `station`
+// holds the section at the station's depth y (and may already have been
+// asked for dx/dy there).
 template <class Station>
-void WriteProfileRow(ProfileTable &table, Station &station, float Q, float x, float y)
+void WriteProfileRow(StationCells &cells, int &row, Station &station, float Q, float x, float y)
 {
-    const int row = table.currentRow();
-    WriteCell(table, row, 0, x);
-    WriteCell(table, row, 1, y);
-    WriteCell(table, row, 2, station.SpecificEnergy());
+    if (row >= ProfileTable::kRows)
+        throw std::out_of_range("more stations than the table holds");
+    WriteCell(cells, row, 0, x);
+    WriteCell(cells, row, 1, y);
+    WriteCell(cells, row, 2, station.SpecificEnergy());
     const float area = station.FlowArea();
-    WriteCell(table, row, 3, area);
-    WriteCell(table, row, 4, Single(Div(Q, area)));  // a hydraulic quantity: single
-    WriteCell(table, row, 5, station.TopWidth());
-    WriteCell(table, row, 6, station.SpecificForce());
-    table.setCurrentRow(row + 1);
+    WriteCell(cells, row, 3, area);
+    WriteCell(cells, row, 4, Single(Div(Q, area)));  // a hydraulic quantity: single
+    WriteCell(cells, row, 5, station.TopWidth());
+    WriteCell(cells, row, 6, station.SpecificForce());
+    cells.rowWritten(row);
+    ++row;
 }
 
 // Bisection between 0 and the ceiling on a term that is negative below the
@@ -103,7 +105,7 @@ float Bisect(float ceiling, Term term)
 
 template <class Station, class Geometry>
 void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
-                ProfileTable &table, ProfileRun &run)
+                StationCells &cells, ProfileRun &run)
 {
     const float Q = flow.Q;
     const float So = in.invertSlope;
@@ -121,7 +123,8 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
         run.outputs.normalDepth = "----";
         run.outputs.normalArea = "----";
     } else {
-        yn = Bisect(shape.ceiling, [&](float y) { return FrictionTerm(y, geo, flow); });
+        const FrictionSearch friction(flow);
+        yn = Bisect(shape.ceiling, [&](float y) { return FrictionSearchTerm(y, geo, friction); });
         run.outputs.normalDepth = Text(yn);
         run.outputs.normalArea = Text(FlowArea(yn, geo));
     }
@@ -168,8 +171,9 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
     // the next station: both take the section at that depth from one object.
     float x = 0;
     float y = y0;
+    int row = 1;
     Station first(y, geo, flow);
-    WriteProfileRow(table, first, Q, x, y);
+    WriteProfileRow(cells, row, first, Q, x, y);
     traced(x, y);
     // dx/dy at the previous station: the end of the previous double step.
     double ratioAtY = first.StepRatio();
@@ -187,14 +191,14 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
             const double back = Div(2.0 * d * (static_cast<double>(x) - L), dx);
             const float yL = capped(Single(yEnd - back));
             Station last(yL, geo, flow);
-            WriteProfileRow(table, last, Q, L, yL);
+            WriteProfileRow(cells, row, last, Q, L, yL);
             traced(L, yL);
             return;
         }
         y = yEnd;
         if (j == N - 1 && x < 0)
             x = L;
-        WriteProfileRow(table, end, Q, x, y);
+        WriteProfileRow(cells, row, end, Q, x, y);
         traced(x, y);
     }
 }
@@ -202,11 +206,11 @@ void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, Prof
 // The geometry and settings are formed inside, after the current row is
 // set, since forming them can fail too (r, K or D + h beyond single).
 template <class Station, class Make>
-ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, ProfileTable &table, Make makeGeometry)
+ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, StationCells &cells, Make makeGeometry)
 {
     ProfileRun run;
     try {
-        table.setCurrentRow(1);
+        cells.startRows();
         const Flow flow = MakeFlow(in);
         ShapeSettings settings{kOpenChannelCeiling, false, 0.0f};
         if (info.searchCeiling == SearchCeiling::FullHeight || info.depthCapped) {
@@ -216,7 +220,7 @@ ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, ProfileTable &table
             settings.capped = info.depthCapped;
             settings.cap = height;
         }
-        RunProfile<Station>(makeGeometry(), flow, settings, in, table, run);
+        RunProfile<Station>(makeGeometry(), flow, settings, in, cells, run);
     } catch (const checked::ArithmeticFailure &) {
         run.failure = info.geometryMessage();
     } catch (...) {
@@ -245,22 +249,34 @@ Flow MakeFlow(const ProfileInputs &in)
     return flow;
 }
 
+void TableCells::writeCell(int row, int column, double value)
+{
+    Fixed2Buffer buffer;
+    m_table.writeCell(row, column, FormatFixed2(value, buffer));
+}
+
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table)
+{
+    TableCells cells(table);
+    return ComputeProfile(shape, inputs, cells);
+}
+
+ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, StationCells &cells)
 {
     const ShapeInfo &info = ShapeInfoOf(shape);
     switch (shape) {
     case ChannelShape::Trapezoidal:
-        return Compute<modTrapezoid::Station>(info, inputs, table, [&] {
+        return Compute<modTrapezoid::Station>(info, inputs, cells, [&] {
             return modTrapezoid::Geometry{inputs.diameterOrWidth, inputs.side};
         });
     case ChannelShape::Circular:
-        return Compute<modCircular::Station>(info, inputs, table,
+        return Compute<modCircular::Station>(info, inputs, cells,
                                              [&] { return modCircular::Geometry{Radius(inputs)}; });
     case ChannelShape::UShaped:
-        return Compute<modUShaped::Station>(info, inputs, table,
+        return Compute<modUShaped::Station>(info, inputs, cells,
                                             [&] { return modUShaped::Geometry{Radius(inputs)}; });
     case ChannelShape::ElongatedCircular:
-        return Compute<modElongated::Station>(info, inputs, table, [&] {
+        return Compute<modElongated::Station>(info, inputs, cells, [&] {
             return modElongated::Geometry{Radius(inputs), inputs.side};
         });
     case ChannelShape::None:

@@ -5,7 +5,7 @@
 // same point as taking it each time.
 #pragma once
 
-#include <cmath>
+#include "engine/mathcalls.h"
 
 namespace sluvara {
 
@@ -28,7 +28,8 @@ public:
     {
         if (!m_taken) {
             const double theta = m_halfAngle(m_y, m_r);
-            m_angle = {theta, std::sin(theta), std::cos(theta)};
+            m_angle.theta = theta;
+            mathcalls::SinCos(theta, m_angle.sin, m_angle.cos);
             m_taken = true;
         }
         return m_angle;

@@ -37,13 +37,19 @@ float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+// The friction term's area and perimeter at y, handed to `finish`: the
+// full term, or the normal-depth search's.
+template <class Finish>
+float FrictionWith(float y, Geometry geo, LazyAngle &a, Finish finish)
 {
-    const float Q = flow.Q, K = flow.K;
     const double A = FlowAreaWith(y, geo, a);
     const double P = PerimeterOf(geo, a);
-    const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
-    return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
+    return finish(A, P);
+}
+
+float FrictionOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+{
+    return FrictionWith(y, geo, a, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 double StepRatioOf(float y, Geometry geo, Flow flow, LazyAngle &a)
@@ -73,7 +79,7 @@ float HalfAngle(float y, float r)
     if (y == 0)
         return 0;
     const double X = 1.0 - Div(y, r);
-    return Single(std::atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
+    return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
 }
 
 float FlowAreaWith(float y, Geometry geo, LazyAngle &a)
@@ -121,6 +127,12 @@ float FrictionTerm(float y, Geometry geo, Flow flow)
 {
     PipeAngle a(y, geo.r);
     return FrictionOf(y, geo, flow, a);
+}
+
+float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search)
+{
+    PipeAngle a(y, geo.r);
+    return FrictionWith(y, geo, a, search);
 }
 
 double StepRatio(float y, Geometry geo, Flow flow)

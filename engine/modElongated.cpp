@@ -73,13 +73,19 @@ float FroudeOf(float y, Geometry geo, Flow flow, Place &p)
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
-float FrictionOf(float y, Geometry geo, Flow flow, Place &p)
+// The friction term's area and perimeter at y, handed to `finish`: the
+// full term, or the normal-depth search's.
+template <class Finish>
+float FrictionWith(float y, Geometry geo, Place &p, Finish finish)
 {
-    const float Q = flow.Q, K = flow.K;
     const double A = AreaOf(y, geo, p);
     const double P = PerimeterOf(y, geo, p);
-    const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
-    return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
+    return finish(A, P);
+}
+
+float FrictionOf(float y, Geometry geo, Flow flow, Place &p)
+{
+    return FrictionWith(y, geo, p, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 float StepRatioOf(float y, Geometry geo, Flow flow, Place &p)
@@ -189,6 +195,12 @@ float FrictionTerm(float y, Geometry geo, Flow flow)
 {
     Place p(y, geo);
     return FrictionOf(y, geo, flow, p);
+}
+
+float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search)
+{
+    Place p(y, geo);
+    return FrictionWith(y, geo, p, search);
 }
 
 float StepRatio(float y, Geometry geo, Flow flow)

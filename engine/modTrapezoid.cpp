@@ -20,8 +20,8 @@ float FlowArea(float y, Geometry geo)
 
 float WettedPerimeter(float y, Geometry geo)
 {
-    const float b = geo.b, m = geo.m;
-    return Single(b + 2.0 * y * Sqrt(1.0 + static_cast<double>(m) * m));
+    const float b = geo.b;
+    return Single(b + 2.0 * y * geo.slant);
 }
 
 float SpecificEnergy(float y, Geometry geo, Flow flow)
@@ -41,11 +41,16 @@ float FroudeTerm(float y, Geometry geo, Flow flow)
 
 float FrictionTerm(float y, Geometry geo, Flow flow)
 {
-    const float Q = flow.Q, K = flow.K;
     const double A = FlowArea(y, geo);
     const double P = WettedPerimeter(y, geo);
-    const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
-    return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
+    return FrictionOfAreaAndPerimeter(A, P, flow);
+}
+
+float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search)
+{
+    const double A = FlowArea(y, geo);
+    const double P = WettedPerimeter(y, geo);
+    return search(A, P);
 }
 
 float StepRatio(float y, Geometry geo, Flow flow)

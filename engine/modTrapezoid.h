@@ -2,13 +2,22 @@
 // result to single precision.
 #pragma once
 
+#include "engine/mathcalls.h"
 #include "engine/section.h"
 
 namespace sluvara::modTrapezoid {
 
 struct Geometry {
+    Geometry(float bottomWidth, float sideSlope)
+        : b(bottomWidth), m(sideSlope), slant(mathcalls::Sqrt(1.0 + static_cast<double>(m) * m))
+    {
+    }
+
     float b;  // bottom width [ft|m]
     float m;  // side slope, horizontal per unit rise [-]; 0 is a rectangle
+    // sqrt(1 + m²), a side wall's length per unit rise: taken once for the
+    // channel rather than at every depth (never negative, so never refused).
+    double slant;
 };
 
 float TopWidth(float y, Geometry geo);                    // y [ft|m] -> T [ft|m]
@@ -17,6 +26,8 @@ float WettedPerimeter(float y, Geometry geo);             // y [ft|m] -> P [ft|m
 float SpecificEnergy(float y, Geometry geo, Flow flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
 float FroudeTerm(float y, Geometry geo, Flow flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
 float FrictionTerm(float y, Geometry geo, Flow flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+// The same for the normal-depth search: a value of the same sign (section.h).
+float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search);
 float StepRatio(float y, Geometry geo, Flow flow);        // y [ft|m] -> dx/dy [-]
 float SpecificForce(float y, Geometry geo, Flow flow);    // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 

@@ -19,6 +19,8 @@ float FlowArea(float y, Geometry geo);                    // y [ft|m] -> A [ft²
 float SpecificEnergy(float y, Geometry geo, Flow flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
 float FroudeTerm(float y, Geometry geo, Flow flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
 float FrictionTerm(float y, Geometry geo, Flow flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+// The same for the normal-depth search: a value of the same sign (section.h).
+float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search);
 float StepRatio(float y, Geometry geo, Flow flow);        // y [ft|m] -> dx/dy [-]
 double SpecificForce(float y, Geometry geo, Flow flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 

@@ -34,6 +34,35 @@ std::uint64_t RoundedHundredths(double magnitude)
     return whole + (fraction >= (std::uint64_t{1} << (shift - 1)) ? 1 : 0);
 }
 
+// Writes `rounded` hundredths so that they end at `end`, two digits at a
+// time: the decimals, the point, then at least one whole digit. Returns the
+// start.
+template <class Unsigned>
+char *WriteHundredths(char *end, Unsigned rounded)
+{
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char *p = end;
+    auto pair = [&](Unsigned two) {
+        *--p = kPairs[2 * two + 1];
+        *--p = kPairs[2 * two];
+    };
+    pair(rounded % 100);
+    rounded /= 100;
+    *--p = '.';
+    while (rounded >= 100) {
+        pair(rounded % 100);
+        rounded /= 100;
+    }
+    if (rounded >= 10)
+        pair(rounded);
+    else
+        *--p = static_cast<char>('0' + rounded);
+    return p;
+}
+
 }  // namespace
 
 std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
@@ -49,34 +78,43 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
         return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
     }
 
-    std::uint64_t rounded = RoundedHundredths(magnitude);
-
-    // Digits from the end, two at a time: the decimals, the point, then at
-    // least one whole digit.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+    const std::uint64_t rounded = RoundedHundredths(magnitude);
     char *end = buffer.data() + buffer.size();
-    char *p = end;
-    auto pair = [&](std::uint64_t two) {
-        *--p = kPairs[2 * two + 1];
-        *--p = kPairs[2 * two];
-    };
-    pair(rounded % 100);
-    rounded /= 100;
-    *--p = '.';
-    while (rounded >= 100) {
-        pair(rounded % 100);
-        rounded /= 100;
-    }
-    if (rounded >= 10)
-        pair(rounded);
-    else
-        *--p = static_cast<char>('0' + rounded);
+    // Nearly every number of a profile fits 32 bits, whose divisions are cheaper.
+    char *p = rounded <= UINT32_MAX ? WriteHundredths(end, static_cast<std::uint32_t>(rounded))
+                                    : WriteHundredths(end, rounded);
     if (negative)
         *--p = '-';
     return {p, static_cast<std::size_t>(end - p)};
+}
+
+char *FormatFixed2To(double value, char *out)
+{
+    assert(std::isfinite(value));
+    const bool negative = std::signbit(value) && value != 0;
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 9007199254740992.0)
+        return std::to_chars(out, out + kFixed2MaxLength, value, std::chars_format::fixed, 2).ptr;
+
+    const std::uint64_t rounded = RoundedHundredths(magnitude);
+    if (negative)
+        *out++ = '-';
+    // The whole digits first counted, so that they can be written from the end.
+    static constexpr std::uint64_t kPowers[] = {
+        10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+        1000000000000000000ull};
+    const std::uint64_t whole = rounded / 100;
+    std::size_t digits = 1;
+    while (digits <= std::size(kPowers) && whole >= kPowers[digits - 1])
+        ++digits;
+    char *end = out + digits + 3;
+    if (rounded <= UINT32_MAX)
+        WriteHundredths(end, static_cast<std::uint32_t>(rounded));
+    else
+        WriteHundredths(end, rounded);
+    return end;
 }
 
 std::string FormatFixed2(double value)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,10 @@ std::string FormatFixed2(double value);
 // into place without building a string first. The view points into `buffer`.
 using Fixed2Buffer = std::array<char, 400>;
 std::string_view FormatFixed2(double value, Fixed2Buffer &buffer);
+
+// The same text written from `out` on, where at least kFixed2MaxLength bytes
+// are free; returns its end. For a writer that keeps the texts side by side.
+inline constexpr std::size_t kFixed2MaxLength = std::tuple_size_v<Fixed2Buffer>;
+char *FormatFixed2To(double value, char *out);
 
 }  // namespace sluvara

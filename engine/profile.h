@@ -77,10 +77,44 @@ struct ProfileRun {
     ProfileTrace trace;
 };
 
+// Where a computation puts its stations: the result table, or storage of a
+// caller's own that keeps the same texts (a batch formats them straight into
+// its output).
+class StationCells {
+public:
+    // Compute clears the stations before it computes.
+    virtual void clearRows() = 0;
+    // A computation starts writing at row 1.
+    virtual void startRows() {}
+    // Cell (row, column) of a station, row from 1: the "0.00" text of `value`
+    // (always finite).
+    virtual void writeCell(int row, int column, double value) = 0;
+    // Every cell of `row` is written.
+    virtual void rowWritten(int /*row*/) {}
+
+protected:
+    ~StationCells() = default;
+};
+
 // Runs the profile computation of `shape` (not None). Writes the stations onto
 // `table` from row 1 (the caller has cleared it) and replaces a zero
 // inputs.controlDepth by the critical depth.
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table);
+// The same into `cells`.
+ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, StationCells &cells);
+
+// The result table as StationCells.
+class TableCells final : public StationCells {
+public:
+    explicit TableCells(ProfileTable &table) : m_table(table) {}
+    void clearRows() override { m_table.ClearProfileTable(); }
+    void startRows() override { m_table.setCurrentRow(1); }
+    void writeCell(int row, int column, double value) override;
+    void rowWritten(int row) override { m_table.setCurrentRow(row + 1); }
+
+private:
+    ProfileTable &m_table;
+};
 
 // One profile as displayed: everything Save writes, Open restores, the report
 // prints and the plot draws.

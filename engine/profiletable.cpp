@@ -66,6 +66,11 @@ std::vector<std::array<std::string, ProfileTable::kColumns>> ProfileTable::stati
     return {m_cells.begin() + 1, m_cells.begin() + 1 + count};
 }
 
+std::span<const std::array<std::string, ProfileTable::kColumns>> ProfileTable::stationRows() const
+{
+    return {m_cells.data() + 1, static_cast<std::size_t>(stationCount())};
+}
+
 std::vector<int> SizeTableColumns(double viewWidthTwips, int columnCount)
 {
     const double usable = viewWidthTwips - 257.0;

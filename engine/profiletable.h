@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     // The stations as rows of seven texts (a row cut short by a failure has
     // empty cells where nothing was written).
     std::vector<std::array<std::string, kColumns>> stations() const;
+    // The same rows in place, valid until the table next changes.
+    std::span<const std::array<std::string, kColumns>> stationRows() const;
 
 private:
     std::array<std::array<std::string, kColumns>, kRows> m_cells{};

@@ -23,4 +23,27 @@ struct Flow {
 // when K does not fit in single precision.
 Flow MakeFlow(const ProfileInputs &inputs);
 
+// The friction term 1 - KQ²P^1.333/A^3.333 of a flow area A [ft²|m²] and a
+// wetted perimeter P [ft|m], as every shape has it.
+float FrictionOfAreaAndPerimeter(double A, double P, Flow flow);
+
+// The friction term as the normal-depth search asks for it. The search only
+// looks at its sign (and at 0), and away from the root the sign is certain
+// from logarithms, a third the cost of the two powers: log(KQ²) is taken
+// once, then log A and log P at each trial. Near the root, or where the full
+// term could fail, the term is computed in full. Either way the search sees
+// a value of the full term's sign (+1 or -1 when taken from the logarithms),
+// so it takes the same halvings to the same depth.
+class FrictionSearch {
+public:
+    explicit FrictionSearch(Flow flow);
+    float operator()(double A, double P) const;
+
+private:
+    Flow m_flow;
+    double m_KQQ;
+    double m_logKQQ;
+    bool m_usable;  // KQ² positive and finite
+};
+
 }  // namespace sluvara

@@ -1,5 +1,7 @@
 #include "files/profileformats.h"
 
+#include "engine/numberformat.h"
+
 #include "engine/shapes.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 namespace sluvara {
 
@@ -134,6 +137,20 @@ public:
 
     void String(std::string_view text) { m_p = WriteString(m_p, text); }
 
+    // A string that needs no escaping, quotes included, from storage that
+    // can be read kReadPadding bytes past its start (StationTexts), into
+    // room that has as many spare: a short one takes one fixed-size copy.
+    void Padded(std::string_view text)
+    {
+        *m_p++ = '"';
+        if (text.size() <= StationTexts::kReadPadding)
+            std::memcpy(m_p, text.data(), StationTexts::kReadPadding);
+        else
+            std::memcpy(m_p, text.data(), text.size());
+        m_p += text.size();
+        *m_p++ = '"';
+    }
+
     void Integer(std::int64_t value)
     {
         m_p = std::to_chars(m_p, m_p + 24, value).ptr;
@@ -225,6 +242,76 @@ void AppendJsonString(std::string &out, std::string_view text)
 void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
 {
+    AppendProfileJson(out, profile, profile.rows, error, caseNumber);
+}
+
+namespace {
+
+// The stations of a json object: room(), the most they can take, and
+// write(json).
+struct TextRows {
+    StationRows rows;
+
+    std::size_t room() const
+    {
+        std::size_t room = 0;
+        for (const auto &row : rows) {
+            room += 32;
+            for (const std::string &cell : row)
+                room += JsonRoom(cell);
+        }
+        return room;
+    }
+
+    template <class Writer>
+    void write(Writer &json) const
+    {
+        bool firstRow = true;
+        for (const auto &row : rows) {
+            if (!firstRow)
+                json.Literal(", ");
+            firstRow = false;
+            json.Literal("[");
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (c != 0)
+                    json.Literal(", ");
+                json.String(row[c]);
+            }
+            json.Literal("]");
+        }
+    }
+};
+
+struct NumberRows {
+    const StationTexts &cells;
+
+    std::size_t room() const
+    {
+        return cells.rowCount() * (32 + 2 * ProfileTable::kColumns) + cells.textBytes() +
+               StationTexts::kReadPadding;
+    }
+
+    template <class Writer>
+    void write(Writer &json) const
+    {
+        for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+            if (r != 0)
+                json.Literal(", ");
+            json.Literal("[");
+            for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+                if (c != 0)
+                    json.Literal(", ");
+                json.Padded(cells.cell(r, c));
+            }
+            json.Literal("]");
+        }
+    }
+};
+
+template <class Rows>
+void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows,
+                const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
@@ -234,17 +321,27 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                                     &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
                                     &o.control})
         room += JsonRoom(*text);
-    for (const auto &row : profile.rows) {
-        room += 32;
-        for (const std::string &cell : row)
-            room += JsonRoom(cell);
-    }
+    room += rows.room();
     if (error)
         room += JsonRoom(error->title) + JsonRoom(error->text);
 
-    const std::size_t start = out.size();
-    out.resize(start + room);
-    JsonWriter json(out.data() + start);
+    // Written into this thread's scratch buffer, sized for the worst case,
+    // then appended as long as it came out: growing `out` by the worst case
+    // would fill several times the object's bytes with zeros first. An
+    // outlier (a huge name) gets a buffer of its own, not kept.
+    constexpr std::size_t kKeptScratch = 256 * 1024;
+    static thread_local std::unique_ptr<char[]> scratch;
+    std::unique_ptr<char[]> outlier;
+    char *buffer;
+    if (room > kKeptScratch) {
+        outlier.reset(new char[room]);  // not zeroed: only what is written becomes resident
+        buffer = outlier.get();
+    } else {
+        if (!scratch)
+            scratch = std::make_unique<char[]>(kKeptScratch);
+        buffer = scratch.get();
+    }
+    JsonWriter json(buffer);
 
     json.Literal("{");
     if (caseNumber) {
@@ -286,19 +383,7 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     json.String(o.control);
 
     json.Literal("}, \"stations\": [");
-    bool firstRow = true;
-    for (const auto &row : profile.rows) {
-        if (!firstRow)
-            json.Literal(", ");
-        firstRow = false;
-        json.Literal("[");
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c != 0)
-                json.Literal(", ");
-            json.String(row[c]);
-        }
-        json.Literal("]");
-    }
+    rows.write(json);
     json.Literal("], \"error\": ");
     if (error) {
         json.Literal("{\"title\": ");
@@ -309,8 +394,22 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile,
     } else {
         json.Literal("null}");
     }
-    assert(json.end() <= out.data() + out.size());
-    out.resize(static_cast<std::size_t>(json.end() - out.data()));
+    assert(json.end() <= buffer + room);
+    out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
+}
+
+}  // namespace
+
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
+    AppendJson(out, profile, TextRows{rows}, error, caseNumber);
+}
+
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &cells,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+{
+    AppendJson(out, profile, NumberRows{cells}, error, caseNumber);
 }
 
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)
@@ -330,7 +429,56 @@ std::string StationsCsv(const ProfileRecord &profile)
         out += ProfileTable::kHeaders[c];
     }
     out += '\n';
-    for (const auto &row : profile.rows) {
+    AppendStationsCsv(out, profile.rows);
+    return out;
+}
+
+// Enough for a whole table of ordinary numbers; grown for the rare long one.
+constexpr std::size_t kStationTextBytes = 8 * 1024;
+
+StationTexts::StationTexts() : m_text(std::make_unique<char[]>(kStationTextBytes)), m_capacity(kStationTextBytes)
+{
+}
+
+void StationTexts::writeCell(int row, int column, double value)
+{
+    if (row < 1 || row >= ProfileTable::kRows || column < 0 || column >= ProfileTable::kColumns)
+        throw std::out_of_range("StationTexts: cell outside the table");
+    const auto r = static_cast<std::size_t>(row - 1);
+    while (m_rows <= r)
+        m_cells[m_rows++].fill(Span{0, 0});
+    // Room for the longest text, and for a reader's padded copy after it.
+    if (m_capacity - m_used < kFixed2MaxLength + kReadPadding) {
+        const std::size_t capacity = 2 * m_capacity + kFixed2MaxLength + kReadPadding;
+        auto grown = std::make_unique<char[]>(capacity);
+        std::memcpy(grown.get(), m_text.get(), m_used);
+        m_text = std::move(grown);
+        m_capacity = capacity;
+    }
+    char *start = m_text.get() + m_used;
+    char *end = FormatFixed2To(value, start);
+    m_cells[r][static_cast<std::size_t>(column)] = {static_cast<std::uint32_t>(m_used),
+                                                    static_cast<std::uint32_t>(end - start)};
+    m_used += static_cast<std::size_t>(end - start);
+}
+
+void AppendStationsCsv(std::string &out, const StationTexts &cells, std::string_view lead)
+{
+    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
+        out += lead;
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                out += ',';
+            out += cells.cell(r, c);
+        }
+        out += '\n';
+    }
+}
+
+void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead)
+{
+    for (const auto &row : rows) {
+        out += lead;
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c != 0)
                 out += ',';
@@ -338,7 +486,6 @@ std::string StationsCsv(const ProfileRecord &profile)
         }
         out += '\n';
     }
-    return out;
 }
 
 namespace {

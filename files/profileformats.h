@@ -5,7 +5,9 @@
 #include "engine/profile.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,57 @@ std::string ProfileJson(const ProfileRecord &profile, const std::optional<Messag
 void AppendProfileJson(std::string &out, const ProfileRecord &profile,
                        const std::optional<Message> &error,
                        std::optional<std::int64_t> caseNumber = std::nullopt);
+
+// Station rows held elsewhere (a batch leaves them in its result table).
+using StationRows = std::span<const std::array<std::string, ProfileTable::kColumns>>;
+
+// The same object with `rows` for its stations (profile.rows is not read).
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
+                       const std::optional<Message> &error,
+                       std::optional<std::int64_t> caseNumber = std::nullopt);
+
+// The station lines of StationsCsv without its header, each led by `lead`.
+void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead = {});
+
+// A computation's stations kept as the computation writes them: every
+// cell's "0.00" text (digits, a point, perhaps a minus sign: nothing json or
+// csv has to escape or quote) in one buffer, reused case after case. A batch
+// computes into one per thread and writes the stations straight from it.
+class StationTexts final : public StationCells {
+public:
+    StationTexts();
+
+    void clearRows() override { m_rows = 0; m_used = 0; }
+    void writeCell(int row, int column, double value) override;
+
+    // The stations: rows begun, each of its seven cells (empty where a
+    // failure cut the row short). Row from 0.
+    std::size_t rowCount() const { return m_rows; }
+    std::string_view cell(std::size_t row, std::size_t column) const
+    {
+        const Span span = m_cells[row][column];
+        return {m_text.get() + span.offset, span.length};
+    }
+    std::size_t textBytes() const { return m_used; }
+
+    // Every cell's storage can be read this many bytes from its start.
+    static constexpr std::size_t kReadPadding = 16;
+
+private:
+    struct Span {
+        std::uint32_t offset, length;
+    };
+    std::array<std::array<Span, ProfileTable::kColumns>, ProfileTable::kRows> m_cells{};
+    std::size_t m_rows = 0;
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
+};
+
+// AppendProfileJson and AppendStationsCsv with such stations.
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &stations,
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber);
+void AppendStationsCsv(std::string &out, const StationTexts &stations, std::string_view lead);
 
 // `text` as a json string, quotes included. Quotes, backslashes and control
 // characters are escaped; valid UTF-8 passes through, and each byte of an

@@ -10,6 +10,9 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace sluvara;
 
@@ -31,6 +34,27 @@ TEST(FormatFixed2, RoundsTheExactValueTiesAwayFromZero)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatFixed2(c.value), c.text) << c.value;
+}
+
+// The text written in place is the text returned, for every kind of value:
+// ties, signs, zero, every length of whole part, beyond 2^32 and 2^53.
+TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
+{
+    std::mt19937_64 random(15);
+    std::vector<double> values = {0.0, -0.0, 0.005, -0.005, 0.125, -0.004, 9.995, 99.995, 42949672.95,
+                                  42949672.955, 1e15, 9007199254740991.0, 9007199254740992.0, 1e20, -1e20,
+                                  1.7976931348623157e308, 3.4028234663852886e38, 5e-324};
+    std::uniform_real_distribution<double> exponent(-10, 40);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        values.push_back(i % 2 ? magnitude : -magnitude);
+        values.push_back(static_cast<float>(values.back()));
+    }
+    std::vector<char> out(kFixed2MaxLength + 1);
+    for (const double value : values) {
+        char *end = FormatFixed2To(value, out.data());
+        ASSERT_EQ(std::string(out.data(), static_cast<std::size_t>(end - out.data())), FormatFixed2(value)) << value;
+    }
 }
 
 TEST(FormatFixed2, IgnoresTheLocale)

@@ -1,0 +1,64 @@
+// The library functions the section formulas call. The engine benchmark
+// builds its own copy of the engine with SLUVARA_COUNT_MATH_CALLS, which
+// counts each call per thread; everywhere else these are the plain calls.
+#pragma once
+
+#include <cmath>
+
+namespace sluvara::mathcalls {
+
+struct Counts {
+    long long pow = 0, sqrt = 0, atan = 0, sincos = 0, log = 0;
+};
+
+#ifdef SLUVARA_COUNT_MATH_CALLS
+inline constexpr bool kCounting = true;
+#else
+inline constexpr bool kCounting = false;
+#endif
+
+// This thread's counts (always zero unless counting).
+inline Counts &ThreadCounts()
+{
+    static thread_local Counts counts;
+    return counts;
+}
+
+inline double Pow(double base, double exponent)
+{
+    if constexpr (kCounting)
+        ++ThreadCounts().pow;
+    return std::pow(base, exponent);
+}
+
+inline double Sqrt(double value)
+{
+    if constexpr (kCounting)
+        ++ThreadCounts().sqrt;
+    return std::sqrt(value);
+}
+
+inline double Atan(double value)
+{
+    if constexpr (kCounting)
+        ++ThreadCounts().atan;
+    return std::atan(value);
+}
+
+inline double Log(double value)
+{
+    if constexpr (kCounting)
+        ++ThreadCounts().log;
+    return std::log(value);
+}
+
+// The sine and cosine of one angle (one library call).
+inline void SinCos(double angle, double &sine, double &cosine)
+{
+    if constexpr (kCounting)
+        ++ThreadCounts().sincos;
+    sine = std::sin(angle);
+    cosine = std::cos(angle);
+}
+
+}  // namespace sluvara::mathcalls

@@ -1,0 +1,425 @@
+// Byte-identity of compute, show and batch against a record of what an
+// earlier build printed for a large table of cases (tests/cli/golden: the
+// cases, and a hash of every output; make-golden.py says how it was made).
+// Every row is checked in process through the functions compute and show
+// print with; the batch runs whole; every tenth row also runs compute and
+// show as programs, status and messages included.
+#include "cli/computecase.h"
+#include "cli/csvreader.h"
+#include "cli/output.h"
+
+#include "files/floformat.h"
+#include "files/profileformats.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace sluvara;
+using namespace sluvara::cli;
+
+namespace {
+
+const std::string kDir = SLUVARA_GOLDEN_DIR;
+const char *const kFormats[] = {"text", "csv", "json", "flo"};
+
+std::string Hash(std::string_view data)
+{
+    if (data.empty())
+        return "-";
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const unsigned char c : data)
+        h = (h ^ c) * 0x100000001b3u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(h & 0xFFFFFFFFu));
+    return text;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Token(const ProgramRun &run)
+{
+    return std::to_string(run.status) + ":" + Hash(run.out) + ":" + Hash(run.err);
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs `argv` with no shell, standard input empty, the outputs caught in files.
+ProgramRun Spawn(const std::vector<std::string> &args, const std::string &scratch)
+{
+    const std::string out = scratch + ".out", err = scratch + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ProgramRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+// The golden record: "batch FORMAT token" lines, then one line per row of
+// "N key=value ...".
+struct Golden {
+    std::map<std::string, std::string> batch;
+    std::vector<std::map<std::string, std::string>> rows;
+};
+
+Golden ReadGolden()
+{
+    Golden golden;
+    const std::string command = "gzip -dc '" + kDir + "/golden.txt.gz'";
+    std::FILE *pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return golden;
+    std::string text;
+    char block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        text.append(block, n);
+    ::pclose(pipe);
+
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "batch") {
+            std::string format, token;
+            words >> format >> token;
+            golden.batch[format] = token;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (std::string word; words >> word;) {
+            const std::size_t equals = word.find('=');
+            row[word.substr(0, equals)] = word.substr(equals + 1);
+        }
+        golden.rows.push_back(std::move(row));
+    }
+    return golden;
+}
+
+struct Row {
+    std::map<std::string, std::string> field;  // by column name; empty when the row is no case
+    bool isCase = false;
+};
+
+std::vector<Row> ReadCases()
+{
+    const int fd = ::open((kDir + "/cases.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<Row> rows;
+    if (fd < 0)
+        return rows;
+    CsvReader reader(fd);
+    CsvRecord header, record;
+    reader.next(header);
+    while (reader.next(record)) {
+        Row row;
+        if (record.size == header.size && !record.tooLong && !record.unclosedQuote) {
+            for (std::size_t i = 0; i < record.size; ++i)
+                row.field[header.fields[i]] = record.fields[i];
+            const std::string &units = row.field["units"];
+            row.isCase = ShapeFromName(row.field["shape"]) && (units.empty() || UnitsFromName(units));
+        }
+        rows.push_back(std::move(row));
+    }
+    ::close(fd);
+    return rows;
+}
+
+std::vector<std::string> ComputeArguments(std::size_t number, Row &row, const char *format)
+{
+    const std::string &shape = row.field["shape"];
+    std::vector<std::string> args = {SLUVARA_CLI, "compute", "--shape=" + shape};
+    if (!row.field["units"].empty())
+        args.push_back("--units=" + row.field["units"]);
+    args.push_back("--length=" + row.field["length"]);
+    args.push_back("--discharge=" + row.field["discharge"]);
+    const bool width = ShapeFromName(shape) == ChannelShape::Trapezoidal && number % 2 == 1;
+    args.push_back((width ? "--width=" : "--diameter=") + row.field["diameter"]);
+    args.push_back("--n=" + row.field["n"]);
+    args.push_back("--slope=" + row.field["slope"]);
+    for (const auto &[option, column] : {std::pair{"--control-depth=", "control_depth"},
+                                         std::pair{"--side=", "side"}, std::pair{"--name=", "name"}})
+        if (!row.field[column].empty())
+            args.push_back(option + row.field[column]);
+    args.push_back(std::string("--format=") + format);
+    return args;
+}
+
+CaseInput InputOf(Row &row)
+{
+    CaseInput input;
+    input.shape = *ShapeFromName(row.field["shape"]);
+    if (!row.field["units"].empty())
+        input.units = *UnitsFromName(row.field["units"]);
+    input.fields = {row.field["length"], row.field["discharge"], row.field["diameter"],
+                    row.field["n"], row.field["slope"], row.field["control_depth"], row.field["side"]};
+    if (!row.field["name"].empty()) {
+        std::string name;
+        for (const char c : row.field["name"])
+            if (c != '\r' && c != '\n')
+                name += c;
+        input.name = name;
+    }
+    return input;
+}
+
+std::string MessageLine(const Message &message)
+{
+    return MessageLines(message) + "\n";
+}
+
+std::string Printed(const ProfileRecord &profile, const std::optional<Message> &error,
+                    const std::string &format)
+{
+    if (format == "csv")
+        return StationsCsv(profile);
+    if (format == "json")
+        return ProfileJson(profile, error) + "\n";
+    if (format == "flo")
+        return WriteProfileFile(profile).toStdString();
+    return ProfileText(profile);
+}
+
+// What compute prints, from the same functions it prints with.
+ProgramRun ComputeInProcess(const CaseResult &result, const std::string &format)
+{
+    ProgramRun run;
+    const std::string message = result.message ? MessageLine(*result.message) : "";
+    if (result.outcome == CaseOutcome::Refused) {
+        run.status = 2;
+        run.err = message;
+        return run;
+    }
+    if (format == "flo" && !HoldsProfile(result.profile)) {
+        run.status = result.outcome == CaseOutcome::Failed ? 3 : 2;
+        run.err = message + MessageLine(messages::SavingError());
+        return run;
+    }
+    run.status = result.outcome == CaseOutcome::Failed ? 3 : 0;
+    run.out = Printed(result.profile, result.message, format);
+    run.err = message;
+    return run;
+}
+
+// What show prints for the bytes of a profile file.
+ProgramRun ShowInProcess(const std::string &bytes, const std::string &format)
+{
+    ProgramRun run;
+    FloReadResult read = ReadProfileFile(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!read.ok()) {
+        run.status = 2;
+        run.err = MessageLine(FloFailureMessage(read.failure).value_or(messages::FileOpenGeneral()));
+        return run;
+    }
+    run.status = 0;
+    run.out = Printed(read.profile, std::nullopt, format);
+    return run;
+}
+
+// The recorded token, "(none)" when the record has none for `key`.
+std::string At(const std::map<std::string, std::string> &row, const std::string &key)
+{
+    const auto found = row.find(key);
+    return found == row.end() ? "(none)" : found->second;
+}
+
+class GoldenOutput : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        golden = new Golden(ReadGolden());
+        rows = new std::vector<Row>(ReadCases());
+    }
+    static void TearDownTestSuite()
+    {
+        delete golden;
+        delete rows;
+    }
+    static Golden *golden;
+    static std::vector<Row> *rows;
+};
+
+Golden *GoldenOutput::golden = nullptr;
+std::vector<Row> *GoldenOutput::rows = nullptr;
+
+std::string Scratch(const std::string &name)
+{
+    return testing::TempDir() + "sluvara_golden_" + std::to_string(::getpid()) + "_" + name;
+}
+
+}  // namespace
+
+TEST_F(GoldenOutput, TableIsThere)
+{
+    ASSERT_GT(rows->size(), 1000u);
+    ASSERT_EQ(golden->rows.size(), rows->size());
+    std::size_t cases = 0;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        EXPECT_EQ((*rows)[i].isCase, golden->rows[i].count("c.text") == 1) << "row " << i + 1;
+        cases += (*rows)[i].isCase;
+    }
+    EXPECT_GT(cases, rows->size() * 9 / 10);
+}
+
+TEST_F(GoldenOutput, ComputeAndShowInProcess)
+{
+    ASSERT_EQ(golden->rows.size(), rows->size());
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        Row &row = (*rows)[i];
+        if (!row.isCase)
+            continue;
+        const auto &expected = golden->rows[i];
+        const CaseResult result = ComputeCase(InputOf(row));
+        std::string flo;
+        for (const char *format : kFormats) {
+            const ProgramRun run = ComputeInProcess(result, format);
+            EXPECT_EQ(Token(run), At(expected, std::string("c.") + format))
+                << "row " << i + 1 << ", compute --format " << format << ":\n" << run.out << run.err;
+            if (std::string(format) == "flo")
+                flo = run.out;
+        }
+        ASSERT_EQ(!flo.empty(), expected.count("s.text") == 1) << "row " << i + 1;
+        if (flo.empty())
+            continue;
+        for (const char *format : kFormats) {
+            const ProgramRun run = ShowInProcess(flo, format);
+            EXPECT_EQ(Token(run), At(expected, std::string("s.") + format))
+                << "row " << i + 1 << ", show --format " << format << ":\n" << run.out << run.err;
+        }
+        const ProgramRun cut = ShowInProcess(flo.substr(0, flo.size() / 2), "text");
+        EXPECT_EQ(Token(cut), At(expected, "s.cut")) << "row " << i + 1 << ", show of half the file";
+    }
+}
+
+TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
+{
+    const std::string cases = kDir + "/cases.csv";
+    for (const char *jobs : {"1", "3", "16"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        const ProgramRun jsonl = Spawn({SLUVARA_CLI, "batch", cases, "--format", "jsonl", "--jobs", jobs},
+                                Scratch("jsonl"));
+        EXPECT_EQ(Token(jsonl), At(golden->batch, "jsonl"));
+        const ProgramRun csv = Spawn({SLUVARA_CLI, "batch", cases, "--format", "csv", "--jobs", jobs},
+                              Scratch("csv"));
+        EXPECT_EQ(Token(csv), At(golden->batch, "csv"));
+
+        // Case by case, to say which case differs.
+        std::vector<std::string> lines(golden->rows.size()), csvLines(lines.size()), errLines(lines.size());
+        std::istringstream jsonlText(jsonl.out), csvText(csv.out), errText(csv.err);
+        std::string line;
+        for (std::size_t i = 0; i < lines.size() && std::getline(jsonlText, line); ++i)
+            lines[i] = line;
+        std::getline(csvText, line);  // the header
+        while (std::getline(csvText, line)) {
+            const std::size_t number = std::stoul(line);
+            if (number >= 1 && number <= lines.size())
+                csvLines[number - 1] += (csvLines[number - 1].empty() ? "" : "\n") + line;
+        }
+        while (std::getline(errText, line)) {
+            const std::size_t number = std::stoul(line.substr(5));
+            if (number >= 1 && number <= lines.size())
+                errLines[number - 1] = line;
+        }
+        int reported = 0;
+        for (std::size_t i = 0; i < lines.size() && reported < 20; ++i) {
+            const auto &expected = golden->rows[i];
+            const bool same = Hash(lines[i]) == At(expected, "b.jsonl") && Hash(csvLines[i]) == At(expected, "b.csv") &&
+                              Hash(errLines[i]) == At(expected, "b.err");
+            EXPECT_TRUE(same) << "case " << i + 1 << ":\n" << lines[i] << "\n" << csvLines[i] << "\n" << errLines[i];
+            reported += !same;
+        }
+    }
+}
+
+TEST_F(GoldenOutput, ComputeAndShowProgramsOnEveryTenthRow)
+{
+    std::vector<std::size_t> picked;
+    for (std::size_t i = 2; i < rows->size(); i += 10)
+        if ((*rows)[i].isCase)
+            picked.push_back(i);
+    ASSERT_GT(picked.size(), 100u);
+
+    std::vector<std::vector<std::pair<std::string, ProgramRun>>> runs(picked.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k; (k = next++) < picked.size();) {
+                const std::size_t i = picked[k];
+                const std::string scratch = Scratch(std::to_string(t));
+                std::string flo;
+                for (const char *format : kFormats) {
+                    ProgramRun run = Spawn(ComputeArguments(i + 1, (*rows)[i], format), scratch);
+                    if (std::string(format) == "flo")
+                        flo = run.out;
+                    runs[k].emplace_back(std::string("c.") + format, std::move(run));
+                }
+                if (flo.empty())
+                    continue;
+                const std::string file = scratch + ".flo", cut = scratch + "-cut.flo";
+                std::ofstream(file, std::ios::binary) << flo;
+                std::ofstream(cut, std::ios::binary) << flo.substr(0, flo.size() / 2);
+                for (const char *format : kFormats)
+                    runs[k].emplace_back(std::string("s.") + format,
+                                         Spawn({SLUVARA_CLI, "show", file, std::string("--format=") + format}, scratch));
+                runs[k].emplace_back("s.cut", Spawn({SLUVARA_CLI, "show", cut}, scratch));
+                std::remove(file.c_str());
+                std::remove(cut.c_str());
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+        const auto &expected = golden->rows[picked[k]];
+        std::size_t tokens = 0;
+        for (const auto &[key, run] : runs[k]) {
+            EXPECT_EQ(Token(run), At(expected, key)) << "row " << picked[k] + 1 << ", " << key << ":\n"
+                                                 << run.out << run.err;
+            ++tokens;
+        }
+        EXPECT_EQ(tokens, expected.size() - 3) << "row " << picked[k] + 1;  // all but the batch's
+    }
+}
