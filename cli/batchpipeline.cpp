@@ -2,6 +2,7 @@
 
 #include "engine/messages.h"
 #include "engine/numberformat.h"
+#include "cli/batchmessages.h"
 #include "files/profileformats.h"
 
 #include "cli/batchprogress.h"
@@ -396,15 +397,9 @@ void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, Bat
     input.fields.controlDepth = text(BatchColumn::ControlDepth);
     input.fields.side = text(BatchColumn::Side);
     // A channel name is one line, as compute and the name field keep it.
-    const std::string &nameText = text(BatchColumn::Name);
-    if (!nameText.empty()) {
-        input.name.emplace();
-        for (const char c : nameText)
-            if (c != '\r' && c != '\n')
-                *input.name += c;
-        if (input.name->empty())
-            input.name.reset();
-    }
+    std::string name = WithoutLineBreaks(text(BatchColumn::Name));
+    if (!name.empty())
+        input.name = std::move(name);
 
     const std::string &shapeText = text(BatchColumn::Shape);
     const std::optional<ChannelShape> shape = ShapeFromName(shapeText);  // as compute's --shape

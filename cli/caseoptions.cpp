@@ -121,14 +121,8 @@ ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char
     input.fields.invertSlope = *slope;
     input.fields.controlDepth = controlDepth.value_or("");
     input.fields.side = side.value_or("");
-    if (name) {
-        // A channel name is one line, as the name field holds it.
-        std::string oneLine;
-        for (const char c : *name)
-            if (c != '\r' && c != '\n')
-                oneLine += c;
-        input.name = std::move(oneLine);
-    }
+    if (name)
+        input.name = WithoutLineBreaks(*name);  // one line, as the name field holds it
 
     if (formatText) {
         const auto chosen = std::find_if(formats.begin(), formats.end(),

@@ -39,7 +39,8 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     inputs.units = units;
 
     // Steps 2 to 5: the geometry values, each refused when it reads as 0.
-    const std::string *geometry[] = {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN};
+    const std::string *geometry[] = {&fields.length, &fields.discharge, &fields.diameterOrWidth,
+                                     &fields.manningsN};
     float *targets[] = {&inputs.length, &inputs.discharge, &inputs.diameterOrWidth, &inputs.manningsN};
     for (int i = 0; i < 4; ++i) {
         const auto value = readSingle(*geometry[i]);

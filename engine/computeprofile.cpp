@@ -104,7 +104,7 @@ float Bisect(float ceiling, Term term)
 }
 
 template <class Station, class Geometry>
-void RunProfile(Geometry geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
+void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
                 StationCells &cells, ProfileRun &run)
 {
     const float Q = flow.Q;
@@ -283,11 +283,6 @@ ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, StationCell
         break;
     }
     return {};
-}
-
-std::string DefaultChannelName(ChannelShape shape)
-{
-    return ShapeInfoOf(shape).defaultChannelName;
 }
 
 }  // namespace sluvara

@@ -89,12 +89,6 @@ Message PrintingError() { return needProfile("Printing Error", "printing"); }
 Message PlottingError() { return needProfile("Plotting Error", "plotting"); }
 Message ExportingError() { return needProfile("Exporting Error", "exporting"); }
 
-Message SaveError(std::string_view systemDescription)
-{
-    return warning("Save Error",
-                   "The following error occurred:\r" + std::string(systemDescription));
-}
-
 Message FileOpenUnknownType()
 {
     return warning("File Open Error", "Unknown channel type. Cannot open file.");
@@ -108,85 +102,10 @@ Message FileOpenGeneral()
                    "is incompatible with this program.");
 }
 
-Message FolderNotFound(std::string_view dialogTitle, std::string_view folder)
-{
-    return warning(std::string(dialogTitle), std::string(folder) +
-                                                 "\rFolder not found.\r"
-                                                 "Please verify the correct folder name was given.");
-}
-
 Message PrintError(std::string_view description)
 {
     return warning("Print Error",
                    "The following error occurred while printing:\r" + std::string(description));
-}
-
-Message PlotNoProfile()
-{
-    return info("Plotting Error",
-                "You must either compute a surface profile \r"
-                "or open one before it can be plotted.");
-}
-
-Message PlotSetupError(std::string_view systemDescription)
-{
-    return warning("Error Occurred", std::string(systemDescription));
-}
-
-namespace {
-
-// A user's text shown inside a one-line message: control characters as '?',
-// at most 40 bytes, never cut inside a UTF-8 sequence.
-std::string quoteRowText(std::string_view text)
-{
-    constexpr std::size_t kMax = 40;
-    std::size_t length = text.size();
-    if (length > kMax) {
-        length = kMax;
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        quoted += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    }
-    if (length < text.size())
-        quoted += "...";
-    return quoted + "'";
-}
-
-}  // namespace
-
-Message BatchUnknownShape(std::string_view shapeText)
-{
-    return info("Channel Type Unknown",
-                quoteRowText(shapeText) + " is not a channel type: use trapezoidal, "
-                                          "circular, u-shaped or elongated-circular.");
-}
-
-Message BatchUnknownUnits(std::string_view unitsText)
-{
-    return info("Units Unknown",
-                quoteRowText(unitsText) + " is not a unit system: use english or si.");
-}
-
-Message BatchRowFieldCount(std::size_t fields, std::size_t columns)
-{
-    return info("Row Error", "The row has " + std::to_string(fields) + " field" +
-                                 (fields == 1 ? "" : "s") + "; the header names " +
-                                 std::to_string(columns) + " columns.");
-}
-
-Message BatchRowUnclosedQuote()
-{
-    return info("Row Error", "The input ends inside a quoted field of this row.");
-}
-
-Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields)
-{
-    return info("Row Error", "The row is too long: more than " + std::to_string(maxBytes) +
-                                 " bytes or " + std::to_string(maxFields) + " fields.");
 }
 
 }  // namespace sluvara::messages

@@ -1,4 +1,6 @@
-// Every message the program shows, with its title and icon. The window shows
+// The messages both the window and the command line show, with their titles
+// and icons (the window's own are in ui/windowmessages.h and
+// plot/plotmessages.h, the batch's in cli/batchmessages.h). The window shows
 // them in message boxes; the command line prints them as "Title: text".
 // A line break inside a text is a single carriage return.
 #pragma once
@@ -41,24 +43,11 @@ Message PlottingError();
 Message ExportingError();
 
 // Files.
-Message SaveError(std::string_view systemDescription);
 Message FileOpenUnknownType();
 Message FileOpenGeneral();
-// A file dialog refusing a name whose folder does not exist; the title is the dialog's.
-Message FolderNotFound(std::string_view dialogTitle, std::string_view folder);
 
 // Printing and plotting.
 Message PrintError(std::string_view description);
-Message PlotNoProfile();
-Message PlotSetupError(std::string_view systemDescription);
-
-// A row of a batch file (the command line) that cannot be a case. The row's
-// own text is quoted with control characters shown as '?' and cut to 40 bytes.
-Message BatchUnknownShape(std::string_view shapeText);
-Message BatchUnknownUnits(std::string_view unitsText);
-Message BatchRowFieldCount(std::size_t fields, std::size_t columns);
-Message BatchRowUnclosedQuote();
-Message BatchRowTooLong(std::size_t maxBytes, std::size_t maxFields);
 
 }  // namespace messages
 }  // namespace sluvara

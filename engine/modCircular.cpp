@@ -10,26 +10,26 @@ using namespace checked;
 // functions below take a fresh one.
 namespace {
 
-float TopWidthOf(Geometry geo, LazyAngle &a)
+float TopWidthOf(const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r;
     return Single(2.0 * r * a.get().sin);
 }
 
-float PerimeterOf(Geometry geo, LazyAngle &a)
+float PerimeterOf(const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r;
     return Single(2.0 * r * a.get().theta);
 }
 
-float EnergyOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float EnergyOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float Q = flow.Q, g = flow.g;
     const double A = FlowAreaWith(y, geo, a);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float FroudeOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float Q = flow.Q, g = flow.g;
     const double T = TopWidthOf(geo, a);
@@ -40,26 +40,26 @@ float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 // The friction term's area and perimeter at y, handed to `finish`: the
 // full term, or the normal-depth search's.
 template <class Finish>
-float FrictionWith(float y, Geometry geo, LazyAngle &a, Finish finish)
+float FrictionWith(float y, const Geometry &geo, LazyAngle &a, Finish finish)
 {
     const double A = FlowAreaWith(y, geo, a);
     const double P = PerimeterOf(geo, a);
     return finish(A, P);
 }
 
-float FrictionOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float FrictionOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     return FrictionWith(y, geo, a, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
-double StepRatioOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+double StepRatioOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float froude = FroudeOf(y, geo, flow, a);
     const float friction = FrictionOf(y, geo, flow, a);
     return Div(froude, static_cast<double>(flow.So) * friction);
 }
 
-double ForceOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+double ForceOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float r = geo.r, Q = flow.Q, g = flow.g;
     const Angle &angle = a.get();
@@ -82,7 +82,7 @@ float HalfAngle(float y, float r)
     return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
 }
 
-float FlowAreaWith(float y, Geometry geo, LazyAngle &a)
+float FlowAreaWith(float y, const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= 2.0 * r)
@@ -94,54 +94,54 @@ float FlowAreaWith(float y, Geometry geo, LazyAngle &a)
     return Single((angle.theta - angle.sin * angle.cos) * D * (D * 0.25));
 }
 
-float FlowArea(float y, Geometry geo)
+float FlowArea(float y, const Geometry &geo)
 {
     PipeAngle a(y, geo.r);
     return FlowAreaWith(y, geo, a);
 }
 
-float TopWidth(float y, Geometry geo)
+float TopWidth(float y, const Geometry &geo)
 {
     PipeAngle a(y, geo.r);
     return TopWidthOf(geo, a);
 }
 
-float WettedPerimeter(float y, Geometry geo)
+float WettedPerimeter(float y, const Geometry &geo)
 {
     return Single(2.0 * geo.r * HalfAngle(y, geo.r));
 }
 
-float SpecificEnergy(float y, Geometry geo, Flow flow)
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
 {
     PipeAngle a(y, geo.r);
     return EnergyOf(y, geo, flow, a);
 }
 
-float FroudeTerm(float y, Geometry geo, Flow flow)
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow)
 {
     PipeAngle a(y, geo.r);
     return FroudeOf(y, geo, flow, a);
 }
 
-float FrictionTerm(float y, Geometry geo, Flow flow)
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow)
 {
     PipeAngle a(y, geo.r);
     return FrictionOf(y, geo, flow, a);
 }
 
-float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search)
+float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search)
 {
     PipeAngle a(y, geo.r);
     return FrictionWith(y, geo, a, search);
 }
 
-double StepRatio(float y, Geometry geo, Flow flow)
+double StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
     PipeAngle a(y, geo.r);
     return StepRatioOf(y, geo, flow, a);
 }
 
-double SpecificForce(float y, Geometry geo, Flow flow)
+double SpecificForce(float y, const Geometry &geo, const Flow &flow)
 {
     PipeAngle a(y, geo.r);
     return ForceOf(y, geo, flow, a);

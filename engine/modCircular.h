@@ -13,16 +13,16 @@ struct Geometry {
 };
 
 float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad]
-float FlowArea(float y, Geometry geo);                    // y [ft|m] -> A [ft²|m²]
-float TopWidth(float y, Geometry geo);                    // y [ft|m] -> T [ft|m]
-float WettedPerimeter(float y, Geometry geo);             // y [ft|m] -> P [ft|m]
-float SpecificEnergy(float y, Geometry geo, Flow flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
-float FroudeTerm(float y, Geometry geo, Flow flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
-float FrictionTerm(float y, Geometry geo, Flow flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float FlowArea(float y, const Geometry &geo);                    // y [ft|m] -> A [ft²|m²]
+float TopWidth(float y, const Geometry &geo);                    // y [ft|m] -> T [ft|m]
+float WettedPerimeter(float y, const Geometry &geo);             // y [ft|m] -> P [ft|m]
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
 // The same for the normal-depth search: a value of the same sign (section.h).
-float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search);
-double StepRatio(float y, Geometry geo, Flow flow);       // y [ft|m] -> dx/dy [-]
-double SpecificForce(float y, Geometry geo, Flow flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search);
+double StepRatio(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> dx/dy [-]
+double SpecificForce(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 // The pipe's half angle at one depth, taken on first use.
 struct PipeAngle : LazyAngle {
@@ -33,7 +33,8 @@ struct PipeAngle : LazyAngle {
 // same name gives it, sharing one half angle.
 class Station {
 public:
-    Station(float y, Geometry geo, Flow flow) : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
+    Station(float y, const Geometry &geo, const Flow &flow)
+        : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();
@@ -49,6 +50,6 @@ private:
 
 // For the elongated conduit, which builds on this pipe: the flow area with
 // the angle at that depth supplied (taken only where the area needs it).
-float FlowAreaWith(float y, Geometry geo, LazyAngle &angle);
+float FlowAreaWith(float y, const Geometry &geo, LazyAngle &angle);
 
 }  // namespace sluvara::modCircular

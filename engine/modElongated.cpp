@@ -20,7 +20,7 @@ bool IsCrown(float y, float r, float h)
     return y == Single(2.0 * r + h);
 }
 
-float TopWidthOf(Geometry geo, Place &p)
+float TopWidthOf(const Geometry &geo, Place &p)
 {
     const float r = geo.r;
     if (p.zone() == Zone::Wall)
@@ -28,7 +28,7 @@ float TopWidthOf(Geometry geo, Place &p)
     return Single(2.0 * r * p.angle().get().sin);
 }
 
-float PerimeterOf(float y, Geometry geo, Place &p)
+float PerimeterOf(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
@@ -42,14 +42,15 @@ float PerimeterOf(float y, Geometry geo, Place &p)
     return Single(2.0 * r * p.angle().get().theta);
 }
 
-float AreaOf(float y, Geometry geo, Place &p)
+float AreaOf(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
     case Zone::Wall:
         return Single((static_cast<double>(y) - r) * (2.0 * r) + static_cast<double>(r) * r * (pi * 0.5));
     case Zone::Top:
-        return Single(h * (2.0 * r) + modCircular::FlowAreaWith(p.circularDepth(), modCircular::Geometry{r}, p.angle()));
+        return Single(h * (2.0 * r) +
+                      modCircular::FlowAreaWith(p.circularDepth(), modCircular::Geometry{r}, p.angle()));
     case Zone::Bottom:
         break;
     }
@@ -58,14 +59,14 @@ float AreaOf(float y, Geometry geo, Place &p)
     return modCircular::FlowAreaWith(y, modCircular::Geometry{r}, p.angle());
 }
 
-float EnergyOf(float y, Geometry geo, Flow flow, Place &p)
+float EnergyOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float Q = flow.Q, g = flow.g;
     const double A = AreaOf(y, geo, p);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, Geometry geo, Flow flow, Place &p)
+float FroudeOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float Q = flow.Q, g = flow.g;
     const double T = TopWidthOf(geo, p);
@@ -76,26 +77,26 @@ float FroudeOf(float y, Geometry geo, Flow flow, Place &p)
 // The friction term's area and perimeter at y, handed to `finish`: the
 // full term, or the normal-depth search's.
 template <class Finish>
-float FrictionWith(float y, Geometry geo, Place &p, Finish finish)
+float FrictionWith(float y, const Geometry &geo, Place &p, Finish finish)
 {
     const double A = AreaOf(y, geo, p);
     const double P = PerimeterOf(y, geo, p);
     return finish(A, P);
 }
 
-float FrictionOf(float y, Geometry geo, Flow flow, Place &p)
+float FrictionOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     return FrictionWith(y, geo, p, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
-float StepRatioOf(float y, Geometry geo, Flow flow, Place &p)
+float StepRatioOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float froude = FroudeOf(y, geo, flow, p);
     const float friction = FrictionOf(y, geo, flow, p);
     return Single(Div(froude, static_cast<double>(flow.So) * friction));
 }
 
-double ForceOf(float y, Geometry geo, Flow flow, Place &p)
+double ForceOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h, Q = flow.Q, g = flow.g;
     // Up to the top of the walls the section is the U-shaped one. Where
@@ -161,55 +162,55 @@ float HalfAngle(float y, float r)
     return modCircular::HalfAngle(y, r);
 }
 
-float TopWidth(float y, Geometry geo)
+float TopWidth(float y, const Geometry &geo)
 {
     Place p(y, geo);
     return TopWidthOf(geo, p);
 }
 
-float WettedPerimeter(float y, Geometry geo)
+float WettedPerimeter(float y, const Geometry &geo)
 {
     Place p(y, geo);
     return PerimeterOf(y, geo, p);
 }
 
-float FlowArea(float y, Geometry geo)
+float FlowArea(float y, const Geometry &geo)
 {
     Place p(y, geo);
     return AreaOf(y, geo, p);
 }
 
-float SpecificEnergy(float y, Geometry geo, Flow flow)
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return EnergyOf(y, geo, flow, p);
 }
 
-float FroudeTerm(float y, Geometry geo, Flow flow)
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return FroudeOf(y, geo, flow, p);
 }
 
-float FrictionTerm(float y, Geometry geo, Flow flow)
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return FrictionOf(y, geo, flow, p);
 }
 
-float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search)
+float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search)
 {
     Place p(y, geo);
     return FrictionWith(y, geo, p, search);
 }
 
-float StepRatio(float y, Geometry geo, Flow flow)
+float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return StepRatioOf(y, geo, flow, p);
 }
 
-double SpecificForce(float y, Geometry geo, Flow flow)
+double SpecificForce(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
     return ForceOf(y, geo, flow, p);

@@ -10,7 +10,7 @@ using namespace checked;
 // circle's zone takes it); the public functions below take a fresh one.
 namespace {
 
-float TopWidthOf(float y, Geometry geo, LazyAngle &a)
+float TopWidthOf(float y, const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r;
     if (y >= r)
@@ -20,7 +20,7 @@ float TopWidthOf(float y, Geometry geo, LazyAngle &a)
     return Single(2.0 * r * a.get().sin);
 }
 
-float PerimeterOf(float y, Geometry geo, LazyAngle &a)
+float PerimeterOf(float y, const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
@@ -30,7 +30,7 @@ float PerimeterOf(float y, Geometry geo, LazyAngle &a)
     return Single(2.0 * r * a.get().theta);
 }
 
-float AreaOf(float y, Geometry geo, LazyAngle &a)
+float AreaOf(float y, const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
@@ -42,14 +42,14 @@ float AreaOf(float y, Geometry geo, LazyAngle &a)
     return Single((angle.theta - angle.sin * angle.cos) * D * (D * 0.25));
 }
 
-float EnergyOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float EnergyOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float Q = flow.Q, g = flow.g;
     const double A = AreaOf(y, geo, a);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
-float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float FroudeOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float Q = flow.Q, g = flow.g;
     const double T = TopWidthOf(y, geo, a);
@@ -60,26 +60,26 @@ float FroudeOf(float y, Geometry geo, Flow flow, LazyAngle &a)
 // The friction term's area and perimeter at y, handed to `finish`: the
 // full term, or the normal-depth search's.
 template <class Finish>
-float FrictionWith(float y, Geometry geo, LazyAngle &a, Finish finish)
+float FrictionWith(float y, const Geometry &geo, LazyAngle &a, Finish finish)
 {
     const double A = AreaOf(y, geo, a);
     const double P = PerimeterOf(y, geo, a);
     return finish(A, P);
 }
 
-float FrictionOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float FrictionOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     return FrictionWith(y, geo, a, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
-float StepRatioOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+float StepRatioOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float froude = FroudeOf(y, geo, flow, a);
     const float friction = FrictionOf(y, geo, flow, a);
     return Single(Div(froude, static_cast<double>(flow.So) * friction));
 }
 
-double ForceOf(float y, Geometry geo, Flow flow, LazyAngle &a)
+double ForceOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float r = geo.r, pi = kPi, Q = flow.Q, g = flow.g;
     double moment = 0;
@@ -109,61 +109,61 @@ float HalfAngle(float y, float r)
     return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
 }
 
-float TopWidth(float y, Geometry geo)
+float TopWidth(float y, const Geometry &geo)
 {
     BottomAngle a(y, geo.r);
     return TopWidthOf(y, geo, a);
 }
 
-float WettedPerimeter(float y, Geometry geo)
+float WettedPerimeter(float y, const Geometry &geo)
 {
     BottomAngle a(y, geo.r);
     return PerimeterOf(y, geo, a);
 }
 
-float FlowArea(float y, Geometry geo)
+float FlowArea(float y, const Geometry &geo)
 {
     BottomAngle a(y, geo.r);
     return AreaOf(y, geo, a);
 }
 
-float SpecificEnergy(float y, Geometry geo, Flow flow)
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
 {
     BottomAngle a(y, geo.r);
     return EnergyOf(y, geo, flow, a);
 }
 
-float FroudeTerm(float y, Geometry geo, Flow flow)
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow)
 {
     BottomAngle a(y, geo.r);
     return FroudeOf(y, geo, flow, a);
 }
 
-float FrictionTerm(float y, Geometry geo, Flow flow)
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow)
 {
     BottomAngle a(y, geo.r);
     return FrictionOf(y, geo, flow, a);
 }
 
-float FrictionSearchTerm(float y, Geometry geo, const FrictionSearch &search)
+float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search)
 {
     BottomAngle a(y, geo.r);
     return FrictionWith(y, geo, a, search);
 }
 
-float StepRatio(float y, Geometry geo, Flow flow)
+float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
     BottomAngle a(y, geo.r);
     return StepRatioOf(y, geo, flow, a);
 }
 
-double SpecificForce(float y, Geometry geo, Flow flow)
+double SpecificForce(float y, const Geometry &geo, const Flow &flow)
 {
     BottomAngle a(y, geo.r);
     return ForceOf(y, geo, flow, a);
 }
 
-double SpecificForceWith(float y, Geometry geo, Flow flow, LazyAngle &angle)
+double SpecificForceWith(float y, const Geometry &geo, const Flow &flow, LazyAngle &angle)
 {
     return ForceOf(y, geo, flow, angle);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sluvara {
@@ -124,7 +125,7 @@ struct ProfileRecord {
     std::string channelName;
     FieldTexts inputs;
     ProfileOutputs outputs;
-    std::vector<std::array<std::string, ProfileTable::kColumns>> rows;
+    std::vector<StationRow> rows;
 
     bool operator==(const ProfileRecord &) const = default;
 };
@@ -132,5 +133,9 @@ struct ProfileRecord {
 // The default channel name of a shape ("Trapezoidal Channel", ...; "" for None),
 // from the shape table (engine/shapes.h).
 std::string DefaultChannelName(ChannelShape shape);
+
+// `text` without its CR and LF characters: a channel name is one line
+// wherever it comes from (a file, the command line, a batch row).
+std::string WithoutLineBreaks(std::string_view text);
 
 }  // namespace sluvara

@@ -54,10 +54,15 @@ void ProfileTable::ClearProfileTable()
 
 int ProfileTable::stationCount() const
 {
-    int row = 1;
-    while (row < kRows && !m_cells[static_cast<std::size_t>(row)][0].empty())
-        ++row;
-    return row - 1;
+    return static_cast<int>(StationCount(std::span(m_cells).subspan(1)));
+}
+
+std::size_t StationCount(std::span<const StationRow> rows)
+{
+    std::size_t count = 0;
+    while (count < rows.size() && IsStation(rows[count]))
+        ++count;
+    return count;
 }
 
 std::vector<std::array<std::string, ProfileTable::kColumns>> ProfileTable::stations() const

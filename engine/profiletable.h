@@ -49,6 +49,19 @@ private:
     int m_currentRow = 0;
 };
 
+// One station's seven texts, Distance first.
+using StationRow = std::array<std::string, ProfileTable::kColumns>;
+
+// The stations of a profile are its rows before the first one whose
+// Distance cell is empty; a row cut short by a failure still counts.
+inline bool IsStation(const StationRow &row)
+{
+    return !row[0].empty();
+}
+
+// How many of the leading rows are stations.
+std::size_t StationCount(std::span<const StationRow> rows);
+
 // Column widths in twips for a view W twips wide: 257 twips go to the
 // scroll bar and border, the rest is shared out as the table has always
 // shared it (the widths may add up to 7 twips less than W - 257).

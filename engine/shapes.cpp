@@ -19,8 +19,8 @@ const std::array<ShapeInfo, 4> kShapes{{
      SideField::None, &messages::InvalidGeometryLong, SearchCeiling::FullHeight, true},
     {ChannelShape::UShaped, "U-shaped Channel", "U-SHAPED CHANNEL", "u-shaped", "U-shaped", "Diameter",
      SideField::None, &messages::InvalidGeometryShort, SearchCeiling::Fixed, false},
-    {ChannelShape::ElongatedCircular, "Elongated Circular Channel", "ELONGATED CIRCULAR", "elongated-circular",
-     "Elongated Circular", "Diameter", SideField::SideHeight, &messages::InvalidGeometryLong,
+    {ChannelShape::ElongatedCircular, "Elongated Circular Channel", "ELONGATED CIRCULAR",
+     "elongated-circular", "Elongated Circular", "Diameter", SideField::SideHeight, &messages::InvalidGeometryLong,
      SearchCeiling::FullHeight, true},
 }};
 

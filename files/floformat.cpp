@@ -36,16 +36,6 @@ void WriteLine(QByteArray &out, std::initializer_list<std::string_view> items)
     out += "\r\n";
 }
 
-std::string WithoutLineBreaks(std::string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            result.push_back(c);
-    return result;
-}
-
 std::string_view InputItem(const std::string &text)
 {
     return IsNumericText(text) ? std::string_view(text) : std::string_view("0");
@@ -271,7 +261,7 @@ QByteArray WriteProfileFile(const ProfileRecord &profile)
 
     int written = 0;
     for (const auto &row : profile.rows) {
-        if (row[0].empty() || !IsCompleteRow(row) || written == kMaxStations)
+        if (!IsStation(row) || !IsCompleteRow(row) || written == kMaxStations)
             break;
         WriteLine(bytes, {row[0], row[1], row[2], row[3], row[4], row[5], row[6]});
         ++written;
@@ -353,7 +343,8 @@ std::optional<Message> FloFailureMessage(FloFailure failure)
 
 bool HoldsProfile(const ProfileRecord &profile)
 {
-    return !IsProfileMissing(profile.inputs.required(), profile.rows.empty() ? "" : profile.rows.front()[0]);
+    const bool hasStation = StationCount(profile.rows) > 0;
+    return !IsProfileMissing(profile.inputs.required(), hasStation ? profile.rows.front()[0] : "");
 }
 
 }  // namespace sluvara

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -120,28 +119,35 @@ char *WriteString(char *out, std::string_view text)
     return out;
 }
 
-// Writes json into a buffer already sized for the worst case (every byte
-// escaped as \u00XX), so that no append has to check for room.
+// Writes json into a buffer sized beforehand for the worst case (every byte
+// escaped as \u00XX). Each write still checks its room, so that a wrong
+// estimate ends the program's attempt with an exception, never an overrun.
 class JsonWriter {
 public:
-    explicit JsonWriter(char *start) : m_p(start) {}
+    JsonWriter(char *start, std::size_t room) : m_p(start), m_limit(start + room) {}
 
     char *end() const { return m_p; }
 
     template <std::size_t N>
     void Literal(const char (&text)[N])
     {
+        need(N - 1);
         std::memcpy(m_p, text, N - 1);
         m_p += N - 1;
     }
 
-    void String(std::string_view text) { m_p = WriteString(m_p, text); }
+    void String(std::string_view text)
+    {
+        need(6 * text.size() + 2);
+        m_p = WriteString(m_p, text);
+    }
 
     // A string that needs no escaping, quotes included, from storage that
     // can be read kReadPadding bytes past its start (StationTexts), into
     // room that has as many spare: a short one takes one fixed-size copy.
     void Padded(std::string_view text)
     {
+        need(std::max(text.size(), StationTexts::kReadPadding) + 2);
         *m_p++ = '"';
         if (text.size() <= StationTexts::kReadPadding)
             std::memcpy(m_p, text.data(), StationTexts::kReadPadding);
@@ -153,11 +159,20 @@ public:
 
     void Integer(std::int64_t value)
     {
-        m_p = std::to_chars(m_p, m_p + 24, value).ptr;
+        constexpr std::size_t kDigits = 24;  // any int64 with its sign
+        need(kDigits);
+        m_p = std::to_chars(m_p, m_p + kDigits, value).ptr;
     }
 
 private:
+    void need(std::size_t bytes) const
+    {
+        if (static_cast<std::size_t>(m_limit - m_p) < bytes)
+            throw std::length_error("json: the room estimate fell short");
+    }
+
     char *m_p;
+    char *m_limit;
 };
 
 // Room for `text` as a json string in the worst case.
@@ -234,7 +249,7 @@ void AppendJsonString(std::string &out, std::string_view text)
 {
     const std::size_t start = out.size();
     out.resize(start + JsonRoom(text));
-    JsonWriter json(out.data() + start);
+    JsonWriter json(out.data() + start, JsonRoom(text));
     json.String(text);
     out.resize(static_cast<std::size_t>(json.end() - out.data()));
 }
@@ -315,11 +330,12 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
-    // The keys and punctuation take under 400 bytes, a station 30 besides its cells.
+    // The room to start with, so that no write has to grow the string: the
+    // keys and punctuation take under 400 bytes, a station 30 besides its cells.
     std::size_t room = 512 + JsonRoom(profile.channelName);
-    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth, &in.side,
-                                    &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea,
-                                    &o.control})
+    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN,
+                                    &in.invertSlope, &in.controlDepth, &in.side, &o.normalDepth,
+                                    &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         room += JsonRoom(*text);
     room += rows.room();
     if (error)
@@ -341,7 +357,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
             scratch = std::make_unique<char[]>(kKeptScratch);
         buffer = scratch.get();
     }
-    JsonWriter json(buffer);
+    JsonWriter json(buffer, room);
 
     json.Literal("{");
     if (caseNumber) {
@@ -394,7 +410,6 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     } else {
         json.Literal("null}");
     }
-    assert(json.end() <= buffer + room);
     out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
 }
 

@@ -2,6 +2,7 @@
 
 #include "files/savefile.h"
 #include "plot/plotexport.h"
+#include "plot/plotmessages.h"
 #include "plot/plotsetupdialog.h"
 #include "plot/plotwindow.h"
 #include "plot/profileview.h"
@@ -168,7 +169,7 @@ void PlotController::SavePicture(PlotWindow &window)
             failure = saved.error.toStdString();
     }
     if (failure && m_showMessage)
-        m_showMessage(messages::SaveError(*failure));
+        m_showMessage(messages::PictureSaveError(*failure));
 }
 
 }  // namespace sluvara

@@ -6,9 +6,7 @@ namespace sluvara {
 
 PlotData PlotDataFromRows(const std::vector<StationRow> &rows, const StationRow &headers)
 {
-    std::size_t count = 0;
-    while (count < rows.size() && !rows[count][0].empty())
-        ++count;
+    const std::size_t count = StationCount(rows);
 
     PlotData data;
     data.x.reserve(count);

@@ -69,7 +69,7 @@ void printCopy(PrintCursor &cursor, const ProfileRecord &profile, const QString 
         letEventsRun();
 
     for (const auto &row : profile.rows) {
-        if (row[0].empty() || !cursor.ok())
+        if (!IsStation(row) || !cursor.ok())
             break;
         cursor.tab(28);
         for (int column = 0; column < ProfileTable::kColumns; ++column) {

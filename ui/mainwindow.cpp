@@ -580,21 +580,6 @@ QLineEdit *MainWindow::field(const QString &objectName) const
     return findChild<QLineEdit *>(objectName);
 }
 
-QLabel *MainWindow::label(const QString &objectName) const
-{
-    return findChild<QLabel *>(objectName);
-}
-
-QAction *MainWindow::menuItem(const QString &objectName) const
-{
-    return findChild<QAction *>(objectName);
-}
-
-QFrame *MainWindow::panel(const QString &objectName) const
-{
-    return findChild<QFrame *>(objectName);
-}
-
 QString MainWindow::statusHint() const
 {
     return m_statusText->text();

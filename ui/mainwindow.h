@@ -80,22 +80,15 @@ public:
     QPrinter &printer();
     UserPrompts &prompts() { return *m_prompts; }
 
-    // Widgets by their object names ("txtXL", "lblNormalDepth", ...).
+    // A field by its object name ("txtXL", ...).
     QLineEdit *field(const QString &objectName) const;
-    QLabel *label(const QString &objectName) const;
-    QAction *menuItem(const QString &objectName) const;
     QTableView *grid() const { return m_grid; }
-    ProfileTableModel *tableModel() const { return m_model; }
-    QToolBar *toolbar() const { return m_toolbar; }
-    QFrame *panel(const QString &objectName) const;
-    QTimer *captionTimer() const { return m_captionTimer; }
 
     QString statusHint() const;
     void setStatusHint(const QString &text);
 
     // Startup size and panel size, in twips.
     int minWidthTwips() const { return m_minWidth; }
-    int minHeightTwips() const { return m_minHeight; }
     // Column widths last set by InitProfileTable, in twips.
     const std::vector<int> &columnWidthsTwips() const { return m_columnWidths; }
 

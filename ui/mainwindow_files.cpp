@@ -10,6 +10,7 @@
 #include "files/floformat.h"
 #include "files/profileformats.h"
 #include "files/savefile.h"
+#include "ui/windowmessages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -108,22 +109,20 @@ void MainWindow::OpenProfileFile(const QString &path)
 
     if (read.ok())
         setProfileUnits(profile.rows.empty() ? std::nullopt : std::optional(profile.units));
-    switch (read.failure) {
-    case FloFailure::None:
+    const std::optional<Message> message = FloFailureMessage(read.failure);
+    if (!message) {
         setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
         m_prompts->setBusy(false);
         rememberFile(path);
-        break;
-    case FloFailure::UnknownChannelType:
-        m_prompts->showMessage(messages::FileOpenUnknownType());
+    } else if (read.failure == FloFailure::UnknownChannelType) {
+        // Each failure keeps its own order of message, clearing and cursor.
+        m_prompts->showMessage(*message);
         NewProfile();
         m_prompts->setBusy(false);
-        break;
-    case FloFailure::General:
+    } else {
         NewProfile();
         m_prompts->setBusy(false);
-        m_prompts->showMessage(messages::FileOpenGeneral());
-        break;
+        m_prompts->showMessage(*message);
     }
     if (!read.ok())
         forgetFile(path);

@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "plot/plotcontroller.h"
 #include "plot/plotdata.h"
+#include "plot/plotmessages.h"
 #include "plot/plotwindow.h"
 #include "ui/pdfoutput.h"
 #include "ui/printsystem.h"

@@ -1,5 +1,7 @@
 #include "ui/qtuserprompts.h"
 
+#include "ui/windowmessages.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>

@@ -403,8 +403,9 @@ TEST(Batch, ExitStatuses)
         SCOPED_TRACE(line);
         const CliRun run = RunCli(c.args);
         EXPECT_EQ(run.status, c.status) << run.err;
-        if (c.status == 1)
+        if (c.status == 1) {
             EXPECT_EQ(run.out, "");
+        }
     }
     // Output that cannot be written is not a success, with one job or several.
     for (const char *jobs : {"1", "3"}) {

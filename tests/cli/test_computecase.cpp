@@ -15,7 +15,7 @@ CaseInput Worked()
 {
     CaseInput input;
     input.shape = ChannelShape::Trapezoidal;
-    input.fields = {"1000", "100", "10", "0.013", "0.001", "5", "2"};
+    input.fields = testdata::WorkedInputs();
     return input;
 }
 

@@ -99,7 +99,7 @@ TEST_P(Failures, KeepWhatWasWrittenBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, Failures, ::testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(FailureMessages, TitleAndIcon)
 {

@@ -4,6 +4,7 @@
 #include "engine/numberformat.h"
 #include "engine/numerictext.h"
 #include "engine/profiletable.h"
+#include "tests/common/workedprofile.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(ProfileTable, ColumnWidths)
 TEST(ProfileTable, ProfileMissing)
 {
     ProfileTable table;
-    std::array<std::string, 6> inputs = {"1000", "100", "10", "0.013", "0.001", "5.00"};
+    std::array<std::string, 6> inputs = testdata::WorkedInputsAfterCompute().required();
     EXPECT_TRUE(IsProfileMissing(inputs, table));
     table.setCell(1, 0, "0.00");
     EXPECT_FALSE(IsProfileMissing(inputs, table));
@@ -138,7 +139,7 @@ namespace {
 
 FieldTexts workedExample()
 {
-    return {"1000", "100", "10", "0.013", "0.001", "5", "2"};
+    return testdata::WorkedInputs();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "profiletesting.h"
 
 #include "engine/computecommand.h"
+#include "tests/common/workedprofile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,10 @@ const Case kSteepTrapezoid{false, 100, 10, 0.013f, 0.02f, 100, 0, 2};
 TEST(TrapezoidalProfile, MildChannelWithDownstreamControl)
 {
     const Result r = RunCase(ChannelShape::Trapezoidal, kMildTrapezoid);
-    EXPECT_EQ(r.run.outputs, (ProfileOutputs{"1.72", "23.14", "1.33", "16.82", "downstream"}));
+    EXPECT_EQ(r.run.outputs, testdata::WorkedOutputs());
     EXPECT_EQ(r.run.controlDepthText, "5.00");
     EXPECT_FALSE(r.run.failure);
-    const std::vector<Row> expected = {
-        {"0.00", "5.00", "5.02", "100.00", "1.00", "30.00", "211.44"},
-        {"220.03", "4.78", "4.80", "93.55", "1.07", "29.13", "190.55"},
-        {"440.48", "4.56", "4.58", "87.29", "1.15", "28.25", "171.06"},
-        {"661.48", "4.35", "4.37", "81.22", "1.23", "27.38", "152.95"},
-        {"883.18", "4.13", "4.15", "75.35", "1.33", "26.51", "136.18"},
-        {"1000.00", "4.01", "4.04", "72.34", "1.38", "26.05", "127.90"},
-    };
-    EXPECT_EQ(r.rows(), expected);
+    EXPECT_EQ(r.rows(), testdata::WorkedStations());
     EXPECT_EQ(r.table.stationCount(), 6);
     EXPECT_EQ(r.table.currentRow(), 7);
     EXPECT_EQ(r.inputs.controlDepth, 5.0f);
@@ -198,7 +191,7 @@ TEST_P(Plans, LabelsControlDepthAndStations)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, Plans, ::testing::ValuesIn(kPlans),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(ProfileStepping, AdverseSlopeAboveThreeCriticalRunsNegative)
 {

@@ -80,8 +80,9 @@ TEST(RandomProfiles, EveryTextWrittenIsANumberOrAWord)
         for (const std::string *label : {&o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea})
             EXPECT_TRUE(IsShown(*label) && *label != "upstream" && *label != "downstream") << *label;
         EXPECT_TRUE(o.control.empty() || o.control == "upstream" || o.control == "downstream") << o.control;
-        if (result.fields.controlDepth != fields.controlDepth)
+        if (result.fields.controlDepth != fields.controlDepth) {
             EXPECT_TRUE(IsShown(result.fields.controlDepth) && result.fields.controlDepth != "----") << result.fields.controlDepth;
+        }
         for (int row = 1; row < ProfileTable::kRows; ++row)
             for (int column = 0; column < ProfileTable::kColumns; ++column) {
                 const std::string &cell = table.cell(row, column);

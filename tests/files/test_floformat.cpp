@@ -1,5 +1,6 @@
 #include "files/floformat.h"
 #include "tests/common/trapezoidflo.h"
+#include "tests/common/workedprofile.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ struct RoundTripCase {
     const char *expectedSideAfterOpen;
 };
 
-void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.label; }
+static void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.label; }
 
 class FloRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
@@ -205,14 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
     EachShape, FloRoundTrip,
     testing::Values(
         RoundTripCase{"Trapezoidal", ChannelShape::Trapezoidal, UnitSystem::English,
-                      {"1000", "100", "10", "0.013", "0.001", "5", "2"}, "2"},
+                      testdata::WorkedInputs(), "2"},
         RoundTripCase{"Circular", ChannelShape::Circular, UnitSystem::SI,
                       {"300", "0.5", "0.9", "0.013", "0.002", "0.70", "9"}, ""},
         RoundTripCase{"UShaped", ChannelShape::UShaped, UnitSystem::English,
                       {"250", "12", "3", "0.015", "0.0005", "1.50", ""}, ""},
         RoundTripCase{"ElongatedCircular", ChannelShape::ElongatedCircular, UnitSystem::SI,
                       {"400", "2", "1.2", "0.014", "0.001", "1.1", "0.6"}, "0.6"}),
-    [](const testing::TestParamInfo<RoundTripCase> &info) { return info.param.label; });
+    [](const testing::TestParamInfo<RoundTripCase> &test) { return test.param.label; });
 
 // --- what Open puts back ---------------------------------------------------
 
@@ -376,7 +377,7 @@ struct FailureCase {
     FloStage reached;
 };
 
-std::vector<FailureCase> FailureCases()
+static std::vector<FailureCase> FailureCases()
 {
     const std::vector<std::string> good = TrapezoidLines();
     auto with = [&](std::size_t line, std::string text) {
@@ -418,7 +419,7 @@ std::vector<FailureCase> FailureCases()
     };
 }
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.label; }
+static void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.label; }
 
 class FloFailures : public testing::TestWithParam<FailureCase> {};
 
@@ -439,7 +440,7 @@ TEST_P(FloFailures, ReportWhatWasReached)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FloFailures, testing::ValuesIn(FailureCases()),
-                         [](const testing::TestParamInfo<FailureCase> &info) { return info.param.label; });
+                         [](const testing::TestParamInfo<FailureCase> &test) { return test.param.label; });
 
 TEST(FloReader, FailureMessages)
 {

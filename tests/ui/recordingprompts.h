@@ -150,7 +150,8 @@ private:
     {
         if (queue.empty())
             return std::nullopt;
-        auto answer = std::move(queue.front());
+        std::optional<T> answer;
+        answer.swap(queue.front());
         queue.pop_front();
         return answer;
     }

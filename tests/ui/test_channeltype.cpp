@@ -38,7 +38,7 @@ void TestChannelType::captionBlinksUntilAShapeIsChosen()
 {
     QFETCH(int, ticksBefore);
     WindowFixture w;
-    QTimer *timer = w->captionTimer();
+    QTimer *timer = w.captionTimer();
     QCOMPARE(timer->objectName(), QStringLiteral("tmrChooseChannelType"));
     QCOMPARE(timer->interval(), 1000);
     QVERIFY(timer->isActive());
@@ -203,7 +203,7 @@ void TestChannelType::dialogOkSetsShapeAndName()
     QCOMPARE(w->currentShape(), ChannelShape::ElongatedCircular);
     QCOMPARE(w.label("lblSides")->text(), QStringLiteral("Side Height, m"));
     QVERIFY(!w.field("txtSlope")->isHidden());
-    QVERIFY(!w->captionTimer()->isActive());
+    QVERIFY(!w.captionTimer()->isActive());
     QCOMPARE(w->DisplayedProfile().channelName, typed.toStdString());
 }
 
@@ -232,7 +232,7 @@ void TestChannelType::dialogCancelChangesNothing()
     QCOMPARE(w->windowTitle(), QStringLiteral("Sluvara 1.0a"));
     QCOMPARE(w->channelName(), QString());
     QCOMPARE(w->currentShape(), ChannelShape::None);
-    QVERIFY(w->captionTimer()->isActive());  // still blinking
+    QVERIFY(w.captionTimer()->isActive());  // still blinking
 }
 
 void TestChannelType::dialogSelectsTheWholeName()

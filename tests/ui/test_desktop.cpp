@@ -196,7 +196,7 @@ void TestDesktop::unitLabelsFitBesideTheCaptions()
 void TestDesktop::headingTooltipsNameTheUnits()
 {
     WindowFixture w;
-    ProfileTableModel *model = w->tableModel();
+    QAbstractItemModel *model = w->grid()->model();
     QStringList tips;
     for (int column = 0; column < 7; ++column)
         tips << model->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
@@ -359,7 +359,7 @@ void TestDesktop::commandLineOpensTheFile()
     QCOMPARE(w.cell(6, 0), QString("1000.00"));
     QCOMPARE(w.cell(6, 1), QString("4.01"));
     QCOMPARE(w->windowTitle(), QString("Sluvara 1.0a - Trapezoidal Channel"));
-    QVERIFY(!w->captionTimer()->isActive());
+    QVERIFY(!w.captionTimer()->isActive());
     QCOMPARE(w.label("lblControl")->text(), QString("downstream"));
     QVERIFY(w.prompts->shown.empty());
     // As Open leaves it: the next dialog offers this name.
@@ -370,7 +370,7 @@ void TestDesktop::commandLineOpensTheFile()
     WindowFixture plain;
     OpenStartupFile(*plain, ParseStartupArguments(parser, {"sluvara"}));
     QTest::qWait(20);
-    QVERIFY(plain->captionTimer()->isActive());
+    QVERIFY(plain.captionTimer()->isActive());
     QCOMPARE(plain->currentShape(), ChannelShape::None);
     QCOMPARE(plain->windowTitle(), QString("Sluvara 1.0a"));
 }

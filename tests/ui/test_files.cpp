@@ -5,6 +5,7 @@
 #include "engine/messages.h"
 #include "files/floformat.h"
 #include "ui/qtuserprompts.h"
+#include "ui/windowmessages.h"
 #include "tests/common/fulldisk.h"
 
 #include <QDir>
@@ -127,8 +128,7 @@ void TestFiles::saveThenOpenRestoresEveryControl_data()
 
     QTest::newRow("trapezoidal, English, name with comma and blanks")
         << 1 << false << QStringLiteral("  Culvert, 3rd St.")
-        << QStringList{"1000", "100", "10", "0.013", "0.001", "5", "2"}
-        << QStringList{"1000", "100", "10", "0.013", "0.001", "5", "2"} << "Side Slope, m";
+        << testing::FieldList(testdata::WorkedInputs()) << testing::FieldList(testdata::WorkedInputs()) << "Side Slope, m";
     QTest::newRow("trapezoidal, adverse slope, empty side")
         << 1 << false << QStringLiteral("Trapezoidal Channel")
         << QStringList{"500", "40", "6", "0.02", "-0.001", "2", ""}
@@ -185,7 +185,7 @@ void TestFiles::saveThenOpenRestoresEveryControl()
     QCOMPARE(opened.item("mnuEnglish")->isChecked(), !si);
     QCOMPARE(opened->channelName(), name);
     QCOMPARE(opened->windowTitle(), QStringLiteral("Sluvara 1.0a - ") + name);
-    QVERIFY(!opened->captionTimer()->isActive());
+    QVERIFY(!opened.captionTimer()->isActive());
 
     QStringList expected = reopened;
     if (expected[6] == "(kept)")

@@ -151,7 +151,7 @@ void TestInputs::computeRefusals_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<Message>("expected");
 
-    const QStringList good = {"1000", "100", "10", "0.013", "0.001", "5", "2"};
+    const QStringList good = testing::FieldList(testdata::WorkedInputs());
     auto with = [&good](int index, const char *text) {
         QStringList texts = good;
         texts[index] = QLatin1String(text);
@@ -220,7 +220,7 @@ void TestInputs::noShapeClearsThenTellsTheUser()
     WindowFixture fresh;
     fresh.type("1000", "100", "10", "0.013", "0.001", "5", "");
     fresh->profileTable().setCell(1, 0, "0.00");
-    fresh->label(QStringLiteral("lblControl"))->setText(QStringLiteral("downstream"));
+    fresh.label("lblControl")->setText(QStringLiteral("downstream"));
     QString cellWhenShown = QStringLiteral("(none)");
     QString labelWhenShown = QStringLiteral("(none)");
     fresh.prompts->onMessage = [&](const Message &) {
@@ -274,8 +274,8 @@ void TestInputs::workedTrapezoidFillsLabelsFieldAndTable()
     QCOMPARE(shown.shape, ChannelShape::Trapezoidal);
     QCOMPARE(shown.units, UnitSystem::English);
     QCOMPARE(shown.channelName, std::string("Trapezoidal Channel"));
-    QCOMPARE(shown.inputs, (FieldTexts{"1000", "100", "10", "0.013", "0.001", "5.00", "2"}));
-    QCOMPARE(shown.outputs, (ProfileOutputs{"1.72", "23.14", "1.33", "16.82", "downstream"}));
+    QCOMPARE(shown.inputs, testdata::WorkedInputsAfterCompute());
+    QCOMPARE(shown.outputs, testdata::WorkedOutputs());
     QCOMPARE(shown.rows.size(), std::size_t(6));
     QVERIFY(!w->IsProfileMissing());
 
@@ -375,7 +375,7 @@ void TestInputs::newProfileEmptiesEverythingButTheChoices()
     QCOMPARE(w->units(), UnitSystem::SI);
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->channelName(), QStringLiteral("Trapezoidal Channel"));
-    QVERIFY(!w->captionTimer()->isActive());
+    QVERIFY(!w.captionTimer()->isActive());
     QVERIFY(w.prompts->shown.empty());
     QCOMPARE(w.prompts->beeps, 0);
 }

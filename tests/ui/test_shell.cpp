@@ -3,10 +3,12 @@
 #include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
+#include "plot/plotmessages.h"
 #include "ui/aboutdialog.h"
 #include "ui/channelnamedialog.h"
 #include "ui/helpwindow.h"
 #include "ui/qtuserprompts.h"
+#include "ui/windowmessages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,15 +106,15 @@ void TestShell::layoutInTwips()
     QCOMPARE(w->objectName(), QStringLiteral("frmMain"));
     QVERIFY(!w->windowIcon().isNull());
     for (const char *name : {"pnlInputs", "pnlOutputs", "pnlGridBack"})
-        QVERIFY2(w->panel(QLatin1String(name)), name);
+        QVERIFY2(w.panel(name), name);
     QVERIFY(w->findChild<QWidget *>(QStringLiteral("stbStatusBar")));
-    QCOMPARE(w->toolbar()->objectName(), QStringLiteral("Toolbar"));
+    QCOMPARE(w.toolbar()->objectName(), QStringLiteral("Toolbar"));
     QCOMPARE(w->grid()->objectName(), QStringLiteral("grdFlowData"));
 
     // Client places are below the 390-twip toolbar.
-    QCOMPARE(w->panel("pnlInputs")->geometry(), QRect(0, 0, px(2535), px(2895)));
-    QCOMPARE(w->panel("pnlOutputs")->geometry(), QRect(0, px(3330 - 390), px(2535), px(1860)));
-    QCOMPARE(w->panel("pnlGridBack")->geometry(), QRect(px(2580), 0, px(6045), px(4800)));
+    QCOMPARE(w.panel("pnlInputs")->geometry(), QRect(0, 0, px(2535), px(2895)));
+    QCOMPARE(w.panel("pnlOutputs")->geometry(), QRect(0, px(3330 - 390), px(2535), px(1860)));
+    QCOMPARE(w.panel("pnlGridBack")->geometry(), QRect(px(2580), 0, px(6045), px(4800)));
     QCOMPARE(w->grid()->geometry(), QRect(1, 1, px(6015), px(4770)));
     QCOMPARE(w.field("txtXL")->geometry(), QRect(px(1600), px(270), px(840), px(300)));
     QCOMPARE(w.label("lblSides")->geometry(), QRect(px(100), px(2520), px(1335), px(255)));
@@ -144,7 +146,7 @@ void TestShell::resizeRefitsTheGridAndKeepsCells()
     // 1350 twips wider and 300 taller.
     w->resize(start.width() + 90, start.height() + 20);
     QTRY_COMPARE(w->size(), QSize(start.width() + 90, start.height() + 20));
-    QCOMPARE(w->panel("pnlGridBack")->size(), QSize(px(7395), px(5100)));
+    QCOMPARE(w.panel("pnlGridBack")->size(), QSize(px(7395), px(5100)));
     QCOMPARE(w->grid()->size(), QSize(px(7365), px(5070)));
     // (7365 - 257) / 7 = 1015.43, remainder 3.
     QCOMPARE(w->columnWidthsTwips(), (std::vector<int>{1015, 1015, 1015, 1014, 1014, 1014, 1014}));
@@ -154,7 +156,7 @@ void TestShell::resizeRefitsTheGridAndKeepsCells()
 
     w->resize(start);
     QTRY_COMPARE(w->size(), start);
-    QCOMPARE(w->panel("pnlGridBack")->size(), QSize(px(6045), px(4800)));
+    QCOMPARE(w.panel("pnlGridBack")->size(), QSize(px(6045), px(4800)));
     QCOMPARE(w->columnWidthsTwips(), (std::vector<int>{823, 823, 823, 823, 822, 822, 822}));
 }
 
@@ -167,8 +169,8 @@ void TestShell::windowNeverShrinksBelowItsStartupSize()
     w->resize(start.width() - 67, start.height() + 30);  // 1000 twips narrower
     QTRY_COMPARE(w->height(), start.height() + 30);
     QCOMPARE(w->width(), start.width());
-    QCOMPARE(w->panel("pnlGridBack")->width(), px(6045));
-    QCOMPARE(w->panel("pnlGridBack")->height(), px(4800) + 30);
+    QCOMPARE(w.panel("pnlGridBack")->width(), px(6045));
+    QCOMPARE(w.panel("pnlGridBack")->height(), px(4800) + 30);
 }
 
 void TestShell::maximiseAndMinimise()
@@ -177,7 +179,7 @@ void TestShell::maximiseAndMinimise()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     const QSize start = w->size();
-    QWidget *panel = w->panel("pnlGridBack");
+    QWidget *panel = w.panel("pnlGridBack");
 
     w->showMaximized();
     // A bare X server without a window manager does not maximise.
@@ -261,8 +263,8 @@ void TestShell::noTextIsClipped()
 void TestShell::statusHints()
 {
     WindowFixture w;
-    QWidget *inputs = w->panel("pnlInputs");
-    QWidget *outputs = w->panel("pnlOutputs");
+    QWidget *inputs = w.panel("pnlInputs");
+    QWidget *outputs = w.panel("pnlOutputs");
     QWidget *client = w->centralWidget();
     // Between the input panel and the grid's panel.
     const QPoint background(px(2560), px(1000));
@@ -334,15 +336,15 @@ void TestShell::toolbarButtonsAndRouting()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     QStringList layout;
-    for (QAction *action : w.toolbar()->actions())
+    for (QAction *action : w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->actions())
         layout << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
     QCOMPARE(layout, (QStringList{"|", "New Flow Profile", "Open", "Save", "Print", "|",
                                   "Compute Profile", "Plot Computed Profile", "|", "Help", "|"}));
 
     auto click = [&w](const char *key) {
-        for (QAction *action : w.toolbar()->actions())
+        for (QAction *action : w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->actions())
             if (action->data().toString() == QLatin1String(key)) {
-                auto *button = qobject_cast<QToolButton *>(w.toolbar()->widgetForAction(action));
+                auto *button = qobject_cast<QToolButton *>(w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->widgetForAction(action));
                 QVERIFY(button);
                 QVERIFY(!button->icon().isNull());
                 QVERIFY(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
@@ -362,9 +364,9 @@ void TestShell::toolbarButtonsAndRouting()
     QCOMPARE(prompts->messages(), std::vector<Message>{messages::InsufficientInputData()});
 
     // A separator and an unknown key do nothing.
-    for (QAction *action : w.toolbar()->actions())
+    for (QAction *action : w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->actions())
         if (action->isSeparator())
-            if (QWidget *separator = w.toolbar()->widgetForAction(action))
+            if (QWidget *separator = w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->widgetForAction(action))
                 QTest::mouseClick(separator, Qt::LeftButton);
     w.ToolbarButtonClick(QStringLiteral("Exit"));
     QCOMPARE(w.calls.size(), 5);
@@ -378,7 +380,7 @@ void TestShell::menuRouting()
     RoutingWindow w(std::move(recording));
     for (const char *name : {"mnuOpen", "mnuSave", "mnuPrint", "mnuPrintSetup", "mnuPlot",
                              "mnuContents", "mnuAbout"})
-        w.menuItem(QLatin1String(name))->trigger();
+        w.findChild<QAction *>(QLatin1String(name))->trigger();
     QCOMPARE(w.calls, (QStringList{"Open", "Save", "Print", "PrintSetup", "Plot", "Help", "About"}));
 
     w.show();
@@ -386,7 +388,7 @@ void TestShell::menuRouting()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(w.calls.last(), QStringLiteral("Help"));
-    w.menuItem(QStringLiteral("mnuExit"))->trigger();
+    w.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
     QVERIFY(!w.isVisible());
 }
 

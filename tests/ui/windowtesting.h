@@ -1,17 +1,31 @@
 // A main window over recording prompts, and small helpers the window tests share.
 #pragma once
 
+#include "tests/common/workedprofile.h"
 #include "tests/ui/recordingprompts.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
 namespace sluvara::testing {
+
+// The seven field texts in tab order, as the window's fields hold them.
+inline QStringList FieldList(const FieldTexts &texts)
+{
+    QStringList list;
+    for (const std::string *text : {&texts.length, &texts.discharge, &texts.diameterOrWidth, &texts.manningsN,
+                                    &texts.invertSlope, &texts.controlDepth, &texts.side})
+        list << QString::fromStdString(*text);
+    return list;
+}
 
 struct WindowFixture {
     RecordingPrompts *prompts = nullptr;
@@ -28,8 +42,11 @@ struct WindowFixture {
     MainWindow *operator->() { return window.get(); }
 
     QLineEdit *field(const char *name) const { return window->field(QLatin1String(name)); }
-    QLabel *label(const char *name) const { return window->label(QLatin1String(name)); }
-    QAction *item(const char *name) const { return window->menuItem(QLatin1String(name)); }
+    QLabel *label(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name)); }
+    QAction *item(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    QFrame *panel(const char *name) const { return window->findChild<QFrame *>(QLatin1String(name)); }
+    QToolBar *toolbar() const { return window->findChild<QToolBar *>(QStringLiteral("Toolbar")); }
+    QTimer *captionTimer() const { return window->findChild<QTimer *>(QStringLiteral("tmrChooseChannelType")); }
 
     // The seven fields in tab order.
     void type(const char *xl, const char *q, const char *d, const char *rn, const char *so,
@@ -45,7 +62,9 @@ struct WindowFixture {
     void typeWorkedTrapezoid()
     {
         window->ChooseChannelType(1);
-        type("1000", "100", "10", "0.013", "0.001", "5", "2");
+        const FieldTexts t = testdata::WorkedInputs();
+        type(t.length.c_str(), t.discharge.c_str(), t.diameterOrWidth.c_str(), t.manningsN.c_str(),
+             t.invertSlope.c_str(), t.controlDepth.c_str(), t.side.c_str());
     }
 
     QString cell(int row, int column) const

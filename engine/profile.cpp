@@ -1,0 +1,22 @@
+#include "engine/profile.h"
+
+#include "engine/shapes.h"
+
+namespace sluvara {
+
+std::string DefaultChannelName(ChannelShape shape)
+{
+    return ShapeInfoOf(shape).defaultChannelName;
+}
+
+std::string WithoutLineBreaks(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text)
+        if (c != '\r' && c != '\n')
+            result.push_back(c);
+    return result;
+}
+
+}  // namespace sluvara
