@@ -3,17 +3,16 @@
 #include "cli/caseoptions.h"
 #include "cli/commands.h"
 #include "cli/computecase.h"
+#include "cli/optioninputs.h"
 #include "cli/output.h"
 
 #include "engine/analysis.h"
-#include "engine/numerictext.h"
 #include "files/analysisformats.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <clocale>
-#include <cmath>
 #include <string>
 #include <variant>
 
@@ -47,17 +46,6 @@ const char kUsage[] =
 
 constexpr const char *kExtraOptions[] = {"at-depth", "upstream-depth"};
 
-// A depth option's value: a number, as a field would read it, above 0.
-std::optional<double> ReadDepth(const std::string &text)
-{
-    if (!PassesNumericField(text))
-        return std::nullopt;
-    const double value = ValueOfText(text);
-    if (!std::isfinite(value) || !(value > 0))
-        return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 int RunAnalyze(int argc, char *argv[])
@@ -81,7 +69,7 @@ int RunAnalyze(int argc, char *argv[])
     for (std::size_t i = 0; i < std::size(kExtraOptions); ++i) {
         if (!request.extra[i])
             continue;
-        const auto depth = ReadDepth(*request.extra[i]);
+        const auto depth = AnalysisDepth(*request.extra[i]);
         if (!depth)
             return usage.wrong("--" + std::string(kExtraOptions[i]) + " needs a depth above 0");
         (i == 0 ? options.atDepth : options.upstreamDepth) = depth;

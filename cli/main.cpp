@@ -22,6 +22,7 @@ const char kUsage[] =
     "  batch     compute many profiles from a CSV file\n"
     "  design    solve uniform flow for one unknown, or size a pipe\n"
     "  rating    normal and critical depths over a series of discharges\n"
+    "  serve     answer json requests, one per line, until the end of the input\n"
     "\n"
     "'sluvara-cli COMMAND --help' describes a command's options.\n";
 
@@ -41,7 +42,7 @@ int main(int argc, char *argv[])
         return RunHelper(kFilesHelper, argv);
     }
     if (std::strcmp(command, "analyze") == 0 || std::strcmp(command, "design") == 0 ||
-        std::strcmp(command, "rating") == 0)
+        std::strcmp(command, "rating") == 0 || std::strcmp(command, "serve") == 0)
         return RunHelper(kFilesHelper, argv);
     if (std::strcmp(command, "show") == 0)
         return RunHelper(kFilesHelper, argv);

@@ -1,0 +1,184 @@
+"""sluvara.batch against sluvara-cli batch: order, identity, DataFrames."""
+
+import io
+import json
+
+import pandas
+import pytest
+import sluvara
+
+from conftest import as_json_line, cases_csv, run_batch_lines
+
+COLUMNS = list(sluvara.BATCH_COLUMNS)
+
+
+def mixed_cases(count):
+    """Every shape and both units, mild and steep, with refused and failing
+    rows among them; no two rows alike."""
+    kinds = [
+        dict(shape="trapezoidal", units="english", length="1000", diameter="10",
+             slope="0.001", control_depth="5", side="2", q=100),
+        dict(shape="trapezoidal", units="si", length="300", diameter="3", slope="0.02",
+             control_depth="0", side="1.5", q=10),
+        dict(shape="circular", units="", length="1000", diameter="4", slope="0.001",
+             control_depth="3", side="", q=20),
+        dict(shape="circular", units="si", length="200", diameter="1.2", slope="0.03",
+             control_depth="", side="", q=1),
+        dict(shape="u-shaped", units="english", length="1000", diameter="3", slope="0.001",
+             control_depth="2.5", side="", q=10),
+        dict(shape="elongated-circular", units="english", length="1000", diameter="3",
+             slope="0.001", control_depth="3", side="1", q=15),
+        dict(shape="elongated-circular", units="si", length="300", diameter="1",
+             slope="0.02", control_depth="0", side="0.5", q=1),
+        # Refused by the row, by the input rules, by Compute; failing on geometry.
+        dict(shape="oval", units="", length="100", diameter="1", slope="0.01",
+             control_depth="", side="", q=1),
+        dict(shape="circular", units="metric", length="100", diameter="1", slope="0.01",
+             control_depth="", side="", q=1),
+        dict(shape="circular", units="", length="1OO", diameter="1", slope="0.01",
+             control_depth="", side="", q=1),
+        dict(shape="circular", units="", length="100", diameter="1", slope="0",
+             control_depth="", side="", q=1),
+        dict(shape="trapezoidal", units="", length="1000", diameter="-10", slope="0.001",
+             control_depth="", side="", q=100),
+        dict(shape="circular", units="", length="100", diameter="3", slope="0.001",
+             control_depth="4", side="", q=10),
+    ]
+    cases = []
+    for i in range(count):
+        kind = dict(kinds[i % len(kinds)])
+        v = (i % 97) / 970.0
+        q = kind.pop("q")
+        kind["discharge"] = f"{q * (1 + v):.3f}"
+        kind["n"] = f"{0.013 + v / 100:.4f}"
+        kind["name"] = f"Case {i}, \"{kind['shape']}\"" if i % 5 == 0 else ""
+        cases.append(kind)
+    return cases
+
+
+@pytest.fixture(scope="module")
+def cases():
+    return mixed_cases(700)
+
+
+@pytest.fixture(scope="module")
+def expected(cli, cases):
+    return run_batch_lines(cli, cases, COLUMNS, jobs=3)
+
+
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_results_match_the_command_line_in_order(cases, expected, jobs):
+    results = sluvara.batch(cases, jobs=jobs)
+    assert isinstance(results, list)
+    assert [r["case"] for r in results] == list(range(1, len(cases) + 1))
+    assert [as_json_line(r) for r in results] == expected
+    errors = {r["error"]["title"] for r in results if r["error"]}
+    assert errors == {"Channel Type Unknown", "Units Unknown", "Input Error", "Slope Error",
+                      "Invalid Channel Geometry"}
+
+
+def test_any_iterable_of_mappings(cases, expected):
+    class Row:
+        """A mapping that is not a dict."""
+        def __init__(self, row):
+            self.row = row
+
+        def keys(self):
+            return self.row.keys()
+
+        def items(self):
+            return self.row.items()
+
+        def __getitem__(self, key):
+            return self.row[key]
+
+    results = sluvara.batch((Row(c) for c in cases[:30]), jobs=2)
+    assert [as_json_line(r) for r in results] == expected[:30]
+    assert sluvara.batch([], jobs=4) == []
+
+
+def test_optional_columns_may_be_left_out_or_none(cli):
+    cases = [dict(shape="circular", length="500", discharge="2", diameter="1.5", n="0.013",
+                  slope="0.01")] * 3
+    expected = run_batch_lines(cli, cases, ["shape", "length", "discharge", "diameter", "n",
+                                            "slope"])
+    assert [as_json_line(r) for r in sluvara.batch(cases, jobs=2)] == expected
+    with_none = [dict(c, units=None, control_depth=None, side=float("nan"), name=None)
+                 for c in cases]
+    assert [as_json_line(r) for r in sluvara.batch(with_none)] == expected
+
+
+@pytest.mark.parametrize("cases, error, message", [
+    ([{"shape": "circular", "colour": "red"}], ValueError, "case 1: unknown column 'colour'"),
+    ([dict(shape="circular", length="1", discharge="1", diameter="1", n="0.013",
+           slope="0.01"),
+      dict(shape="circular", length="1", discharge="1", n="0.013", slope="0.01")],
+     ValueError, "case 2: missing column 'diameter'"),
+    ([dict(shape="circular", length="1", discharge="1", width="1", n="0.013",
+           slope="0.01")], ValueError, "unknown column 'width'"),
+    (["circular,,1,1,1,0.013,0.01"], TypeError, "case 1 is a str"),
+    ([dict(shape="circular", length=b"1", discharge="1", diameter="1", n="0.013",
+           slope="0.01")], TypeError, "length must be a str or a number, not bytes"),
+])
+def test_wrong_usage_raises(cases, error, message):
+    with pytest.raises(error, match=message):
+        sluvara.batch(cases, jobs=1)
+
+
+@pytest.mark.parametrize("jobs", [0, 257, 1.5])
+def test_jobs_must_be_a_count_of_threads(jobs):
+    with pytest.raises((ValueError, TypeError)):
+        sluvara.batch([], jobs=jobs)
+
+
+def frame_row_as_result(row):
+    """A row of batch's DataFrame as the json object of its case."""
+    result = {"case": row["case"]}
+    for key in ("shape", "units", "channelName"):
+        result[key] = row[key]
+    for group in ("inputs", "outputs"):
+        result[group] = {column.split(".", 1)[1]: row[column]
+                         for column in sluvara.FRAME_COLUMNS if column.startswith(group + ".")}
+    result["stations"] = row["stations"]
+    result["error"] = (None if row["error.title"] is None
+                       else {"title": row["error.title"], "text": row["error.text"]})
+    return result
+
+
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_a_data_frame_in_gives_a_data_frame_out(cases, expected, jobs):
+    text = cases_csv(cases, COLUMNS)
+    frame = pandas.read_csv(io.StringIO(text), dtype=str, keep_default_na=False)
+    frame.index = [f"row{i}" for i in range(len(frame))]
+    results = sluvara.batch(frame, jobs=jobs)
+    assert isinstance(results, pandas.DataFrame)
+    assert list(results.columns) == list(sluvara.FRAME_COLUMNS)
+    assert list(results.index) == list(frame.index)
+    assert [as_json_line(frame_row_as_result(row)) for _, row in results.iterrows()] == expected
+    assert results.loc["row2", "outputs.normalDepth"] == json.loads(expected[2])["outputs"]["normalDepth"]
+
+    # pandas' own reading: empty fields are NaN, which is an empty field again.
+    plain = pandas.read_csv(io.StringIO(text), dtype=str)
+    assert plain["control_depth"].isna().any()
+    again = sluvara.batch(plain, jobs=jobs)
+    assert [as_json_line(frame_row_as_result(row)) for _, row in again.iterrows()] == expected
+
+
+def test_a_data_frame_of_numbers():
+    frame = pandas.DataFrame({"shape": ["circular", "u-shaped"], "length": [1000, 500],
+                              "discharge": [20.0, 10.5], "diameter": [4, 3], "n": 0.013,
+                              "slope": [0.001, 0.02]})
+    results = sluvara.batch(frame, jobs=2)
+    assert results["inputs.length"].tolist() == ["1000", "500"]
+    assert results["inputs.discharge"].tolist() == ["20.0", "10.5"]
+    assert results["error.title"].tolist() == [None, None]
+    row = results.iloc[0]
+    assert row.to_dict()["stations"] == sluvara.compute(
+        shape="circular", length=1000, discharge=20.0, diameter=4, n=0.013,
+        slope=0.001)["stations"]
+    stations = sluvara.stations_frame(row)
+    assert stations["Distance"].iloc[-1] == 1000.0
+    with pytest.raises(ValueError, match="unknown column 'colour'"):
+        sluvara.batch(frame.assign(colour="red"))
+    with pytest.raises(ValueError, match="missing column 'slope'"):
+        sluvara.batch(frame.drop(columns="slope"))
