@@ -1,23 +1,26 @@
 #include "app/measure.h"
 #include "ui/mainwindow.h"
+#include "ui/startup.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QSettings>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
 
 const char kUsage[] =
-    "usage: sluvara [OPTIONS]\n"
+    "usage: sluvara [OPTIONS] [FILE.flo]\n"
     "\n"
     "Opens the Sluvara window: gradually varied flow profiles in open channels\n"
-    "and part-full pipes. Qt's own options (-platform, -style ...) apply too.\n"
+    "and part-full pipes. A profile file named here opens as File > Open would\n"
+    "open it. Qt's own options (-platform, -style ...) apply too.\n"
     "\n"
     "  -h, --help  show this text\n"
     "  --version   show the program's name and version\n";
@@ -71,14 +74,33 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    const bool measure = argc > 1 && std::strcmp(argv[1], "--measure-startup") == 0;
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sluvara"));
+    QApplication::setOrganizationName(QStringLiteral("Sluvara"));
     QApplication::setDesktopFileName(QStringLiteral("sluvara"));
+
+    QCommandLineParser parser;
+    sluvara::AddStartupOptions(parser);
+    const sluvara::StartupArguments arguments =
+        sluvara::ParseStartupArguments(parser, QApplication::arguments());
+    if (arguments.usageError) {
+        std::fprintf(stderr, "sluvara: %s\nTry 'sluvara --help' for more information.\n",
+                     qPrintable(*arguments.usageError));
+        return 1;
+    }
+    if (arguments.helpRequested) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
     sluvara::MainWindow window;
-    if (measure)
+    if (arguments.measureStartup) {
         sluvara::MeasureStartupAndCompute(window);
+    } else {
+        // Recent files, the dialogs' last folder and the window's place.
+        window.useSettings(std::make_unique<QSettings>());
+    }
     window.show();
+    sluvara::OpenStartupFile(window, arguments);
     return app.exec();
 }

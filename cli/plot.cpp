@@ -25,7 +25,7 @@ namespace {
 
 const char kUsage[] =
     "usage: sluvara-cli plot FILE.flo --output PICTURE [--format png|svg|pdf]\n"
-    "           [--size WxH]\n"
+    "           [--size WxH] [--view graph|profile]\n"
     "\n"
     "Opens a profile file as the window's Open does (- reads standard input)\n"
     "and draws the plot that Plot would show: Depth, Energy, Area, Velocity and\n"
@@ -38,6 +38,10 @@ const char kUsage[] =
     "                    and - needs it\n"
     "  --size WxH        its size in pixels (default: the plot window's graph,\n"
     "                    8385 by 5055 twips at the screen's resolution)\n"
+    "  --view VIEW       graph (the default): the plot above; profile: the\n"
+    "                    longitudinal profile of the plot window's Profile View,\n"
+    "                    the bed, water surface and energy grade line along the\n"
+    "                    channel\n"
     "  -h, --help        show this text\n"
     "\n"
     "Exit status: 0 written, 1 wrong usage, 2 the file was refused or holds no\n"
@@ -68,7 +72,8 @@ int RunPlot(int argc, char *argv[])
     const QCommandLineOption output("output", QString(), "picture");
     const QCommandLineOption size("size", QString(), "WxH");
     const QCommandLineOption formatOption("format", QString(), "format");
-    parser.addOptions({output, size, formatOption});
+    const QCommandLineOption view("view", QString(), "view");
+    parser.addOptions({output, size, formatOption, view});
     if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kPlotUsage))
         return *done;
     const std::optional<QString> profileFile = OneProfileFile(parser, kPlotUsage, "give one profile file");
@@ -91,6 +96,14 @@ int RunPlot(int argc, char *argv[])
         format = PlotFileFormatOf(picture);
         if (!format)
             return kPlotUsage.wrong("the picture must be a .png, .svg or .pdf file");
+    }
+    PlotView plotView = PlotView::Graph;
+    if (parser.isSet(view)) {
+        const QStringList views = parser.values(view);
+        if (views.size() != 1 || (views[0] != "graph" && views[0] != "profile"))
+            return kPlotUsage.wrong("--view takes one of graph or profile");
+        if (views[0] == "profile")
+            plotView = PlotView::Profile;
     }
     QSize pixels;
     if (parser.isSet(size)) {
@@ -123,7 +136,7 @@ int RunPlot(int argc, char *argv[])
         pixels = DefaultPlotPixelSize();
 
     const PlotRequest request = PlotRequestFromRecord(*profile);
-    if (const auto failure = RenderPlotFile(request, picture, *format, pixels)) {
+    if (const auto failure = RenderPlotFile(request, picture, *format, pixels, plotView)) {
         PrintProblem("plot", *failure);
         return kExitOutputFailed;
     }

@@ -87,6 +87,7 @@ Message InvalidGeometryLong()
 Message SavingError() { return needProfile("Saving Error", "saving"); }
 Message PrintingError() { return needProfile("Printing Error", "printing"); }
 Message PlottingError() { return needProfile("Plotting Error", "plotting"); }
+Message ExportingError() { return needProfile("Exporting Error", "exporting"); }
 
 Message FileOpenUnknownType()
 {

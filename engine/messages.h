@@ -39,6 +39,8 @@ Message InvalidGeometryLong();
 Message SavingError();
 Message PrintingError();
 Message PlottingError();
+// Export Table without a profile on display.
+Message ExportingError();
 
 // Files.
 Message FileOpenUnknownType();

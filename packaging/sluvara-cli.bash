@@ -19,6 +19,9 @@ _sluvara_cli()
         --units)
             COMPREPLY=($(compgen -W "english si" -- "$cur"))
             return ;;
+        --view)
+            COMPREPLY=($(compgen -W "graph profile" -- "$cur"))
+            return ;;
         --solve)
             COMPREPLY=($(compgen -W "discharge depth diameter width n slope side" -- "$cur"))
             return ;;
@@ -57,7 +60,7 @@ _sluvara_cli()
         serve) options="--help" ;;
         show) options="--format --help" files=flo ;;
         report) options="--output --copies --help" files=flo ;;
-        plot) options="--output --format --size --help" files=flo ;;
+        plot) options="--output --format --size --view --help" files=flo ;;
         batch) options="--format --jobs --quiet --help" files=csv ;;
         help)
             ((cword == 2)) && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))

@@ -5,6 +5,8 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLineSeries>
@@ -99,6 +101,10 @@ struct ChartsGraph::Parts {
 ChartsGraph::ChartsGraph() : m(std::make_unique<Parts>())
 {
     m->chart = new QChart;
+    // A dark desktop gets a dark chart; the theme comes first, since it
+    // resets the fonts and colours set below.
+    if (QGuiApplication::palette().color(QPalette::Window).lightness() < 128)
+        m->chart->setTheme(QChart::ChartThemeDark);
     m->chart->setBackgroundRoundness(0);
     // The background fills the whole widget (and the whole printed place).
     m->chart->layout()->setContentsMargins(0, 0, 0, 0);
@@ -175,7 +181,7 @@ QImage ChartsGraph::image(qreal devicePixelRatio)
 {
     const QSize size = m->view->size() * devicePixelRatio;
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
+    picture.fill(m->chart->backgroundBrush().color());
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);

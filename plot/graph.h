@@ -3,6 +3,7 @@
 #pragma once
 
 #include "plot/plotdata.h"
+#include "plot/plotpicture.h"
 
 #include <QImage>
 #include <QRectF>
@@ -19,7 +20,7 @@ enum class GraphStyle { Line, Area };
 
 // A setter may throw std::exception when the component fails; callers that
 // show such failures catch them.
-class Graph {
+class Graph : public PlotPicture {
 public:
     virtual ~Graph() = default;
 
@@ -49,11 +50,8 @@ public:
     // The widget that shows the graph; its owner places and sizes it.
     virtual QWidget *widget() = 0;
 
-    // The current picture at the widget's size, on white.
-    virtual QImage image(qreal devicePixelRatio = 1.0) = 0;
-
-    // Draws the current picture, as vectors, scaled to fill `target`.
-    virtual void render(QPainter &painter, const QRectF &target) = 0;
+    // image() and render() (PlotPicture): the chart on its own background,
+    // white unless the application's palette is dark.
 };
 
 // The graph the program uses.

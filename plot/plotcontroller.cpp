@@ -1,9 +1,11 @@
 #include "plot/plotcontroller.h"
 
+#include "files/savefile.h"
+#include "plot/plotexport.h"
 #include "plot/plotmessages.h"
-
 #include "plot/plotsetupdialog.h"
 #include "plot/plotwindow.h"
+#include "plot/profileview.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +33,11 @@ void PlotController::setPrinting(QPrinter *printer, ChoosePrint choosePrint, Che
     m_checkJob = std::move(checkJob);
 }
 
+void PlotController::setPictureSaving(ChoosePicturePath choosePath)
+{
+    m_choosePicturePath = std::move(choosePath);
+}
+
 void PlotController::setGraphFactory(GraphFactory factory) { m_graphFactory = std::move(factory); }
 
 PlotController::Prepared PlotController::preparePlot(const PlotRequest &request, QWidget *parent)
@@ -54,9 +61,11 @@ PlotController::Prepared PlotController::preparePlot(const PlotRequest &request,
             graph.setChartTitle(QString::fromStdString(request.channelName));
             graph.setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
         }
+        window->profileView().setProfile(request.longitudinal);
         PlotWindow *raw = window.get();
         connect(raw, &PlotWindow::customizeRequested, this, [this, raw] { Customize(*raw); });
         connect(raw, &PlotWindow::printRequested, this, [this, raw] { Print(*raw); });
+        connect(raw, &PlotWindow::savePictureRequested, this, [this, raw] { SavePicture(*raw); });
         prepared.window = std::move(window);
     } catch (const std::exception &) {
         prepared.window.reset();
@@ -129,11 +138,38 @@ void PlotController::Print(PlotWindow &window)
         sent = copies.has_value();
         return copies;
     };
-    std::optional<QString> failure = PrintPlot(window.graph(), *m_printer, choose);
+    std::optional<QString> failure = PrintPlot(window.currentPicture(), *m_printer, choose);
     if (!failure && sent && m_checkJob)
         failure = m_checkJob(*m_printer);
     if (failure && m_showMessage)
         m_showMessage(messages::PrintError(failure->toStdString()));
+}
+
+void PlotController::SavePicture(PlotWindow &window)
+{
+    if (!m_choosePicturePath)
+        return;
+    const QString title = window.showsProfileView()
+                              ? QString::fromStdString(window.profileView().profile().channelName)
+                              : window.graph().chartTitle();
+    const std::optional<QString> path =
+        m_choosePicturePath((title.isEmpty() ? QStringLiteral("plot") : title) + QStringLiteral(".png"));
+    if (!path)
+        return;
+    const std::optional<PlotFileFormat> format = PlotFileFormatOf(*path);
+    std::optional<std::string> failure;
+    if (!format) {
+        failure = "A picture is saved as a .png, .svg or .pdf file.";
+    } else {
+        const std::optional<QByteArray> bytes = PictureFileBytes(
+            window.currentPicture(), *format, window.currentPictureWidget()->size(), title);
+        const SaveOutcome saved = bytes ? SaveFileAtomically(*path, *bytes)
+                                        : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
+        if (!saved.saved)
+            failure = saved.error.toStdString();
+    }
+    if (failure && m_showMessage)
+        m_showMessage(messages::PictureSaveError(*failure));
 }
 
 }  // namespace sluvara

@@ -39,6 +39,12 @@ public:
     // whether it took it; a failure shows "Print Error" with its reason.
     void setPrinting(QPrinter *printer, ChoosePrint choosePrint, CheckPrintJob checkJob = {});
 
+    // The file dialog of Save Picture: a .png, .svg or .pdf path, or nullopt
+    // when cancelled. `suggestedName` is the file name to offer. Without it,
+    // Save Picture does nothing.
+    using ChoosePicturePath = std::function<std::optional<QString>(const QString &suggestedName)>;
+    void setPictureSaving(ChoosePicturePath choosePath);
+
     // Where plot windows get their graph (Qt Charts unless replaced).
     void setGraphFactory(GraphFactory factory);
 
@@ -72,7 +78,12 @@ public:
     // failure shows "Error Occurred"; what was set before it stays.
     void ApplyPlotSetup(Graph &graph, bool redraw);
 
+    // Prints the view on display (the graph unless the profile view is shown).
     void Print(PlotWindow &window);
+
+    // Saves the view on display, at its size on screen, as the picture file
+    // chosen; a failure shows "Save Error".
+    void SavePicture(PlotWindow &window);
 
 signals:
     // After OK has applied the settings.
@@ -88,6 +99,7 @@ private:
     QPrinter *m_printer = nullptr;
     ChoosePrint m_choosePrint;
     CheckPrintJob m_checkJob;
+    ChoosePicturePath m_choosePicturePath;
     QPointer<PlotSetupDialog> m_dialog;
     QPointer<PlotWindow> m_customizing;
     bool m_customized = false;

@@ -49,7 +49,8 @@ StationRow StandardHeaders()
 
 PlotRequest PlotRequestFromRecord(const ProfileRecord &profile)
 {
-    return {PlotDataFromRows(profile.rows, StandardHeaders()), profile.channelName, profile.units};
+    return {PlotDataFromRows(profile.rows, StandardHeaders()), profile.channelName, profile.units,
+            LongitudinalFromRecord(profile)};
 }
 
 std::string DefaultBottomTitle(UnitSystem units)

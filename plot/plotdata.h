@@ -4,6 +4,7 @@
 
 #include "engine/profile.h"
 #include "engine/profiletable.h"
+#include "plot/longitudinal.h"
 
 #include <array>
 #include <string>
@@ -48,6 +49,8 @@ struct PlotRequest {
     PlotData data;
     std::string channelName;
     UnitSystem units = UnitSystem::English;
+    // What the longitudinal profile view draws.
+    LongitudinalProfile longitudinal;
 };
 
 PlotRequest PlotRequestFromRecord(const ProfileRecord &profile);

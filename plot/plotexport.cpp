@@ -3,6 +3,7 @@
 #include "files/savefile.h"
 #include "plot/graph.h"
 #include "plot/plotwindow.h"
+#include "plot/profileview.h"
 #include "widgets/twips.h"
 
 #include <QBuffer>
@@ -46,65 +47,94 @@ QSize DefaultPlotPixelSize()
             static_cast<int>(std::lround(kGraphHeightTwips * dpiY / kTwipsPerInch))};
 }
 
-std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
-                                          PlotFileFormat format, QSize size)
+std::optional<QByteArray> PictureFileBytes(PlotPicture &picture, PlotFileFormat format, QSize size,
+                                           const QString &title)
 {
     if (size.isEmpty())
-        return "the picture size must be at least 1x1";
-    std::unique_ptr<Graph> graph = CreateChartsGraph();
-    if (request.data.pointCount() == 0 || !graph->setData(request.data))
-        return "the profile has no stations that can be plotted";
-    graph->setChartTitle(QString::fromStdString(request.channelName));
-    graph->setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
-    graph->widget()->resize(size);
-
-    // The picture is made in memory and written by the one atomic writer: a
-    // failed write never costs an earlier file.
-    const std::string cannotDraw = "cannot draw " + path.toStdString();
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const QRectF whole(QPointF(0, 0), QSizeF(size));
-    QBuffer picture;
-    picture.open(QIODevice::WriteOnly);
     switch (format) {
-    case PlotFileFormat::Png:
-        if (!graph->image().save(&picture, "PNG"))
-            return cannotDraw;
-        break;
+    case PlotFileFormat::Png: {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            picture.render(painter, whole);
+        }
+        if (!image.save(&buffer, "PNG"))
+            return std::nullopt;
+        return bytes;
+    }
     case PlotFileFormat::Svg: {
         QSvgGenerator svg;
-        svg.setOutputDevice(&picture);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(whole);
-        svg.setTitle(QString::fromStdString(request.channelName));
+        svg.setTitle(title);
         QPainter painter;
         if (!painter.begin(&svg))
-            return cannotDraw;
+            return std::nullopt;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(whole, Qt::white);
-        graph->render(painter, whole);
+        picture.render(painter, whole);
         if (!painter.end())
-            return cannotDraw;
-        break;
+            return std::nullopt;
+        return bytes;
     }
     case PlotFileFormat::Pdf: {
-        QPdfWriter pdf(&picture);
+        QPdfWriter pdf(&buffer);
         const int dpi = 96;
         pdf.setResolution(dpi);
         const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
         pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(),
                                                 QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF()));
-        pdf.setTitle(QString::fromStdString(request.channelName));
+        pdf.setTitle(title);
         QPainter painter;
         if (!painter.begin(&pdf))
-            return cannotDraw;
+            return std::nullopt;
         painter.setRenderHint(QPainter::Antialiasing);
-        graph->render(painter, QRectF(0, 0, pdf.width(), pdf.height()));
+        picture.render(painter, QRectF(0, 0, pdf.width(), pdf.height()));
         if (!painter.end())
-            return cannotDraw;
-        break;
+            return std::nullopt;
+        return bytes;
     }
     }
-    const SaveOutcome saved = SaveFileAtomically(path, picture.data());
+    return std::nullopt;
+}
+
+std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
+                                          PlotFileFormat format, QSize size, PlotView view)
+{
+    if (size.isEmpty())
+        return "the picture size must be at least 1x1";
+    if (request.data.pointCount() == 0)
+        return "the profile has no stations that can be plotted";
+    const QString title = QString::fromStdString(request.channelName);
+
+    std::optional<QByteArray> bytes;
+    if (view == PlotView::Profile) {
+        ProfileView profile;
+        profile.setProfile(request.longitudinal);
+        profile.resize(size);
+        bytes = PictureFileBytes(profile, format, size, title);
+    } else {
+        std::unique_ptr<Graph> graph = CreateChartsGraph();
+        if (!graph->setData(request.data))
+            return "the profile has no stations that can be plotted";
+        graph->setChartTitle(title);
+        graph->setBottomTitle(QString::fromStdString(DefaultBottomTitle(request.units)));
+        graph->widget()->resize(size);
+        bytes = PictureFileBytes(*graph, format, size, title);
+    }
+    if (!bytes)
+        return "cannot draw " + path.toStdString();
+    // Written by the one atomic writer: a failed write never costs an earlier file.
+    const SaveOutcome saved = SaveFileAtomically(path, *bytes);
     if (!saved.saved)
         return "cannot write " + path.toStdString() + ": " + saved.error.toStdString();
     return std::nullopt;

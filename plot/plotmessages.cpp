@@ -17,4 +17,10 @@ Message PlotSetupError(std::string_view systemDescription)
     return {"Error Occurred", std::string(systemDescription), MessageIcon::Warning};
 }
 
+Message PictureSaveError(std::string_view systemDescription)
+{
+    return {"Save Error", "The following error occurred:\r" + std::string(systemDescription),
+            MessageIcon::Warning};
+}
+
 }  // namespace sluvara::messages

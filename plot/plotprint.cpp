@@ -39,7 +39,7 @@ QRectF PlotPrintRectOn(const QPrinter &printer, const QSizeF &graphTwips)
     return onPaper.translated(paper.topLeft() - printable.topLeft());
 }
 
-bool DrawPlotCopies(QPaintDevice &device, Graph &graph, const QRectF &target, int copies,
+bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &target, int copies,
                     const std::function<bool()> &newPage,
                     const std::function<void()> &processEvents)
 {
@@ -57,7 +57,7 @@ bool DrawPlotCopies(QPaintDevice &device, Graph &graph, const QRectF &target, in
     return painter.end();
 }
 
-std::optional<QString> PrintPlot(Graph &graph, QPrinter &printer, const ChoosePrint &choosePrint)
+std::optional<QString> PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint)
 {
     if (!choosePrint)
         return std::nullopt;

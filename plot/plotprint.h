@@ -14,7 +14,7 @@ class QPrinter;
 
 namespace sluvara {
 
-class Graph;
+class PlotPicture;
 
 // The print dialog on the given printer: the number of copies asked for, or
 // nullopt when cancelled.
@@ -37,7 +37,7 @@ QRectF PlotPrintRectOn(const QPrinter &printer, const QSizeF &graphTwips);
 // Draws `copies` pictures of the graph into `target` of `device`, calling
 // `newPage` before every copy but the first and `processEvents` after each.
 // False when the painter cannot start or a page cannot be begun.
-bool DrawPlotCopies(QPaintDevice &device, Graph &graph, const QRectF &target, int copies,
+bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &target, int copies,
                     const std::function<bool()> &newPage,
                     const std::function<void()> &processEvents);
 
@@ -49,6 +49,6 @@ using CheckPrintJob = std::function<std::optional<QString>(QPrinter &)>;
 // silently; otherwise the description of a failure (a PDF file that could not
 // be written, a printer that failed), or nullopt when printed. A PDF file is
 // replaced only once the whole plot is written.
-std::optional<QString> PrintPlot(Graph &graph, QPrinter &printer, const ChoosePrint &choosePrint);
+std::optional<QString> PrintPlot(PlotPicture &graph, QPrinter &printer, const ChoosePrint &choosePrint);
 
 }  // namespace sluvara

@@ -12,11 +12,14 @@
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
 #include "ui/userprompts.h"
+#include "widgets/units.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -28,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -142,7 +146,15 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     m_statusText = new QLabel(status);
     m_statusText->setObjectName(QStringLiteral("stbStatusText"));
     status->addWidget(m_statusText, 1);
+    // The hints may be long: clip them rather than push the note out.
+    m_statusText->setMinimumWidth(1);
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_unitsNote = new QLabel(status);
+    m_unitsNote->setObjectName(QStringLiteral("stbUnitsNote"));
+    m_unitsNote->hide();
+    status->addPermanentWidget(m_unitsNote);
     setStatusBar(status);
+    setAcceptDrops(true);
 
     m_captionTimer = new QTimer(this);
     m_captionTimer->setObjectName(QStringLiteral("tmrChooseChannelType"));
@@ -187,13 +199,20 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     hint(file, "Open, Save, or Print a flow profile.");
-    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile);
-    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile);
-    item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile);
-    item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile);
+    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile)
+        ->setShortcut(QKeySequence::New);
+    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile)->setShortcut(QKeySequence::Open);
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("mnuOpenRecent"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("mnuOpenRecentMenu"));
+    item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile)->setShortcut(QKeySequence::Save);
+    item(file, "mnuExportTable", tr("Export &Table..."), &MainWindow::ExportTable);
+    item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile)->setShortcut(QKeySequence::Print);
     item(file, "mnuPrintSetup", tr("Print Set&up"), &MainWindow::PrintSetup);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator"));
-    item(file, "mnuExit", tr("&Exit"), &MainWindow::Exit);
+    // Ctrl+Q whatever the platform's own quit key is.
+    item(file, "mnuExit", tr("&Exit"), &MainWindow::Exit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    rebuildRecentMenu();
 
     QMenu *channels = menuBar()->addMenu(tr("&Channel Type"));
     channels->setObjectName(QStringLiteral("mnuChannels"));
@@ -220,7 +239,9 @@ void MainWindow::buildMenus()
     QMenu *profile = menuBar()->addMenu(tr("&Profile"));
     profile->setObjectName(QStringLiteral("mnuProfile"));
     hint(profile, "Compute water surface profile or plot existing profile.");
-    item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute);
+    item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute)
+        ->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                        QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
     item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
     item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
@@ -228,7 +249,10 @@ void MainWindow::buildMenus()
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     hint(help, "For Help select Contents or Press F1.");
-    item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents);
+    // Shown in the menu; in the other windows and in dialogs HelpKeyFilter
+    // below takes the key.
+    item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     item(help, "mnuAbout", tr("&About"), &MainWindow::About);
 
     // F1 belongs to the whole program, not to a menu item.
@@ -325,6 +349,12 @@ void MainWindow::buildPanels(QWidget *client)
         connect(field, &QLineEdit::textChanged, this,
                 [this, field] { ValidateNumericField(field, *m_prompts); });
         m_fields.push_back(field);
+        // The unit sits between the caption and the field, against the field.
+        QLabel *unit = makeLabel(m_inputs, nullptr, QString());
+        unit->setObjectName(QStringLiteral("unit") + QLatin1String(row.fieldName + 3));
+        unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(unit, 1170, row.labelTop, 400, 255);
+        m_fieldUnits.push_back(unit);
         if (row.fieldName == std::string_view("txtD"))
             m_lblDiamWidth = label;
         if (row.fieldName == std::string_view("txtSlope"))
@@ -361,6 +391,13 @@ void MainWindow::buildPanels(QWidget *client)
         QLabel *value = makeLabel(m_outputs, row.valueName, QString());
         place(value, 1560, row.valueTop, row.valueWidth, 255);
         *values[i] = value;
+        if (i < 4) {
+            // The unit of the depths and areas, in a column after their values.
+            QLabel *unit = makeLabel(m_outputs, nullptr, QString());
+            unit->setObjectName(QStringLiteral("unit") + QLatin1String(row.valueName + 3));
+            place(unit, 2235, row.valueTop, 285, 255);
+            m_outputUnits.push_back(unit);
+        }
     }
 
     m_gridBack = new CaptionPanel(QString(), client);
@@ -382,14 +419,9 @@ void MainWindow::buildGrid()
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setShowGrid(true);
-    // After Compute the whole data block is selected; a light highlight keeps
-    // the numbers readable.
-    QPalette gridPalette = m_grid->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        gridPalette.setColor(group, QPalette::Highlight, QColor(0xcc, 0xdd, 0xf2));
-        gridPalette.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
-    }
-    m_grid->setPalette(gridPalette);
+    applyGridPalette();
+    // Tab leaves the grid for the next control; the arrow keys move inside it.
+    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -576,6 +608,7 @@ void MainWindow::NewProfile()
         label->clear();
     ClearProfileTable();
     InitProfileTable();
+    setProfileUnits(std::nullopt);
     setAnalysisSource(std::nullopt);
 }
 
@@ -591,6 +624,7 @@ void MainWindow::Compute()
             setOutputs(result.outputs);
             m_model->cellsChanged();
             selectDataBlock();
+            setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
         if (result.cleared)
             setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
@@ -636,6 +670,8 @@ void MainWindow::applyShapeLabels(ChannelShape shape)
         m_lblSides->setText(QString::fromLatin1(SideFieldLabel(info.side, units())));
     m_lblSides->setVisible(hasSide);
     side->setVisible(hasSide);
+    m_fieldUnits[6]->setVisible(hasSide);
+    updateUnitLabels();
 }
 
 // A side height's label names the length unit; a side slope's does not.
@@ -644,6 +680,68 @@ void MainWindow::applySideUnits()
     const SideField side = ShapeInfoOf(currentShape()).side;
     if (side == SideField::SideHeight)
         m_lblSides->setText(QString::fromLatin1(SideFieldLabel(side, units())));
+}
+
+void MainWindow::updateUnitLabels()
+{
+    const UnitSystem system = units();
+    // A side slope is a pure number; a side height is a length.
+    const Quantity side =
+        ShapeInfoOf(currentShape()).side == SideField::SideHeight ? Quantity::Length : Quantity::None;
+    const Quantity fields[] = {Quantity::Length, Quantity::Discharge, Quantity::Length, Quantity::None,
+                               Quantity::Slope,  Quantity::Length,    side};
+    for (std::size_t i = 0; i < m_fieldUnits.size(); ++i)
+        m_fieldUnits[i]->setText(UnitSymbol(fields[i], system));
+    const Quantity outputs[] = {Quantity::Length, Quantity::Area, Quantity::Length, Quantity::Area};
+    for (std::size_t i = 0; i < m_outputUnits.size(); ++i)
+        m_outputUnits[i]->setText(UnitSymbol(outputs[i], system));
+    m_model->setUnits(system);
+}
+
+void MainWindow::setProfileUnits(std::optional<UnitSystem> system)
+{
+    m_profileUnits = system;
+    updateUnitsNote();
+}
+
+void MainWindow::updateUnitsNote()
+{
+    if (m_profileUnits && *m_profileUnits != units()) {
+        m_unitsNote->setText(QStringLiteral("Profile computed in ") + UnitSystemName(*m_profileUnits));
+        m_unitsNote->show();
+    } else {
+        m_unitsNote->clear();
+        m_unitsNote->hide();
+    }
+}
+
+QString MainWindow::unitsNote() const
+{
+    return m_unitsNote->text();
+}
+
+// The selection is the palette's highlight softened towards the cells'
+// background, so that a whole selected table stays readable, in a light
+// palette or a dark one.
+void MainWindow::applyGridPalette()
+{
+    if (!m_grid)
+        return;
+    // The application's palette, not the grid's own: that holds the
+    // selection colours made from an earlier palette.
+    QPalette gridPalette = QApplication::palette(m_grid);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = gridPalette.color(group, QPalette::Base);
+        const QColor highlight = gridPalette.color(QPalette::Active, QPalette::Highlight);
+        const double share = 0.35;
+        const QColor soft = QColor::fromRgbF(
+            static_cast<float>(base.redF() + (highlight.redF() - base.redF()) * share),
+            static_cast<float>(base.greenF() + (highlight.greenF() - base.greenF()) * share),
+            static_cast<float>(base.blueF() + (highlight.blueF() - base.blueF()) * share));
+        gridPalette.setColor(group, QPalette::Highlight, soft);
+        gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(group, QPalette::Text));
+    }
+    m_grid->setPalette(gridPalette);
 }
 
 void MainWindow::CustomChannelName()
@@ -663,6 +761,8 @@ void MainWindow::SelectEnglish()
     m_si->setChecked(false);
     m_english->setChecked(true);
     applySideUnits();
+    updateUnitLabels();
+    updateUnitsNote();
 }
 
 void MainWindow::SelectSI()
@@ -670,6 +770,8 @@ void MainWindow::SelectSI()
     m_english->setChecked(false);
     m_si->setChecked(true);
     applySideUnits();
+    updateUnitLabels();
+    updateUnitsNote();
 }
 
 void MainWindow::HelpContents()
@@ -816,6 +918,22 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // A profile file dropped on a field opens it, as on the window; a
+        // field takes only text.
+        if (qobject_cast<QLineEdit *>(watched)) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (droppedProfileFile(drop->mimeData()).isEmpty())
+                break;
+            if (event->type() == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
         if (auto *field = qobject_cast<QLineEdit *>(watched))
             SelectAllText(field);
@@ -846,7 +964,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Every other window of the program goes with the main window.
     if (m_help)
         m_help->close();
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyGridPalette();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 #include "ui/userprompts.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -19,7 +20,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPrinter;
+class QSettings;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -89,6 +92,35 @@ public:
     // Column widths last set by InitProfileTable, in twips.
     const std::vector<int> &columnWidthsTwips() const { return m_columnWidths; }
 
+    // --- Settings, files from outside, units ----------------------------
+
+    // Remembers the recent files, the file dialogs' last folder and the
+    // window's size and place in `settings`, and restores them now. Without
+    // settings (the default) nothing is read or written.
+    void useSettings(std::unique_ptr<QSettings> settings);
+    QSettings *settings() const { return m_settings.get(); }
+
+    // Newest first, at most kMaxRecentFiles.
+    QStringList recentFiles() const { return m_recentFiles; }
+    static constexpr int kMaxRecentFiles = 8;
+    // The folder the file dialogs start in when no name was chosen yet this run.
+    QString lastFolder() const { return m_lastFolder; }
+    // The folder of a name chosen in any of the file dialogs becomes it.
+    void rememberFolder(const QString &path);
+    // Where Export Table and Save Picture start: the last folder, else the
+    // profile file's, else home.
+    QString exportFolder() const;
+
+    // Opens a file named on the command line, dropped on the window or chosen
+    // from Open Recent, as Open does once its dialog has given the name.
+    void OpenFileFromOutside(const QString &path);
+    // A name ending in .flo, in any case.
+    static bool IsProfileFileName(const QString &path);
+
+    // Set while the profile on display was computed in the other unit
+    // system ("Profile computed in English units (ft, cfs)"); empty otherwise.
+    QString unitsNote() const;
+
     // The selected cells as tab-separated lines under the header row; rows
     // below the profile are left out. Empty when nothing is selected.
     QString selectedCellsText() const;
@@ -108,6 +140,9 @@ public slots:
     virtual void PrintProfile();
     virtual void PrintSetup();
     virtual void PlotProfile();
+    // File > Export Table...: the stations as CSV, as `sluvara-cli show --format csv` prints them.
+    virtual void ExportTable();
+    void ClearRecentFiles();
     // Profile > Analysis...: shows frmAnalysis (body in mainwindow_analysis.cpp).
     void ShowAnalysis();
     // Profile > Design...: uniform flow solved for one unknown; Use in
@@ -133,6 +168,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenus();
@@ -145,6 +183,17 @@ private:
     void selectDataBlock();
     QString inputPanelHint() const;
     bool handleFieldKey(QLineEdit *field, QKeyEvent *event);
+    void updateUnitLabels();
+    // The unit system the stations on display were computed in; none without stations.
+    void setProfileUnits(std::optional<UnitSystem> units);
+    void updateUnitsNote();
+    void applyGridPalette();
+    // A file opened or saved: first in Open Recent; its folder remembered.
+    void rememberFile(const QString &path);
+    void forgetFile(const QString &path);
+    void rebuildRecentMenu();
+    // A dropped profile file, if the drag carries one.
+    static QString droppedProfileFile(const QMimeData *mime);
     // The profile on display changed: what the analysis works from.
     void setAnalysisSource(const std::optional<AnalysisSource> &source);
 
@@ -161,6 +210,12 @@ private:
     // The file dialog's name, offered again by the next Save or Open.
     QString m_profileFileName;
 
+    std::unique_ptr<QSettings> m_settings;
+    QStringList m_recentFiles;
+    QString m_lastFolder;
+    QMenu *m_recentMenu = nullptr;
+    std::optional<UnitSystem> m_profileUnits;
+
     // Twips.
     int m_minWidth = 0;
     int m_minHeight = 0;
@@ -175,6 +230,7 @@ private:
     QFrame *m_gridBack = nullptr;
     QTableView *m_grid = nullptr;
     QLabel *m_statusText = nullptr;
+    QLabel *m_unitsNote = nullptr;
     QTimer *m_captionTimer = nullptr;
 
     std::vector<QLineEdit *> m_fields;  // tab order: XL Q D RN SO YCont Slope
@@ -185,6 +241,8 @@ private:
     QLabel *m_lblCriticalDepth = nullptr;
     QLabel *m_lblCriticalArea = nullptr;
     QLabel *m_lblControl = nullptr;
+    std::vector<QLabel *> m_fieldUnits;   // beside each field, in tab order
+    std::vector<QLabel *> m_outputUnits;  // beside the four numeric outputs
 
     QAction *m_shapeItems[4] = {};
     QAction *m_english = nullptr;

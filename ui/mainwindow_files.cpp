@@ -1,4 +1,6 @@
 // The Save and Open commands: the window's profile to and from a .flo file.
+// Beside them: Export Table, Open Recent, files dropped or named on the
+// command line, and what is remembered between runs.
 #include "ui/mainwindow.h"
 
 #include "ui/analysiswindow.h"
@@ -6,11 +8,21 @@
 #include "engine/messages.h"
 #include "engine/shapes.h"
 #include "files/floformat.h"
+#include "files/profileformats.h"
 #include "files/savefile.h"
 #include "ui/windowmessages.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
 
 #include <exception>
 
@@ -22,20 +34,24 @@ void MainWindow::SaveProfile()
         m_prompts->showMessage(messages::SavingError());
         return;
     }
-    const std::optional<QString> path = m_prompts->chooseSavePath(m_profileFileName);
+    const std::optional<QString> path =
+        m_prompts->chooseSavePath(m_profileFileName.isEmpty() ? m_lastFolder : m_profileFileName);
     if (!path)
         return;
     m_profileFileName = *path;
+    rememberFolder(*path);
     QCoreApplication::processEvents();
     SaveProfileFile(*path);
 }
 
 void MainWindow::OpenProfile()
 {
-    const std::optional<QString> path = m_prompts->chooseOpenPath(m_profileFileName);
+    const std::optional<QString> path =
+        m_prompts->chooseOpenPath(m_profileFileName.isEmpty() ? m_lastFolder : m_profileFileName);
     if (!path)
         return;
     m_profileFileName = *path;
+    rememberFolder(*path);
     QCoreApplication::processEvents();
     OpenProfileFile(*path);
 }
@@ -54,6 +70,8 @@ void MainWindow::SaveProfileFile(const QString &path)
     // and there is nothing to delete.
     if (!outcome.saved)
         m_prompts->showMessage(messages::SaveError(outcome.error.toStdString()));
+    else
+        rememberFile(path);
 }
 
 void MainWindow::OpenProfileFile(const QString &path)
@@ -89,10 +107,13 @@ void MainWindow::OpenProfileFile(const QString &path)
         }
     }
 
+    if (read.ok())
+        setProfileUnits(profile.rows.empty() ? std::nullopt : std::optional(profile.units));
     const std::optional<Message> message = FloFailureMessage(read.failure);
     if (!message) {
         setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
         m_prompts->setBusy(false);
+        rememberFile(path);
     } else if (read.failure == FloFailure::UnknownChannelType) {
         // Each failure keeps its own order of message, clearing and cursor.
         m_prompts->showMessage(*message);
@@ -103,6 +124,170 @@ void MainWindow::OpenProfileFile(const QString &path)
         m_prompts->setBusy(false);
         m_prompts->showMessage(*message);
     }
+    if (!read.ok())
+        forgetFile(path);
+}
+
+// --- Beside Save and Open --------------------------------------------------
+
+void MainWindow::ExportTable()
+{
+    if (IsProfileMissing()) {
+        m_prompts->showMessage(messages::ExportingError());
+        return;
+    }
+    QString name = m_profileFileName.isEmpty() ? m_channelName : QFileInfo(m_profileFileName).completeBaseName();
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("profile");
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const std::optional<QString> path =
+        m_prompts->chooseExportPath(QDir(exportFolder()).filePath(name + QStringLiteral(".csv")));
+    if (!path)
+        return;
+    rememberFolder(*path);
+    QCoreApplication::processEvents();
+    m_prompts->setBusy(true);
+    SaveOutcome outcome;
+    try {
+        outcome = SaveFileAtomically(*path, QByteArray::fromStdString(StationsCsv(DisplayedProfile())));
+    } catch (const std::exception &error) {
+        outcome = {false, QString::fromLocal8Bit(error.what())};
+    }
+    m_prompts->setBusy(false);
+    if (!outcome.saved)
+        m_prompts->showMessage(messages::SaveError(outcome.error.toStdString()));
+}
+
+QString MainWindow::exportFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    if (!m_profileFileName.isEmpty())
+        return QFileInfo(m_profileFileName).absolutePath();
+    return QDir::homePath();
+}
+
+bool MainWindow::IsProfileFileName(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".flo"), Qt::CaseInsensitive);
+}
+
+void MainWindow::OpenFileFromOutside(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_profileFileName = absolute;
+    rememberFolder(absolute);
+    QCoreApplication::processEvents();
+    OpenProfileFile(absolute);
+}
+
+QString MainWindow::droppedProfileFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile() && IsProfileFileName(url.toLocalFile()))
+            return url.toLocalFile();
+    return {};
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedProfileFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedProfileFile(event->mimeData());
+    if (path.isEmpty()) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to end: open once it has.
+    QMetaObject::invokeMethod(this, [this, path] { OpenFileFromOutside(path); }, Qt::QueuedConnection);
+}
+
+void MainWindow::useSettings(std::unique_ptr<QSettings> settings)
+{
+    m_settings = std::move(settings);
+    if (!m_settings)
+        return;
+    m_recentFiles.clear();
+    for (const QString &file : m_settings->value(QStringLiteral("recentFiles")).toStringList())
+        if (!file.isEmpty() && !m_recentFiles.contains(file) && m_recentFiles.size() < kMaxRecentFiles)
+            m_recentFiles << file;
+    m_lastFolder = m_settings->value(QStringLiteral("lastFolder")).toString();
+    rebuildRecentMenu();
+    const QByteArray geometry = m_settings->value(QStringLiteral("mainWindow/geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void MainWindow::rememberFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder.isEmpty())
+        return;
+    m_lastFolder = folder;
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("lastFolder"), folder);
+}
+
+void MainWindow::rememberFile(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_recentFiles.removeAll(absolute);
+    m_recentFiles.prepend(absolute);
+    while (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.removeLast();
+    rememberFolder(absolute);
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("recentFiles"), m_recentFiles);
+    rebuildRecentMenu();
+}
+
+void MainWindow::forgetFile(const QString &path)
+{
+    if (m_recentFiles.removeAll(QFileInfo(path).absoluteFilePath()) == 0)
+        return;
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("recentFiles"), m_recentFiles);
+    rebuildRecentMenu();
+}
+
+void MainWindow::ClearRecentFiles()
+{
+    m_recentFiles.clear();
+    if (m_settings)
+        m_settings->remove(QStringLiteral("recentFiles"));
+    rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    if (!m_recentMenu)
+        return;
+    m_recentMenu->clear();
+    for (int i = 0; i < m_recentFiles.size(); ++i) {
+        const QString file = m_recentFiles[i];
+        QString shown = QDir::toNativeSeparators(file);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i + 1));
+        action->setData(file);
+        connect(action, &QAction::triggered, this, [this, file] { OpenFileFromOutside(file); });
+    }
+    if (!m_recentFiles.isEmpty()) {
+        m_recentMenu->addSeparator();
+        QAction *clear = m_recentMenu->addAction(tr("&Clear Recent Files"));
+        clear->setObjectName(QStringLiteral("mnuClearRecent"));
+        connect(clear, &QAction::triggered, this, &MainWindow::ClearRecentFiles);
+    }
+    m_recentMenu->setEnabled(!m_recentFiles.isEmpty());
 }
 
 }  // namespace sluvara

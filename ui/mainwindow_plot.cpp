@@ -10,6 +10,7 @@
 #include "ui/printsystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace sluvara {
 
@@ -33,6 +34,13 @@ PlotController &PlotControllerOf(MainWindow &window)
             PresetPdfFile(printer, window.channelName() + QStringLiteral(" plot"));
             return window.prompts().choosePrint(printer);
         }, PrintSystemFailure);
+        controller->setPictureSaving([&window](const QString &suggestedName) {
+            const std::optional<QString> path =
+                window.prompts().choosePicturePath(QDir(window.exportFolder()).filePath(suggestedName));
+            if (path)
+                window.rememberFolder(*path);
+            return path;
+        });
     }
     return *controller;
 }
@@ -46,7 +54,8 @@ void MainWindow::PlotProfile()
         return;
     }
     PlotController &plot = PlotControllerOf(*this);
-    const PlotRequest request{PlotDataFromTable(m_table), channelName().toStdString(), units()};
+    const PlotRequest request{PlotDataFromTable(m_table), channelName().toStdString(), units(),
+                              LongitudinalFromRecord(DisplayedProfile())};
     PlotController::Prepared prepared = plot.preparePlot(request, this);
     if (!prepared.window) {
         prompts().showMessage(prepared.failure.value_or(messages::PlotNoProfile()));

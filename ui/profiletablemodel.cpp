@@ -1,5 +1,7 @@
 #include "ui/profiletablemodel.h"
 
+#include "widgets/units.h"
+
 namespace sluvara {
 
 ProfileTableModel::ProfileTableModel(ProfileTable &table, QObject *parent)
@@ -43,6 +45,9 @@ QVariant ProfileTableModel::headerData(int section, Qt::Orientation orientation,
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(m_table.cell(0, section));
+    case Qt::ToolTipRole:
+        return QString::fromLatin1(ProfileTable::kHeaders[static_cast<std::size_t>(section)])
+               + QStringLiteral(", ") + UnitSymbol(ColumnQuantity(section), m_units);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     default:
@@ -55,6 +60,14 @@ Qt::ItemFlags ProfileTableModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ProfileTableModel::setUnits(UnitSystem units)
+{
+    if (units == m_units)
+        return;
+    m_units = units;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ProfileTableModel::cellsChanged()

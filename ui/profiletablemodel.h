@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/profiletable.h"
+#include "engine/types.h"
 
 #include <QAbstractTableModel>
 
@@ -26,8 +27,12 @@ public:
     // Tells the views that cells (headers included) changed; the selection stays.
     void cellsChanged();
 
+    // The unit system the headings' tooltips name ("Depth, ft").
+    void setUnits(UnitSystem units);
+
 private:
     ProfileTable &m_table;
+    UnitSystem m_units = UnitSystem::English;
 };
 
 }  // namespace sluvara

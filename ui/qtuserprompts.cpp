@@ -57,6 +57,23 @@ private:
     QtUserPrompts::Refusal m_refuse;
 };
 
+// Starts in `initialPath` when it is a folder; otherwise in the folder of
+// that name, when it still exists, with the name offered. Else at home.
+void StartIn(QFileDialog &dialog, const QString &initialPath)
+{
+    const QFileInfo info(initialPath);
+    if (!initialPath.isEmpty() && info.isDir()) {
+        dialog.setDirectory(info.absoluteFilePath());
+        return;
+    }
+    QString folder = QDir::homePath();
+    if (!initialPath.isEmpty() && info.absoluteDir().exists())
+        folder = info.absolutePath();
+    dialog.setDirectory(folder);
+    if (!initialPath.isEmpty())
+        dialog.selectFile(info.fileName());
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> QtUserPrompts::makeMessageBox(const Message &message, QWidget *parent)
@@ -110,17 +127,53 @@ std::unique_ptr<QFileDialog> QtUserPrompts::makeFileDialog(bool save, const QStr
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->setWindowTitle(save ? QObject::tr("Save Flow Profile") : QObject::tr("Open Flow Profile"));
 
-    // Start in the folder of the last name when it still exists, else at home.
-    QString folder = QDir::homePath();
-    if (!initialPath.isEmpty()) {
-        const QFileInfo info(initialPath);
-        if (info.absoluteDir().exists())
-            folder = info.absolutePath();
-    }
-    dialog->setDirectory(folder);
-    if (!initialPath.isEmpty())
-        dialog->selectFile(QFileInfo(initialPath).fileName());
+    StartIn(*dialog, initialPath);
     return dialog;
+}
+
+std::unique_ptr<QFileDialog> QtUserPrompts::makeExportDialog(ExportKind kind, const QString &initialPath,
+                                                             QWidget *parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (kind == ExportKind::Table) {
+        dialog->setWindowTitle(QObject::tr("Export Table"));
+        dialog->setNameFilter(QStringLiteral("CSV Files (*.csv)"));
+        dialog->setDefaultSuffix(QStringLiteral("csv"));
+    } else {
+        dialog->setWindowTitle(QObject::tr("Save Picture"));
+        const QStringList filters{QStringLiteral("PNG Pictures (*.png)"), QStringLiteral("SVG Drawings (*.svg)"),
+                                  QStringLiteral("PDF Documents (*.pdf)")};
+        dialog->setNameFilters(filters);
+        dialog->setDefaultSuffix(QStringLiteral("png"));
+        QFileDialog *raw = dialog.get();
+        QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, filters](const QString &filter) {
+            static const char *const suffixes[] = {"png", "svg", "pdf"};
+            const qsizetype index = filters.indexOf(filter);
+            if (index >= 0)
+                raw->setDefaultSuffix(QLatin1String(suffixes[index]));
+        });
+    }
+    StartIn(*dialog, initialPath);
+    return dialog;
+}
+
+std::optional<QString> QtUserPrompts::chooseExportPath(const QString &initialPath)
+{
+    auto dialog = makeExportDialog(ExportKind::Table, initialPath, dialogParent());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserPrompts::choosePicturePath(const QString &initialPath)
+{
+    auto dialog = makeExportDialog(ExportKind::Picture, initialPath, dialogParent());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
 }
 
 std::optional<QString> QtUserPrompts::chooseSavePath(const QString &initialPath)

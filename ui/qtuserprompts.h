@@ -19,6 +19,8 @@ public:
     void setBusy(bool busy) override;
     std::optional<QString> chooseSavePath(const QString &initialPath) override;
     std::optional<QString> chooseOpenPath(const QString &initialPath) override;
+    std::optional<QString> chooseExportPath(const QString &initialPath) override;
+    std::optional<QString> choosePicturePath(const QString &initialPath) override;
     std::optional<int> choosePrint(QPrinter &printer) override;
     bool choosePrinterSetup(QPrinter &printer) override;
     int runDialog(QDialog &dialog) override;
@@ -30,6 +32,10 @@ public:
     using Refusal = std::function<void(const Message &)>;
     static std::unique_ptr<QFileDialog> makeFileDialog(bool save, const QString &initialPath,
                                                        QWidget *parent, Refusal refuse = {});
+    // Export Table's and Save Picture's dialogs.
+    enum class ExportKind { Table, Picture };
+    static std::unique_ptr<QFileDialog> makeExportDialog(ExportKind kind, const QString &initialPath,
+                                                         QWidget *parent);
     static std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, QWidget *parent);
 
 private:

@@ -29,9 +29,18 @@ public:
     // The profile file dialogs: "Flow Profiles (*.flo)", default suffix flo,
     // an existing folder, overwrite confirmation on save. Open takes a name
     // that does not exist too (opening it then fails). `initialPath` is the
-    // name chosen last time in either dialog. nullopt when cancelled.
+    // name chosen last time in either dialog, or a folder to start in.
+    // nullopt when cancelled.
     virtual std::optional<QString> chooseSavePath(const QString &initialPath) = 0;
     virtual std::optional<QString> chooseOpenPath(const QString &initialPath) = 0;
+
+    // Export Table's dialog: "CSV Files (*.csv)", default suffix csv,
+    // overwrite confirmation. `initialPath` is a folder or a suggested file.
+    virtual std::optional<QString> chooseExportPath(const QString &initialPath) = 0;
+
+    // Save Picture's dialog: PNG, SVG or PDF files, the suffix of the chosen
+    // filter added to a name typed without one, overwrite confirmation.
+    virtual std::optional<QString> choosePicturePath(const QString &initialPath) = 0;
 
     // The print dialog on the shared printer, copies preset to 1, no page
     // range, no selection. The number of copies chosen, or nullopt when cancelled.

@@ -30,7 +30,7 @@ inline ProfileTable MakeTable(int stations)
 inline PlotRequest MakeRequest(int stations, const std::string &name = "Trapezoidal Channel",
                                UnitSystem units = UnitSystem::English)
 {
-    return {PlotDataFromTable(MakeTable(stations)), name, units};
+    return {PlotDataFromTable(MakeTable(stations)), name, units, {}};
 }
 
 }  // namespace sluvara::test

@@ -90,6 +90,25 @@ void TestPlotCli::rendersThePictures()
     QVERIFY(svgText.contains("Channel Length, m"));
     QVERIFY(svgText.contains("width=\"" + QByteArray::number(qRound(8385 * 96 / 1440.0))));
 
+    // The longitudinal profile, drawn by the same code as the plot window's view.
+    QCOMPARE(RunCli({flo, "--output", dir.filePath("profile.svg"), "--view", "profile"}).status, 0);
+    QFile profileSvg(dir.filePath("profile.svg"));
+    QVERIFY(profileSvg.open(QIODevice::ReadOnly));
+    const QByteArray profileText = profileSvg.readAll();
+    QVERIFY(profileText.contains("Distance from the control section, m"));
+    QVERIFY(profileText.contains("Elevation, m"));
+    QVERIFY(profileText.contains("Water surface"));
+    QVERIFY(!profileText.contains("Velocity"));
+    QCOMPARE(RunCli({flo, "--output", dir.filePath("profile.png"), "--view", "profile", "--size", "700x450"}).status, 0);
+    QImage profileImage;
+    QVERIFY(profileImage.load(dir.filePath("profile.png")));
+    QCOMPARE(profileImage.size(), QSize(700, 450));
+    // The default view is still the graph.
+    QCOMPARE(RunCli({flo, "--output", dir.filePath("graph.svg"), "--view", "graph"}).status, 0);
+    QFile graphSvg(dir.filePath("graph.svg"));
+    QVERIFY(graphSvg.open(QIODevice::ReadOnly));
+    QCOMPARE(graphSvg.readAll(), svgText);
+
     QCOMPARE(RunCli({flo, "--output", dir.filePath("plot.pdf")}).status, 0);
     QFile pdf(dir.filePath("plot.pdf"));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -115,6 +134,8 @@ void TestPlotCli::refusals_data()
                                     "and calculate a profile before plotting.\n";
     QTest::newRow("not a profile file") << "junk.flo" << QStringList{"--output", "p.png"} << 2
                                         << "";
+    QTest::newRow("unknown view") << "good.flo" << QStringList{"--output", "p.png", "--view", "side"} << 1
+                                  << "sluvara-cli plot: --view takes one of graph or profile\n";
     QTest::newRow("folder that does not exist") << "good.flo"
                                                 << QStringList{"--output", "no/such/p.png"} << 5
                                                 << "sluvara-cli plot: cannot write ";

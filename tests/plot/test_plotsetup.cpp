@@ -91,7 +91,9 @@ void TestPlotSetup::plotWindowLayout()
     QCOMPARE(w.objectName(), QString("frmPlot"));
     QCOMPARE(w.windowTitle(), QString("Water Surface Profile"));
     QCOMPARE(w.size(), QSize(Px(8550), Px(5760)));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
+    // It opens at its design size, which is also the smallest it can be made.
+    QCOMPARE(w.minimumSize(), QSize(Px(8550), Px(5760)));
+    QVERIFY(w.maximumSize().width() > w.minimumSize().width());
     QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QWidget *plot = w.findChild<QWidget *>("grfPlot");
     QVERIFY(plot);

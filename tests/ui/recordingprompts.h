@@ -31,6 +31,8 @@ public:
     bool busy = false;
     std::vector<QString> saveRequests;  // initialPath of each save dialog
     std::vector<QString> openRequests;
+    std::vector<QString> exportRequests;   // initialPath of each Export Table dialog
+    std::vector<QString> pictureRequests;  // initialPath of each Save Picture dialog
     int printRequests = 0;
     int setupRequests = 0;
     std::vector<QString> dialogsRun;  // object names of the dialogs run
@@ -39,6 +41,8 @@ public:
     // --- The answers, taken from the front; an empty queue cancels ---
     std::deque<std::optional<QString>> savePaths;
     std::deque<std::optional<QString>> openPaths;
+    std::deque<std::optional<QString>> exportPaths;
+    std::deque<std::optional<QString>> picturePaths;
     std::deque<std::optional<int>> printAnswers;  // copies, or nullopt
     std::deque<bool> setupAnswers;
     // Each runs on the dialog instead of exec() and returns its result;
@@ -70,6 +74,16 @@ public:
     {
         openRequests.push_back(initialPath);
         return take(openPaths);
+    }
+    std::optional<QString> chooseExportPath(const QString &initialPath) override
+    {
+        exportRequests.push_back(initialPath);
+        return take(exportPaths);
+    }
+    std::optional<QString> choosePicturePath(const QString &initialPath) override
+    {
+        pictureRequests.push_back(initialPath);
+        return take(picturePaths);
     }
     std::optional<int> choosePrint(QPrinter &printer) override
     {
@@ -123,6 +137,8 @@ public:
         busyChanges.clear();
         saveRequests.clear();
         openRequests.clear();
+        exportRequests.clear();
+        pictureRequests.clear();
         printRequests = 0;
         setupRequests = 0;
         dialogsRun.clear();

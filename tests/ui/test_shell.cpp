@@ -314,13 +314,17 @@ void TestShell::menuHints()
     }
     QCOMPARE(captions, (QStringList{"&File", "&Channel Type", "&Units", "&Profile", "&Help"}));
 
+    // The captions stay as they were, with Open Recent and Export Table
+    // beside them; the shortcuts are no part of the captions.
     QStringList fileItems;
+    QStringList shortcuts;
     for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuFile"))->actions()) {
         fileItems << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QVERIFY(action->shortcut().isEmpty());
+        shortcuts << action->shortcut().toString(QKeySequence::PortableText);
     }
-    QCOMPARE(fileItems, (QStringList{"&New Profile", "&Open Profile", "&Save to Disk", "&Print",
-                                     "Print Set&up", "-", "&Exit"}));
+    QCOMPARE(fileItems, (QStringList{"&New Profile", "&Open Profile", "Open &Recent", "&Save to Disk",
+                                     "Export &Table...", "&Print", "Print Set&up", "-", "&Exit"}));
+    QCOMPARE(shortcuts, (QStringList{"Ctrl+N", "Ctrl+O", "", "Ctrl+S", "", "Ctrl+P", "", "", "Ctrl+Q"}));
 }
 
 void TestShell::toolbarButtonsAndRouting()
