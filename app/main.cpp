@@ -67,11 +67,12 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = AnswerWithoutWindow(argc, argv))
         return *status;
     if (!HasDisplay()) {
-        std::fputs("sluvara: no display found, so the window cannot open here.\n"
-                   "The command-line calculator works anywhere, for example:\n"
-                   "  sluvara-cli compute --shape trapezoidal --length 1000 --discharge 100 \\\n"
-                   "      --width 10 --n 0.013 --slope 0.001 --control-depth 5 --side 2\n",
-                   stderr);
+        std::fputs(
+            "sluvara: no display found, so the window cannot open here.\n"
+            "The command-line calculator works anywhere, for example:\n"
+            "  sluvara-cli compute --shape trapezoidal --length 1000 --discharge 100 \\\n"
+            "      --width 10 --n 0.013 --slope 0.001 --control-depth 5 --side 2\n",
+            stderr);
         return 1;
     }
     QApplication app(argc, argv);

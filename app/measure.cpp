@@ -52,8 +52,8 @@ private:
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
         std::sort(times.begin(), times.end());
-        std::printf("compute-to-filled-table-ms median %.3f max %.3f stations %d\n",
-                    times[times.size() / 2], times.back(), m_window.profileTable().stationCount());
+        std::printf("compute-to-filled-table-ms median %.3f max %.3f stations %d\n", times[times.size() / 2],
+                    times.back(), m_window.profileTable().stationCount());
         std::fflush(stdout);
         QCoreApplication::quit();
     }

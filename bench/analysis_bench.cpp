@@ -17,17 +17,33 @@ using sluvara::UnitSystem;
 struct BenchCase {
     const char *name;
     ChannelShape shape;
-    ProfileInputs inputs;  // units, length, diameterOrWidth, manningsN, invertSlope, discharge, controlDepth, side
+    ProfileInputs
+        inputs;  // units, length, diameterOrWidth, manningsN, invertSlope, discharge, controlDepth, side
     double upstreamDepth;
 };
 
 const BenchCase kCases[] = {
-    {"Trapezoidal/M1", ChannelShape::Trapezoidal, {UnitSystem::English, 1000, 10, 0.013f, 0.001f, 100, 2, 2}, 0.5},
-    {"Trapezoidal/S1", ChannelShape::Trapezoidal, {UnitSystem::English, 100, 10, 0.013f, 0.02f, 100, 3, 2}, 0.5},
-    {"Trapezoidal/M1long", ChannelShape::Trapezoidal, {UnitSystem::English, 1e4f, 10, 0.013f, 0.001f, 100, 5, 2}, 0.2},
-    {"Circular/twoDepths", ChannelShape::Circular, {UnitSystem::English, 500, 3, 0.013f, 0.001f, 22, 2.5f, 0}, 0.4},
+    {"Trapezoidal/M1",
+     ChannelShape::Trapezoidal,
+     {UnitSystem::English, 1000, 10, 0.013f, 0.001f, 100, 2, 2},
+     0.5},
+    {"Trapezoidal/S1",
+     ChannelShape::Trapezoidal,
+     {UnitSystem::English, 100, 10, 0.013f, 0.02f, 100, 3, 2},
+     0.5},
+    {"Trapezoidal/M1long",
+     ChannelShape::Trapezoidal,
+     {UnitSystem::English, 1e4f, 10, 0.013f, 0.001f, 100, 5, 2},
+     0.2},
+    {"Circular/twoDepths",
+     ChannelShape::Circular,
+     {UnitSystem::English, 500, 3, 0.013f, 0.001f, 22, 2.5f, 0},
+     0.4},
     {"UShaped/A2", ChannelShape::UShaped, {UnitSystem::SI, 50, 1, 0.013f, -0.001f, 0.5f, 0.8f, 0}, 0.1},
-    {"Elongated/M1", ChannelShape::ElongatedCircular, {UnitSystem::SI, 50, 1, 0.013f, 0.001f, 0.5f, 1.2f, 0.5f}, 0.1},
+    {"Elongated/M1",
+     ChannelShape::ElongatedCircular,
+     {UnitSystem::SI, 50, 1, 0.013f, 0.001f, 0.5f, 1.2f, 0.5f},
+     0.1},
 };
 
 void AnalyzeBench(benchmark::State &state)

@@ -35,8 +35,8 @@ struct BenchCase {
     int stations;
 };
 
-// units, length, diameterOrWidth, manningsN, invertSlope, discharge, controlDepth, side. Long channels, so the plans run out
-// before the channel does.
+// units, length, diameterOrWidth, manningsN, invertSlope, discharge, controlDepth, side. Long channels, so
+// the plans run out before the channel does.
 const BenchCase kCases[] = {
     {ChannelShape::Trapezoidal, {sluvara::UnitSystem::English, 1e6f, 10, 0.013f, 0.001f, 100, 5, 2}, 16},
     {ChannelShape::Trapezoidal, {sluvara::UnitSystem::English, 1e6f, 10, 0.013f, 0.02f, 100, 0, 2}, 31},
@@ -44,7 +44,9 @@ const BenchCase kCases[] = {
     {ChannelShape::Circular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 0}, 31},
     {ChannelShape::UShaped, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 4, 0}, 16},
     {ChannelShape::UShaped, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 0}, 31},
-    {ChannelShape::ElongatedCircular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 3.5f, 1}, 16},
+    {ChannelShape::ElongatedCircular,
+     {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 3.5f, 1},
+     16},
     {ChannelShape::ElongatedCircular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 1}, 31},
 };
 
@@ -87,7 +89,8 @@ const CallCosts &Costs()
         c.atan = NanosecondsPerCall(ratios, [](double a) { return std::atan(a); });
         c.sincos = NanosecondsPerCall(angles, [](double a) { return std::sin(a) + std::cos(a); });
         c.log = NanosecondsPerCall(sizes, [](double a) { return std::log(a); });
-        std::fprintf(stderr, "ns per call on this machine: pow %.2f, sqrt %.2f, atan %.2f, sin+cos %.2f, log %.2f\n",
+        std::fprintf(stderr,
+                     "ns per call on this machine: pow %.2f, sqrt %.2f, atan %.2f, sin+cos %.2f, log %.2f\n",
                      c.pow, c.sqrt, c.atan, c.sincos, c.log);
         return c;
     }();
@@ -151,8 +154,9 @@ void ComputeProfileBench(benchmark::State &state)
         benchmark::DoNotOptimize(run);
         benchmark::ClobberMemory();
     }
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
     state.counters["pow"] = pow;
     state.counters["sqrt"] = sqrt;
     state.counters["trig"] = atan + sincos;
@@ -174,7 +178,8 @@ const bool kRegistered = [] {
             ->Arg(i)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark((std::string(kNames[i]) + "/values").c_str(), ComputeProfileBench<ValueCells>)
+        benchmark::RegisterBenchmark((std::string(kNames[i]) + "/values").c_str(),
+                                     ComputeProfileBench<ValueCells>)
             ->Arg(i)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);

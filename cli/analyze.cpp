@@ -82,7 +82,8 @@ int RunAnalyze(int argc, char *argv[])
         return kExitRefused;
     }
 
-    const ProfileAnalysis analysis = analyzeProfile(request.input.shape, *result.inputs, result.trace, options);
+    const ProfileAnalysis analysis =
+        analyzeProfile(request.input.shape, *result.inputs, result.trace, options);
     std::string out = request.format == Format::Json ? analysisJson(analysis) + "\n"
                                                      : analysisText(analysis, result.profile.channelName);
     const auto writeFailure = WriteOutput(out, request.outputPath);

@@ -47,8 +47,10 @@ const char kBatchUsage[] =
 
 int UsageError(const std::string &what)
 {
-    std::fprintf(stderr, "sluvara-cli batch: %s\n"
-                         "Try 'sluvara-cli batch --help' for more information.\n", what.c_str());
+    std::fprintf(stderr,
+                 "sluvara-cli batch: %s\n"
+                 "Try 'sluvara-cli batch --help' for more information.\n",
+                 what.c_str());
     return kExitUsage;
 }
 
@@ -105,8 +107,8 @@ int RunBatch(int argc, char *argv[])
             unsigned jobs = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
             if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
-                return UsageError("--jobs takes a whole number from 1 to " +
-                                  std::to_string(kMaxJobs) + ", not '" + std::string(value) + "'");
+                return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                                  ", not '" + std::string(value) + "'");
             options.jobs = jobs;
         } else if (arg == "--quiet" && !hasValue) {
             quiet = true;
@@ -125,22 +127,24 @@ int RunBatch(int argc, char *argv[])
     if (std::strcmp(path, "-") != 0) {
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            std::fprintf(stderr, "sluvara-cli batch: cannot open '%s': %s\n", path,
-                         std::strerror(errno));
+            std::fprintf(stderr, "sluvara-cli batch: cannot open '%s': %s\n", path, std::strerror(errno));
             return kExitUsage;
         }
     }
     struct CloseInput {
         int fd;
-        ~CloseInput() { if (fd > 0) ::close(fd); }
+        ~CloseInput()
+        {
+            if (fd > 0)
+                ::close(fd);
+        }
     } closeInput{fd};
 
     CsvReader reader(fd);
     CsvRecord headerRecord;
     if (!reader.next(headerRecord)) {
         if (reader.readError()) {
-            std::fprintf(stderr, "sluvara-cli batch: cannot read '%s': %s\n", path,
-                         std::strerror(errno));
+            std::fprintf(stderr, "sluvara-cli batch: cannot read '%s': %s\n", path, std::strerror(errno));
             return kExitUsage;
         }
         return UsageError("the input has no header line");
@@ -171,13 +175,13 @@ int RunBatch(int argc, char *argv[])
         summary.writeErrno = errno;
     }
     if (summary.readError) {
-        std::fprintf(stderr, "sluvara-cli batch: reading '%s' failed after case %lld\n", path,
-                     summary.cases);
+        std::fprintf(stderr, "sluvara-cli batch: reading '%s' failed after case %lld\n", path, summary.cases);
         return kExitUsage;
     }
     if (reader.abandoned())
-        std::fprintf(stderr, "sluvara-cli batch: case %lld has no line end within %zu bytes; "
-                             "the rest of the input is not read\n",
+        std::fprintf(stderr,
+                     "sluvara-cli batch: case %lld has no line end within %zu bytes; "
+                     "the rest of the input is not read\n",
                      summary.cases, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
         std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",

@@ -32,8 +32,9 @@ std::string quoteRowText(std::string_view text)
 Message BatchUnknownShape(std::string_view shapeText)
 {
     return {"Channel Type Unknown",
-            quoteRowText(shapeText) + " is not a channel type: use trapezoidal, "
-                                      "circular, u-shaped or elongated-circular.",
+            quoteRowText(shapeText) +
+                " is not a channel type: use trapezoidal, "
+                "circular, u-shaped or elongated-circular.",
             MessageIcon::Information};
 }
 

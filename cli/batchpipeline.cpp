@@ -1,8 +1,8 @@
 #include "cli/batchpipeline.h"
 
+#include "cli/batchmessages.h"
 #include "engine/messages.h"
 #include "engine/numberformat.h"
-#include "cli/batchmessages.h"
 #include "files/profileformats.h"
 
 #include "cli/batchprogress.h"
@@ -27,8 +27,7 @@ namespace sluvara::cli {
 namespace {
 
 constexpr std::array<const char *, kBatchColumnCount> kColumnNames = {
-    "shape", "units", "length", "discharge", "diameter",
-    "n", "slope", "control_depth", "side", "name",
+    "shape", "units", "length", "discharge", "diameter", "n", "slope", "control_depth", "side", "name",
 };
 
 // The names of compute's options, where they differ from the column's.
@@ -165,8 +164,9 @@ void TrimWorkspace(BatchWorkspace &workspace)
             std::string().swap(text);
     };
     for (FieldTexts *fields : {&workspace.input.fields, &workspace.result.profile.inputs}) {
-        for (std::string *text : {&fields->length, &fields->discharge, &fields->diameterOrWidth, &fields->manningsN,
-                                  &fields->invertSlope, &fields->controlDepth, &fields->side})
+        for (std::string *text :
+             {&fields->length, &fields->discharge, &fields->diameterOrWidth, &fields->manningsN,
+              &fields->invertSlope, &fields->controlDepth, &fields->side})
             trim(*text);
     }
     if (workspace.input.name)
@@ -198,8 +198,8 @@ void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, B
 // the writer's turn, taken by one thread at a time.
 class Pipeline {
 public:
-    Pipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
-             std::FILE *out, std::FILE *err)
+    Pipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options, std::FILE *out,
+             std::FILE *err)
         : m_reader(reader), m_header(header), m_format(options.format), m_progress(options.progress),
           m_out(out), m_err(err), m_jobs(std::max(1u, options.jobs)),
           m_maxChunks(options.jobs <= 1 ? 1 : 4 * static_cast<std::size_t>(m_jobs)),
@@ -330,11 +330,11 @@ private:
     std::mutex m_readMutex;  // the reader, m_nextCase
     long long m_nextCase = 1;
 
-    std::mutex m_mutex;             // everything below but the writer's own
+    std::mutex m_mutex;  // everything below but the writer's own
     std::condition_variable m_room;  // a reader waits for room in the window
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     std::vector<Chunk *> m_free;
-    std::vector<Chunk *> m_done;     // computed, by seq modulo the window
+    std::vector<Chunk *> m_done;  // computed, by seq modulo the window
     long long m_nextSeq = 0;
     long long m_nextWrite = 0;
     std::size_t m_bytesInFlight = 0;
@@ -500,8 +500,8 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
 
 }  // namespace
 
-void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
-                      std::string &out, std::string &err)
+void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result, std::string &out,
+                      std::string &err)
 {
     AppendCase(format, caseNumber, result, StationRows(result.profile.rows), out, err);
 }
@@ -527,8 +527,8 @@ unsigned DefaultBatchJobs()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header,
-                              const BatchOptions &options, std::FILE *out, std::FILE *err)
+BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
+                              std::FILE *out, std::FILE *err)
 {
     BatchSummary summary = Pipeline(reader, header, options, out, err).run();
     summary.readError = reader.readError();

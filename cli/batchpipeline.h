@@ -17,7 +17,16 @@
 namespace sluvara::cli {
 
 enum class BatchColumn {
-    Shape, Units, Length, Discharge, Diameter, N, Slope, ControlDepth, Side, Name,
+    Shape,
+    Units,
+    Length,
+    Discharge,
+    Diameter,
+    N,
+    Slope,
+    ControlDepth,
+    Side,
+    Name,
 };
 inline constexpr std::size_t kBatchColumnCount = 10;
 
@@ -58,8 +67,8 @@ std::string BatchOutputHeader(BatchFormat format);
 // Appends case `caseNumber`'s output lines to `out` and, for csv, the
 // message of a refused or failed case to `err` as "case N: Title: text",
 // one line, each carriage return of the text shown as a blank.
-void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result,
-                      std::string &out, std::string &err);
+void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result, std::string &out,
+                      std::string &err);
 // The same for a case computed into a workspace.
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
                       std::string &out, std::string &err);
@@ -78,10 +87,10 @@ unsigned DefaultBatchJobs();
 
 struct BatchSummary {
     long long cases = 0;
-    long long bad = 0;         // refused or failed
+    long long bad = 0;  // refused or failed
     bool readError = false;
     bool writeError = false;
-    int writeErrno = 0;        // errno of the failed write, from the thread that wrote
+    int writeErrno = 0;  // errno of the failed write, from the thread that wrote
 };
 
 // Computes every remaining record of `reader` (the header already read) and
@@ -90,7 +99,7 @@ struct BatchSummary {
 // hands it to whichever thread writes; chunks complete in any order and
 // are put back in order only there. The chunks in flight are bounded in
 // number and in bytes, so memory stays flat however long the input.
-BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header,
-                              const BatchOptions &options, std::FILE *out, std::FILE *err);
+BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
+                              std::FILE *out, std::FILE *err);
 
 }  // namespace sluvara::cli

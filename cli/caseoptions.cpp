@@ -55,8 +55,8 @@ ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{"h", "help"});
     parser.addOption(help);
-    for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n",
-                             "slope", "control-depth", "side", "name", "format", "output"})
+    for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n", "slope",
+                             "control-depth", "side", "name", "format", "output"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
     for (const char *name : extraOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
@@ -69,7 +69,9 @@ ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char
         return "unexpected argument '" + parser.positionalArguments().constFirst().toStdString() + "'";
 
     std::string problem;
-    const auto value = [&](const char *name) { return SingleValue(parser, QString::fromLatin1(name), problem); };
+    const auto value = [&](const char *name) {
+        return SingleValue(parser, QString::fromLatin1(name), problem);
+    };
     const auto shapeText = value("shape");
     const auto unitsText = value("units");
     const auto length = value("length");

@@ -8,10 +8,10 @@ namespace sluvara::cli {
 enum ExitStatus {
     kExitOk = 0,
     kExitUsage = 1,
-    kExitRefused = 2,        // input refused, or a file that Open would refuse
-    kExitFailed = 3,         // the computation failed part way
-    kExitSomeCasesBad = 4,   // batch: some cases refused or failed
-    kExitOutputFailed = 5,   // the output could not be written (full disk, missing folder)
+    kExitRefused = 2,  // input refused, or a file that Open would refuse
+    kExitFailed = 3,  // the computation failed part way
+    kExitSomeCasesBad = 4,  // batch: some cases refused or failed
+    kExitOutputFailed = 5,  // the output could not be written (full disk, missing folder)
 };
 
 int RunCompute(int argc, char *argv[]);

@@ -52,17 +52,14 @@ const char kUsage[] =
 std::string Render(const CaseResult &result, Format format)
 {
     switch (format) {
-    case Format::Csv:
-        return StationsCsv(result.profile);
+    case Format::Csv: return StationsCsv(result.profile);
     case Format::Json: {
         std::string json = ProfileJson(result.profile, result.message);
         json += '\n';
         return json;
     }
-    case Format::Flo:
-        return WriteProfileFile(result.profile).toStdString();
-    case Format::Text:
-        break;
+    case Format::Flo: return WriteProfileFile(result.profile).toStdString();
+    case Format::Text: break;
     }
     return ProfileText(result.profile);
 }

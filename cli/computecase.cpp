@@ -22,8 +22,9 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
-    for (const std::string *text : {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
-                                    &fields.controlDepth, &fields.side}) {
+    for (const std::string *text :
+         {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
+          &fields.controlDepth, &fields.side}) {
         if (!PassesNumericField(*text)) {
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();

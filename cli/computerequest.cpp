@@ -139,16 +139,14 @@ std::variant<ComputeRequest, std::string> MakeComputeRequest(const ComputeValues
 std::string RenderComputed(const CaseResult &result, ComputeFormat format)
 {
     switch (format) {
-    case ComputeFormat::Csv:
-        return StationsCsv(result.profile);
+    case ComputeFormat::Csv: return StationsCsv(result.profile);
     case ComputeFormat::Json: {
         std::string json = ProfileJson(result.profile, result.message);
         json += '\n';
         return json;
     }
     case ComputeFormat::Text:
-    case ComputeFormat::Flo:
-        break;
+    case ComputeFormat::Flo: break;
     }
     return ProfileText(result.profile);
 }

@@ -16,8 +16,8 @@ namespace sluvara::cli {
 
 // compute's options, each taking one value, as --NAME VALUE or --NAME=VALUE.
 inline constexpr std::array<const char *, 13> kComputeOptions = {
-    "shape", "units", "length", "discharge", "diameter", "width", "n",
-    "slope", "control-depth", "side", "name", "format", "output"};
+    "shape", "units",         "length", "discharge", "diameter", "width", "n",
+    "slope", "control-depth", "side",   "name",      "format",   "output"};
 
 // Each option's value in the order of kComputeOptions; nullopt when not given.
 using ComputeValues = std::array<std::optional<std::string>, kComputeOptions.size()>;

@@ -14,9 +14,9 @@ namespace sluvara::cli {
 struct CsvRecord {
     std::vector<std::string> fields;  // `size` of them are this record's
     std::size_t size = 0;
-    long line = 0;                    // the line the record starts on, from 1
-    bool unclosedQuote = false;       // the input ended inside a quoted field
-    bool tooLong = false;             // beyond kMaxRecordBytes or kMaxFields; the rest was dropped
+    long line = 0;  // the line the record starts on, from 1
+    bool unclosedQuote = false;  // the input ended inside a quoted field
+    bool tooLong = false;  // beyond kMaxRecordBytes or kMaxFields; the rest was dropped
 
     // Empties the record and keeps the fields' storage for the next one.
     void clear();

@@ -101,7 +101,8 @@ public:
         if (!m_parser.parse(arguments))
             m_problem = m_parser.errorText().toStdString();
         else if (!m_parser.positionalArguments().isEmpty())
-            m_problem = "unexpected argument '" + m_parser.positionalArguments().constFirst().toStdString() + "'";
+            m_problem =
+                "unexpected argument '" + m_parser.positionalArguments().constFirst().toStdString() + "'";
     }
 
     bool help() const { return m_problem.empty() && m_parser.isSet(m_help); }
@@ -204,8 +205,8 @@ struct DesignCommand {
 
 std::variant<DesignCommand, Help, std::string> ParseDesign(const QStringList &arguments)
 {
-    Options options(arguments, {"shape", "units", "solve", "discharge", "depth", "diameter", "width", "n", "slope",
-                                "side", "max-depth-ratio", "format", "output"});
+    Options options(arguments, {"shape", "units", "solve", "discharge", "depth", "diameter", "width", "n",
+                                "slope", "side", "max-depth-ratio", "format", "output"});
     if (options.help())
         return Help{};
     DesignCommand command;
@@ -233,25 +234,30 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(const QStringList &ar
 
     if (!solve)
         return std::string("--solve is required");
-    const std::pair<const char *, DesignQuantity> names[] = {
-        {"discharge", DesignQuantity::Discharge}, {"depth", DesignQuantity::Depth},
-        {"diameter", DesignQuantity::Size},       {"width", DesignQuantity::Size},
-        {"n", DesignQuantity::ManningsN},         {"slope", DesignQuantity::Slope},
-        {"side", DesignQuantity::Side}};
+    const std::pair<const char *, DesignQuantity> names[] = {{"discharge", DesignQuantity::Discharge},
+                                                             {"depth", DesignQuantity::Depth},
+                                                             {"diameter", DesignQuantity::Size},
+                                                             {"width", DesignQuantity::Size},
+                                                             {"n", DesignQuantity::ManningsN},
+                                                             {"slope", DesignQuantity::Slope},
+                                                             {"side", DesignQuantity::Side}};
     const auto named = std::find_if(std::begin(names), std::end(names),
                                     [&](const auto &name) { return *solve == name.first; });
     if (named == std::end(names))
-        return "unknown quantity '" + *solve + "' for --solve (discharge, depth, diameter, width, n, slope or side)";
+        return "unknown quantity '" + *solve +
+               "' for --solve (discharge, depth, diameter, width, n, slope or side)";
     command.unknown = named->second;
     command.solveName = *solve;
     if (command.unknown == DesignQuantity::Side && !hasSide)
-        return "--solve side: a " + std::string(ShapeName(shape)) + " section has no side slope or side height";
+        return "--solve side: a " + std::string(ShapeName(shape)) +
+               " section has no side slope or side height";
 
     const bool closed = isClosedConduit({shape, 1, 0});
     if (ratio) {
         if (command.unknown != DesignQuantity::Size || !closed)
-            return std::string("--max-depth-ratio sizes a closed conduit: it needs --solve diameter and a circular or "
-                               "elongated-circular shape");
+            return std::string(
+                "--max-depth-ratio sizes a closed conduit: it needs --solve diameter and a circular or "
+                "elongated-circular shape");
         if (texts.depth)
             return std::string("give --depth or --max-depth-ratio, not both");
         const double value = IsNumericText(*ratio) ? ValueOfText(*ratio) : std::nan("");
@@ -262,9 +268,12 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(const QStringList &ar
 
     // Every quantity but the unknown, once.
     const std::pair<const char *, DesignQuantity> required[] = {
-        {"--discharge", DesignQuantity::Discharge}, {"--depth", DesignQuantity::Depth},
-        {"--diameter (or --width)", DesignQuantity::Size}, {"--n", DesignQuantity::ManningsN},
-        {"--slope", DesignQuantity::Slope}, {"--side", DesignQuantity::Side}};
+        {"--discharge", DesignQuantity::Discharge},
+        {"--depth", DesignQuantity::Depth},
+        {"--diameter (or --width)", DesignQuantity::Size},
+        {"--n", DesignQuantity::ManningsN},
+        {"--slope", DesignQuantity::Slope},
+        {"--side", DesignQuantity::Side}};
     for (const auto &[option, quantity] : required) {
         if (quantity == DesignQuantity::Side && !hasSide)
             continue;
@@ -286,7 +295,7 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(const QStringList &ar
 
 struct RatingCommand {
     Common common;
-    DesignTexts geometry;                 // size, n, slope, side
+    DesignTexts geometry;  // size, n, slope, side
     std::vector<std::string> discharges;  // the texts of a list
     std::optional<std::string> from, to;
     int steps = 0;
@@ -294,8 +303,8 @@ struct RatingCommand {
 
 std::variant<RatingCommand, Help, std::string> ParseRating(const QStringList &arguments)
 {
-    Options options(arguments, {"shape", "units", "diameter", "width", "n", "slope", "side", "from", "to", "steps",
-                                "discharges", "format", "output"});
+    Options options(arguments, {"shape", "units", "diameter", "width", "n", "slope", "side", "from", "to",
+                                "steps", "discharges", "format", "output"});
     if (options.help())
         return Help{};
     RatingCommand command;
@@ -350,7 +359,8 @@ std::variant<RatingCommand, Help, std::string> ParseRating(const QStringList &ar
     char *end = nullptr;
     const long count = std::strtol(steps->c_str(), &end, 10);
     if (steps->empty() || *end != '\0' || count < 2 || count > kMaxRatingRows)
-        return "--steps must be a whole number from 2 to " + std::to_string(kMaxRatingRows) + ", not '" + *steps + "'";
+        return "--steps must be a whole number from 2 to " + std::to_string(kMaxRatingRows) + ", not '" +
+               *steps + "'";
     command.steps = static_cast<int>(count);
     return command;
 }
@@ -427,7 +437,8 @@ int RunDesign(int argc, char *argv[])
         return kExitRefused;
     }
 
-    DesignAnswer answer{request.shape, request.units, request.unknown, command.solveName, SolveDesign(request)};
+    DesignAnswer answer{request.shape, request.units, request.unknown, command.solveName,
+                        SolveDesign(request)};
     std::string output = command.common.format == "json" ? DesignJson(answer) + "\n" : DesignText(answer);
     return Finish("design", output, command.common.outputPath, answer.result.value ? kExitOk : kExitFailed);
 }

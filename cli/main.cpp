@@ -32,7 +32,7 @@ const char kUsage[] =
     "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
     "command's options. 'man sluvara-cli' describes them all.\n";
 
-const char *const kCommands[] = {"compute", "analyze", "show", "report", "plot",
+const char *const kCommands[] = {"compute", "analyze", "show",   "report", "plot",
                                  "batch",   "design",  "rating", "serve"};
 
 bool IsCommand(const char *name)
@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
 {
     using namespace sluvara::cli;
     if (argc < 2)
-        return UsageProblem("a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)");
+        return UsageProblem(
+            "a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)");
     const char *name = argv[1];
     if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
         std::fputs(kUsage, stdout);

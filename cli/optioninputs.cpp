@@ -11,8 +11,8 @@ namespace sluvara::cli {
 namespace {
 
 constexpr std::array<const char *, kCaseOptionCount> kOptionNames = {
-    "shape", "units", "length", "discharge", "diameter", "width",
-    "n", "slope", "control-depth", "side", "name",
+    "shape", "units", "length",        "discharge", "diameter", "width",
+    "n",     "slope", "control-depth", "side",      "name",
 };
 
 std::optional<std::string> &Option(CaseOptions &options, CaseOption option)
@@ -67,8 +67,8 @@ std::variant<CaseInput, CaseOptionsProblem> CaseInputFromOptions(CaseOptions opt
         return CaseOptionsProblem{Kind::BothDiameterAndWidth, CaseOption::Width, {}};
     if (!diameter)
         diameter = std::move(width);
-    for (const CaseOption required : {CaseOption::Length, CaseOption::Discharge, CaseOption::Diameter,
-                                      CaseOption::N, CaseOption::Slope})
+    for (const CaseOption required :
+         {CaseOption::Length, CaseOption::Discharge, CaseOption::Diameter, CaseOption::N, CaseOption::Slope})
         if (!Option(options, required))
             return CaseOptionsProblem{Kind::Missing, required, {}};
 

@@ -15,7 +15,17 @@
 namespace sluvara::cli {
 
 enum class CaseOption {
-    Shape, Units, Length, Discharge, Diameter, Width, N, Slope, ControlDepth, Side, Name,
+    Shape,
+    Units,
+    Length,
+    Discharge,
+    Diameter,
+    Width,
+    N,
+    Slope,
+    ControlDepth,
+    Side,
+    Name,
 };
 inline constexpr std::size_t kCaseOptionCount = 11;
 
@@ -57,10 +67,8 @@ std::string DescribeProblem(const CaseOptionsProblem &problem, Spell spell)
     case Kind::BothDiameterAndWidth:
         return "give " + spell("diameter") + " or " + spell("width") + ", not both";
     case Kind::UnknownShape:
-        return "unknown shape '" + problem.text +
-               "' (trapezoidal, circular, u-shaped or elongated-circular)";
-    case Kind::UnknownUnits:
-        return "unknown units '" + problem.text + "' (english or si)";
+        return "unknown shape '" + problem.text + "' (trapezoidal, circular, u-shaped or elongated-circular)";
+    case Kind::UnknownUnits: return "unknown units '" + problem.text + "' (english or si)";
     }
     return {};
 }

@@ -42,7 +42,7 @@ private:
 // A command's usage text, and the two ways it is printed.
 struct CommandUsage {
     std::string_view command;  // "show", as in "sluvara-cli show: ..."
-    const char *text;          // the whole usage text, ending with a line end
+    const char *text;  // the whole usage text, ending with a line end
 
     // The problem as PrintProblem writes it and the line pointing to --help,
     // on standard error; returns kExitUsage.

@@ -82,7 +82,8 @@ int RunReport(int argc, char *argv[])
         QPdfWriter writer(&pdf);
         const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
         writer.setPageLayout(QPageLayout(QPageSize(inches ? QPageSize::Letter : QPageSize::A4),
-                                         QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+                                         QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Point));
         writer.setTitle(QString::fromStdString(profile->channelName));
         writer.setCreator(QStringLiteral("Sluvara"));
         PagedDevicePages pages(writer);

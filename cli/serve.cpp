@@ -1,9 +1,9 @@
 // sluvara-cli serve: one json request per line on standard input, one json
 // answer per line on standard output, so that any program can hold a
 // conversation with one process.
-#include "cli/optioninputs.h"
 #include "cli/commands.h"
 #include "cli/computecase.h"
+#include "cli/optioninputs.h"
 
 #include "engine/messages.h"
 #include "files/profileformats.h"
@@ -14,11 +14,11 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
-#include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -76,8 +76,7 @@ std::string Quoted(std::string_view name)
 
 // The text of a request's value: a string as it is, a number in its
 // shortest form; nullopt with `problem` set for anything else.
-std::optional<std::string> ValueText(const QString &key, const QJsonValue &value,
-                                     std::string &problem)
+std::optional<std::string> ValueText(const QString &key, const QJsonValue &value, std::string &problem)
 {
     if (value.isString())
         return value.toString().toStdString();
@@ -97,9 +96,8 @@ std::string Answer(std::string_view line)
     const QJsonDocument document = QJsonDocument::fromJson(
         QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return RequestError("The request is not valid json: " +
-                            parseError.errorString().toStdString() + " at byte " +
-                            std::to_string(parseError.offset + 1) + ".");
+        return RequestError("The request is not valid json: " + parseError.errorString().toStdString() +
+                            " at byte " + std::to_string(parseError.offset + 1) + ".");
     if (!document.isObject())
         return RequestError("The request must be a json object.");
     const QJsonObject request = document.object();
@@ -109,10 +107,10 @@ std::string Answer(std::string_view line)
         return RequestError("The request names no \"command\".");
     const bool analyze = command.toString() == QLatin1String("analyze");
     if (!analyze && command.toString() != QLatin1String("compute"))
-        return RequestError("Unknown command " +
-                            (command.isString() ? Quoted(command.toString().toStdString())
-                                                : std::string("(not a text)")) +
-                            ": the commands are \"compute\" and \"analyze\".");
+        return RequestError(
+            "Unknown command " +
+            (command.isString() ? Quoted(command.toString().toStdString()) : std::string("(not a text)")) +
+            ": the commands are \"compute\" and \"analyze\".");
 
     CaseOptions options;
     AnalysisOptions analysis;
@@ -121,8 +119,8 @@ std::string Answer(std::string_view line)
         const std::string key = it.key().toStdString();
         if (key == "command")
             continue;
-        if (analyze && (key == "at-depth" || key == "at_depth" || key == "upstream-depth" ||
-                        key == "upstream_depth")) {
+        if (analyze &&
+            (key == "at-depth" || key == "at_depth" || key == "upstream-depth" || key == "upstream_depth")) {
             const bool at = key[0] == 'a';
             const char *name = at ? "at-depth" : "upstream-depth";
             if (depthGiven[at ? 0 : 1])
@@ -147,8 +145,7 @@ std::string Answer(std::string_view line)
             return RequestError("Unknown option " + Quoted(key) + ".");
         std::optional<std::string> &slot = options[static_cast<std::size_t>(*option)];
         if (slot)
-            return RequestError("The option " + Quoted(CaseOptionName(*option)) +
-                                " is given twice.");
+            return RequestError("The option " + Quoted(CaseOptionName(*option)) + " is given twice.");
         if (it.value().isNull())
             continue;  // as if it were not given
         std::string problem;
@@ -241,8 +238,8 @@ int RunServe(int argc, char *argv[])
 
             answer.clear();
             if (overlong)
-                answer = RequestError("The request is longer than " +
-                                      std::to_string(kMaxRequestBytes) + " bytes.");
+                answer = RequestError("The request is longer than " + std::to_string(kMaxRequestBytes) +
+                                      " bytes.");
             else if (!IsBlank(line))
                 answer = Answer(line);
             line.clear();

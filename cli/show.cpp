@@ -47,7 +47,8 @@ int RunShow(int argc, char *argv[])
     parser.addOption(format);
     if (const std::optional<int> done = ParseCommandLine(parser, arguments, kShowUsage))
         return *done;
-    const std::optional<QString> file = OneProfileFile(parser, kShowUsage, "only one profile file can be shown");
+    const std::optional<QString> file =
+        OneProfileFile(parser, kShowUsage, "only one profile file can be shown");
     if (!file)
         return kExitUsage;
     if (parser.values(format).size() > 1)

@@ -69,7 +69,8 @@ public:
         for (std::size_t i = 0; i <= m_breaks.size() && std::isfinite(value); ++i) {
             double to = yb;
             for (const double b : m_breaks)
-                if ((b - from) * direction > 0 && (b - yb) * direction < 0 && std::fabs(b - from) < std::fabs(to - from))
+                if ((b - from) * direction > 0 && (b - yb) * direction < 0 &&
+                    std::fabs(b - from) < std::fabs(to - from))
                     to = b;
             value += piece(from, to, pole);
             if (to == yb)
@@ -101,7 +102,8 @@ private:
             // Toward a conduit's crown the top width closes as the root of
             // the height left: y = crown - u^2 keeps dx/du smooth.
             const auto integrand = [&](double u) { return -2.0 * u * ratio(m_full - u * u); };
-            return numerics::integrate(integrand, std::sqrt(m_full - ya), std::sqrt(m_full - yb), kRelativeAccuracy);
+            return numerics::integrate(integrand, std::sqrt(m_full - ya), std::sqrt(m_full - yb),
+                                       kRelativeAccuracy);
         }
         return numerics::integrate([&](double y) { return ratio(y); }, ya, yb, kRelativeAccuracy);
     }
@@ -120,42 +122,55 @@ private:
 
 const char *kNotes[5][4] = {
     // Mild
-    {"The control depth is the normal depth: the flow is uniform and its depth does not change along the channel.",
-     "M1, a backwater curve above normal depth: the depth rises downstream toward the control (a dam, a gate, a "
+    {"The control depth is the normal depth: the flow is uniform and its depth does not change along the "
+     "channel.",
+     "M1, a backwater curve above normal depth: the depth rises downstream toward the control (a dam, a "
+     "gate, a "
      "high water level downstream) and falls to normal depth far upstream.",
-     "M2, a drawdown curve between normal and critical depth: the depth falls downstream toward the control (a free "
+     "M2, a drawdown curve between normal and critical depth: the depth falls downstream toward the control "
+     "(a free "
      "overfall, a drop, a steeper reach) and rises to normal depth far upstream.",
-     "M3, supercritical flow below critical depth, as downstream of a sluice gate: the depth rises downstream toward "
+     "M3, supercritical flow below critical depth, as downstream of a sluice gate: the depth rises "
+     "downstream toward "
      "critical depth, which it cannot pass, so a hydraulic jump or another control must occur before it."},
     // Steep
-    {"The control depth is the normal depth: the flow is uniform and its depth does not change along the channel.",
-     "S1, subcritical flow above critical depth on a steep slope, as behind an obstruction downstream: the depth "
+    {"The control depth is the normal depth: the flow is uniform and its depth does not change along the "
+     "channel.",
+     "S1, subcritical flow above critical depth on a steep slope, as behind an obstruction downstream: the "
+     "depth "
      "rises downstream, and upstream the flow must come through a hydraulic jump or another control.",
-     "S2, a drawdown curve between critical and normal depth, as just downstream of a change to steep slope: the "
+     "S2, a drawdown curve between critical and normal depth, as just downstream of a change to steep slope: "
+     "the "
      "depth falls downstream toward normal depth.",
-     "S3, supercritical flow below normal depth, as downstream of a sluice gate on a steep slope: the depth rises "
+     "S3, supercritical flow below normal depth, as downstream of a sluice gate on a steep slope: the depth "
+     "rises "
      "downstream toward normal depth."},
     // Critical
-    {"The control depth is the critical depth on a critical slope: the flow is uniform at critical depth, which is "
+    {"The control depth is the critical depth on a critical slope: the flow is uniform at critical depth, "
+     "which is "
      "unstable, with waves on its surface.",
-     "C1, subcritical flow above critical depth on a critical slope: the water surface is nearly level and, close "
+     "C1, subcritical flow above critical depth on a critical slope: the water surface is nearly level and, "
+     "close "
      "to critical depth, unstable and wavy.",
      "",
-     "C3, supercritical flow below critical depth on a critical slope: the depth rises downstream toward critical "
+     "C3, supercritical flow below critical depth on a critical slope: the depth rises downstream toward "
+     "critical "
      "depth; close to it the flow is unstable and wavy."},
     // Horizontal
-    {"",
-     "",
-     "H2, a drawdown curve above critical depth on a horizontal bed: the depth falls downstream toward the control "
+    {"", "",
+     "H2, a drawdown curve above critical depth on a horizontal bed: the depth falls downstream toward the "
+     "control "
      "(a free overfall, a drop).",
-     "H3, supercritical flow below critical depth on a horizontal bed: the depth rises downstream toward critical "
+     "H3, supercritical flow below critical depth on a horizontal bed: the depth rises downstream toward "
+     "critical "
      "depth, so a hydraulic jump or another control must occur before it."},
     // Adverse
-    {"",
-     "",
-     "A2, a drawdown curve above critical depth on an adverse slope: the depth falls downstream toward the control "
+    {"", "",
+     "A2, a drawdown curve above critical depth on an adverse slope: the depth falls downstream toward the "
+     "control "
      "(a free overfall, a drop).",
-     "A3, supercritical flow below critical depth on an adverse slope: the depth rises downstream toward critical "
+     "A3, supercritical flow below critical depth on an adverse slope: the depth rises downstream toward "
+     "critical "
      "depth, so a hydraulic jump or another control must occur before it."},
 };
 
@@ -168,17 +183,19 @@ ConduitAnalysis analyzeConduit(const Equation &eq)
     conduit.normalDepths = eq.normals();
     conduit.capacity = conduitCapacity(eq.geometry(), flow.n, flow.So, flow.units);
     if (!conduit.capacity) {
-        conduit.note = "Uniform flow needs a falling invert: on this slope the conduit has no capacity and no normal "
-                       "depth.";
+        conduit.note =
+            "Uniform flow needs a falling invert: on this slope the conduit has no capacity and no normal "
+            "depth.";
         return conduit;
     }
     conduit.dischargeRatio = std::fabs(flow.Q) / conduit.capacity->fullDischarge;
     switch (conduit.normalDepths.size()) {
     case 0:
         conduit.status = "exceeds capacity";
-        conduit.note = "The discharge is more than the conduit can carry flowing part full at this slope: it will "
-                       "run full under pressure or back up upstream. The profile's normal depth is the crown, not a "
-                       "depth of uniform flow.";
+        conduit.note =
+            "The discharge is more than the conduit can carry flowing part full at this slope: it will "
+            "run full under pressure or back up upstream. The profile's normal depth is the crown, not a "
+            "depth of uniform flow.";
         break;
     case 1:
         conduit.status = "one depth";
@@ -186,9 +203,10 @@ ConduitAnalysis analyzeConduit(const Equation &eq)
         break;
     default:
         conduit.status = "two depths";
-        conduit.note = "The discharge lies between the full-flow discharge and the most the conduit carries part "
-                       "full (just below the crown): uniform flow is possible at two depths. The profile uses the "
-                       "lower; near the upper one the flow may seal the conduit and run full.";
+        conduit.note =
+            "The discharge lies between the full-flow discharge and the most the conduit carries part "
+            "full (just below the crown): uniform flow is possible at two depths. The profile uses the "
+            "lower; near the upper one the flow may seal the conduit and run full.";
         break;
     }
     return conduit;
@@ -236,7 +254,7 @@ struct Branch {
     std::vector<Sample> samples;
     double target = 0;  // the depth it tends to (infinity: rising without end)
     bool uniform = false;
-    bool covered = false;        // reaches past the channel's far end
+    bool covered = false;  // reaches past the channel's far end
     bool reachedTarget = false;  // ends at critical depth or the crown inside the channel
 };
 
@@ -248,7 +266,7 @@ struct Branch {
 struct Heading {
     double direction;  // +1 deeper, -1 shallower, 0 uniform
     double target;
-    bool asymptotic;   // a normal depth
+    bool asymptotic;  // a normal depth
 };
 
 Heading headingOf(const Equation &eq, double y)
@@ -372,10 +390,12 @@ HydraulicJump notFormed(const char *status, const char *note)
 }
 
 const char kSweptOutNote[] =
-    "The supercritical flow from the upstream control carries more specific force than the subcritical flow can "
+    "The supercritical flow from the upstream control carries more specific force than the subcritical flow "
+    "can "
     "balance anywhere in the channel: the jump is swept out past the downstream end.";
 const char kDrownedNote[] =
-    "The subcritical flow from the downstream control has more specific force than the supercritical flow even at "
+    "The subcritical flow from the downstream control has more specific force than the supercritical flow "
+    "even at "
     "the upstream control: the jump is pushed upstream and drowns the control (a submerged jump).";
 
 HydraulicJump formedJump(const Equation &eq, double x, double y1)
@@ -390,7 +410,8 @@ HydraulicJump formedJump(const Equation &eq, double x, double y1)
     // sequent depth is its crown: the jump fills it.
     jump.sequentDepth = std::min(sequentOrInfinity(eq, y1), fullDepth(geo));
     jump.froude = froudeNumber(geo, flow.Q, flow.units, y1);
-    jump.energyLoss = specificEnergy(geo, flow.Q, flow.units, y1) - specificEnergy(geo, flow.Q, flow.units, jump.sequentDepth);
+    jump.energyLoss = specificEnergy(geo, flow.Q, flow.units, y1) -
+                      specificEnergy(geo, flow.Q, flow.units, jump.sequentDepth);
     jump.length = kJumpLengthRatio * jump.sequentDepth;
     return jump;
 }
@@ -399,9 +420,10 @@ HydraulicJump analyzeJump(const Equation &eq, const ProfileTrace &trace, double 
 {
     const auto yc = eq.yc();
     if (!yc || !(yu > 0) || !(yu < *yc))
-        return notFormed("not supercritical",
-                         "The upstream depth is not below critical depth: the flow there is not supercritical and no "
-                         "jump forms.");
+        return notFormed(
+            "not supercritical",
+            "The upstream depth is not below critical depth: the flow there is not supercritical and no "
+            "jump forms.");
     // A control depth at critical depth, as the computation found it, is
     // subcritical's limit.
     if (!trace.planned || trace.upstream || !(trace.y0 >= *yc * (1 - 1e-6)))
@@ -514,9 +536,7 @@ ProfileClassification classifyProfile(double So, std::optional<double> yn, doubl
             c.zone = y > yc ? 1 : 3;
         break;
     case SlopeClass::Horizontal:
-    case SlopeClass::Adverse:
-        c.zone = y >= yc ? 2 : 3;
-        break;
+    case SlopeClass::Adverse: c.zone = y >= yc ? 2 : 3; break;
     }
     static constexpr char kLetters[] = "MSCHA";
     const int row = static_cast<int>(c.slope);
@@ -555,7 +575,8 @@ ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, 
 
     if (trace.planned) {
         // The profile's own depths, so that the type agrees with its plan.
-        const std::optional<double> yn = inputs.invertSlope > 0 ? std::optional<double>(trace.yn) : std::nullopt;
+        const std::optional<double> yn =
+            inputs.invertSlope > 0 ? std::optional<double>(trace.yn) : std::nullopt;
         analysis.profile = classifyProfile(inputs.invertSlope, yn, trace.yc, trace.y0);
     }
     if (!eq.normals().empty())

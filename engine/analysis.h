@@ -27,8 +27,8 @@ const char *slopeClassName(SlopeClass slope);
 struct ProfileClassification {
     SlopeClass slope = SlopeClass::Mild;
     std::optional<int> zone;  // 1, 2 or 3; none for uniform flow
-    std::string type;         // "M1" ... "A3"; empty with no zone
-    std::string note;         // what the type means for the user
+    std::string type;  // "M1" ... "A3"; empty with no zone
+    std::string note;  // what the type means for the user
 };
 
 // The type of the profile through depth y (Chow, ch. 9). The slope is
@@ -41,8 +41,8 @@ ProfileClassification classifyProfile(double So, std::optional<double> yn, doubl
 
 struct ConduitAnalysis {
     std::optional<ConduitCapacity> capacity;  // none on a slope that is not positive
-    std::optional<double> dischargeRatio;     // Q / full discharge
-    std::vector<double> normalDepths;         // ascending
+    std::optional<double> dischargeRatio;  // Q / full discharge
+    std::vector<double> normalDepths;  // ascending
     std::string status;  // "one depth", "two depths", "exceeds capacity"; empty with no capacity
     std::string note;
 };
@@ -78,7 +78,7 @@ constexpr double kJumpLengthRatio = 6.1;
 constexpr double kMarkedError = 0.01;
 
 struct AnalysisOptions {
-    std::optional<double> atDepth;        // properties at one more depth
+    std::optional<double> atDepth;  // properties at one more depth
     std::optional<double> upstreamDepth;  // a supercritical control upstream
 };
 
@@ -86,7 +86,7 @@ struct ProfileAnalysis {
     ChannelShape shape = ChannelShape::None;
     UnitSystem units = UnitSystem::English;
     std::optional<ProfileClassification> profile;  // none when the computation failed before its plan
-    std::optional<SectionProperties> normal;       // none without a normal depth
+    std::optional<SectionProperties> normal;  // none without a normal depth
     std::optional<SectionProperties> critical;
     std::optional<double> criticalSlope;
     std::optional<SectionProperties> atDepth;

@@ -22,15 +22,15 @@ std::optional<float> readSingle(const std::string &text)
 
 }  // namespace
 
-ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
-                                       UnitSystem units, ProfileTable &table)
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape, UnitSystem units,
+                                       ProfileTable &table)
 {
     TableCells cells(table);
     return RunComputeCommand(fields, shape, units, cells);
 }
 
-ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
-                                       UnitSystem units, StationCells &cells)
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape, UnitSystem units,
+                                       StationCells &cells)
 {
     ComputeCommandResult result;
     result.fields = fields;

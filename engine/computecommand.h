@@ -25,10 +25,10 @@ struct ComputeCommandResult {
     ProfileTrace trace;
 };
 
-ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
-                                       UnitSystem units, ProfileTable &table);
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape, UnitSystem units,
+                                       ProfileTable &table);
 // The same with the stations going to `cells`.
-ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape,
-                                       UnitSystem units, StationCells &cells);
+ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape, UnitSystem units,
+                                       StationCells &cells);
 
 }  // namespace sluvara

@@ -279,8 +279,7 @@ ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, StationCell
         return Compute<modElongated::Station>(info, inputs, cells, [&] {
             return modElongated::Geometry{Radius(inputs), inputs.side};
         });
-    case ChannelShape::None:
-        break;
+    case ChannelShape::None: break;
     }
     return {};
 }

@@ -222,7 +222,8 @@ private:
         if (m_request.maxDepthRatio && !(*m_request.maxDepthRatio > 0 && *m_request.maxDepthRatio <= 1))
             return fail("the depth ratio must lie above 0 and not above 1");
         // (A side height to be found is chosen to hold the depth.)
-        if (given(DesignQuantity::Depth) && given(DesignQuantity::Size) && m_unknown != DesignQuantity::Side) {
+        if (given(DesignQuantity::Depth) && given(DesignQuantity::Size) &&
+            m_unknown != DesignQuantity::Side) {
             const double full = fullDepth(geometry());
             if (values().depth > full)
                 return fail("the depth " + Length(m_units, values().depth) + " lies above the crown at " +
@@ -244,7 +245,8 @@ private:
     std::optional<double> solveDepth()
     {
         const SectionGeometry geo = geometry();
-        const auto depths = normalDepths(geo, {m_units, values().discharge, values().manningsN, values().slope});
+        const auto depths =
+            normalDepths(geo, {m_units, values().discharge, values().manningsN, values().slope});
         if (!depths.empty())
             return depths.front();
         if (const auto capacity = conduitCapacity(geo, values().manningsN, values().slope, m_units)) {
@@ -260,7 +262,8 @@ private:
     std::optional<double> solveN()
     {
         const SectionGeometry geo = geometry();
-        const double n = uniformDischarge(geo, 1.0, values().slope, m_units, values().depth) / values().discharge;
+        const double n =
+            uniformDischarge(geo, 1.0, values().slope, m_units, values().depth) / values().discharge;
         if (!(std::isfinite(n) && n > 0)) {
             fail("the section has no flow area at this depth");
             return std::nullopt;
@@ -270,7 +273,8 @@ private:
 
     std::optional<double> solveSlope()
     {
-        const double S = frictionSlope(geometry(), {m_units, values().discharge, values().manningsN, 0}, values().depth);
+        const double S =
+            frictionSlope(geometry(), {m_units, values().discharge, values().manningsN, 0}, values().depth);
         if (!(std::isfinite(S) && S > 0)) {
             fail("the section has no flow area at this depth");
             return std::nullopt;
@@ -301,8 +305,8 @@ private:
             return smallest;
         if (atSmallest >= 0) {
             if (smallest > 0)
-                fail("even the smallest " + QuantityName(m_shape, DesignQuantity::Size) + " that holds this depth, " +
-                     Length(m_units, smallest) + " flowing full, carries " +
+                fail("even the smallest " + QuantityName(m_shape, DesignQuantity::Size) +
+                     " that holds this depth, " + Length(m_units, smallest) + " flowing full, carries " +
                      Flow(m_units, atSmallest + values().discharge));
             else
                 fail("even a " + QuantityName(m_shape, DesignQuantity::Size) + " of 0 carries " +
@@ -362,10 +366,11 @@ private:
             return std::nullopt;
         }
         values().depth = peak->maxDischargeDepth;
-        m_result.notes.push_back("Filled above " + FormatSignificant(peak->maxDischargeDepth / fullDepth(smaller), 4) +
-                                 " of its height a conduit carries less: the smallest that carries " +
-                                 Flow(m_units, Q) + " does so at its greatest part-full discharge, at a depth of " +
-                                 Length(m_units, peak->maxDischargeDepth) + ".");
+        m_result.notes.push_back(
+            "Filled above " + FormatSignificant(peak->maxDischargeDepth / fullDepth(smaller), 4) +
+            " of its height a conduit carries less: the smallest that carries " + Flow(m_units, Q) +
+            " does so at its greatest part-full discharge, at a depth of " +
+            Length(m_units, peak->maxDischargeDepth) + ".");
         return D;
     }
 
@@ -378,8 +383,8 @@ private:
             if (std::fabs(vertical) <= kRoundOff * values().discharge)
                 return 0.0;
             if (vertical >= 0) {
-                fail("even vertical sides (side slope 0) carry " + Flow(m_units, vertical + values().discharge) +
-                     " at this depth");
+                fail("even vertical sides (side slope 0) carry " +
+                     Flow(m_units, vertical + values().discharge) + " at this depth");
                 return std::nullopt;
             }
             double searched = 0;
@@ -446,8 +451,9 @@ private:
         const double froude = m_result.properties->froude;
         if (m_result.criticalDepth && y < *m_result.criticalDepth && froude > 1)
             m_result.notes.push_back("The flow is supercritical: the uniform depth " + Length(m_units, y) +
-                                     " lies below the critical depth " + Length(m_units, *m_result.criticalDepth) +
-                                     " (Froude number " + FormatSignificant(froude, 4) + ").");
+                                     " lies below the critical depth " +
+                                     Length(m_units, *m_result.criticalDepth) + " (Froude number " +
+                                     FormatSignificant(froude, 4) + ").");
     }
 
     void chooseStandardSize()
@@ -455,10 +461,12 @@ private:
         const double D = values().size;
         const double h = HasSideField(m_shape) ? values().side : 0.0;
         const auto sizes = StandardPipeSizes(m_units);
-        const auto listed = std::find_if(sizes.begin(), sizes.end(), [&](const ListedSize &s) { return s.diameter >= D; });
+        const auto listed =
+            std::find_if(sizes.begin(), sizes.end(), [&](const ListedSize &s) { return s.diameter >= D; });
         if (listed == sizes.end()) {
             m_result.notes.push_back(std::string("The ") + QuantityName(m_shape, DesignQuantity::Size) +
-                                     " is larger than the largest standard size, " + sizes.back().label + ".");
+                                     " is larger than the largest standard size, " + sizes.back().label +
+                                     ".");
             return;
         }
         const SectionGeometry geo{m_shape, listed->diameter, h};
@@ -466,7 +474,8 @@ private:
         const auto capacity = conduitCapacity(geo, values().manningsN, values().slope, m_units);
         if (!capacity || !(Q <= capacity->maxDischarge))
             return;
-        const double y = LowerConduitDepth(geo, values().manningsN, values().slope, m_units, Q, capacity->maxDischargeDepth);
+        const double y = LowerConduitDepth(geo, values().manningsN, values().slope, m_units, Q,
+                                           capacity->maxDischargeDepth);
         if (!std::isfinite(y))
             return;
         m_result.standardSize = StandardSize{listed->label, listed->diameter, y, velocity(geo, Q, y)};
@@ -536,10 +545,11 @@ std::vector<ListedSize> StandardPipeSizes(UnitSystem units)
         const char *label;
         int number;  // inches or millimetres
     };
-    static const Listed inches[] = {{"12 in", 12}, {"15 in", 15}, {"18 in", 18}, {"21 in", 21}, {"24 in", 24},
-                                    {"27 in", 27}, {"30 in", 30}, {"33 in", 33}, {"36 in", 36}, {"42 in", 42},
-                                    {"48 in", 48}, {"54 in", 54}, {"60 in", 60}, {"66 in", 66}, {"72 in", 72},
-                                    {"84 in", 84}, {"96 in", 96}, {"108 in", 108}, {"120 in", 120}};
+    static const Listed inches[] = {{"12 in", 12}, {"15 in", 15},   {"18 in", 18},  {"21 in", 21},
+                                    {"24 in", 24}, {"27 in", 27},   {"30 in", 30},  {"33 in", 33},
+                                    {"36 in", 36}, {"42 in", 42},   {"48 in", 48},  {"54 in", 54},
+                                    {"60 in", 60}, {"66 in", 66},   {"72 in", 72},  {"84 in", 84},
+                                    {"96 in", 96}, {"108 in", 108}, {"120 in", 120}};
     static const Listed millimetres[] = {
         {"300 mm", 300},   {"375 mm", 375},   {"450 mm", 450},   {"525 mm", 525},   {"600 mm", 600},
         {"675 mm", 675},   {"750 mm", 750},   {"825 mm", 825},   {"900 mm", 900},   {"1050 mm", 1050},
@@ -573,8 +583,8 @@ std::vector<RatingRow> ComputeRating(const RatingRequest &request)
             } else {
                 if (magnitude > capacity->fullDischarge)
                     row.flag = RatingFlag::AboveFullFlow;
-                const double y = LowerConduitDepth(geo, request.manningsN, request.slope, request.units, magnitude,
-                                                   capacity->maxDischargeDepth);
+                const double y = LowerConduitDepth(geo, request.manningsN, request.slope, request.units,
+                                                   magnitude, capacity->maxDischargeDepth);
                 if (std::isfinite(y))
                     yn = y;
             }
@@ -608,8 +618,9 @@ const char *RatingFlagText(RatingFlag flag)
 
 std::optional<Message> ReadDesignTexts(const DesignTexts &texts, DesignValues &values)
 {
-    constexpr DesignQuantity kOrder[] = {DesignQuantity::Discharge, DesignQuantity::Size, DesignQuantity::ManningsN,
-                                         DesignQuantity::Slope,     DesignQuantity::Depth, DesignQuantity::Side};
+    constexpr DesignQuantity kOrder[] = {DesignQuantity::Discharge, DesignQuantity::Size,
+                                         DesignQuantity::ManningsN, DesignQuantity::Slope,
+                                         DesignQuantity::Depth,     DesignQuantity::Side};
     for (const DesignQuantity quantity : kOrder)
         if (texts[quantity] && !PassesNumericField(*texts[quantity]))
             return messages::InputError();
@@ -636,8 +647,8 @@ std::optional<Message> ReadDesignTexts(const DesignTexts &texts, DesignValues &v
 std::string FormatSignificant(double value, int digits)
 {
     std::array<char, 64> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general,
-                                      std::clamp(digits, 1, 17));
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, std::clamp(digits, 1, 17));
     return {buffer.data(), result.ptr};
 }
 

@@ -25,11 +25,11 @@ enum class DesignQuantity { Discharge, Size, ManningsN, Slope, Depth, Side };
 // Every quantity of one uniform flow.
 struct DesignValues {
     double discharge = 0;  // Q [cfs|m³/s]
-    double size = 0;       // diameter, or bottom width of a trapezoid [ft|m]
+    double size = 0;  // diameter, or bottom width of a trapezoid [ft|m]
     double manningsN = 0;  // n
-    double slope = 0;      // invert slope [-]
-    double depth = 0;      // uniform-flow depth [ft|m]
-    double side = 0;       // side slope m (trapezoidal), side height h (elongated circular)
+    double slope = 0;  // invert slope [-]
+    double depth = 0;  // uniform-flow depth [ft|m]
+    double side = 0;  // side slope m (trapezoidal), side height h (elongated circular)
 
     double &operator[](DesignQuantity quantity);
     double operator[](DesignQuantity quantity) const;
@@ -48,10 +48,10 @@ struct DesignRequest {
 
 // The smallest listed pipe size that carries the discharge within the ratio.
 struct StandardSize {
-    std::string label;   // "33 in", "825 mm"
-    double diameter = 0; // [ft|m]
-    double depth = 0;    // its normal depth [ft|m]
-    double velocity = 0; // at that depth [ft/s|m/s]
+    std::string label;  // "33 in", "825 mm"
+    double diameter = 0;  // [ft|m]
+    double depth = 0;  // its normal depth [ft|m]
+    double velocity = 0;  // at that depth [ft/s|m/s]
 };
 
 struct DesignResult {
@@ -98,7 +98,8 @@ enum class RatingFlag {
 
 struct RatingRow {
     double discharge = 0;
-    std::optional<double> normalDepth, criticalDepth, velocity, froude;  // velocity and Froude at normal depth
+    std::optional<double> normalDepth, criticalDepth, velocity,
+        froude;  // velocity and Froude at normal depth
     RatingFlag flag = RatingFlag::None;
 };
 

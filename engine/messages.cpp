@@ -17,7 +17,8 @@ Message warning(std::string title, std::string text)
 Message needProfile(const char *title, const char *verb)
 {
     return info(title, std::string("You must enter all of the required inputs "
-                                   "and calculate a profile before ") + verb + ".");
+                                   "and calculate a profile before ") +
+                           verb + ".");
 }
 
 }  // namespace
@@ -44,8 +45,7 @@ Message SlopeError()
 
 Message ChannelTypeUnknown()
 {
-    return info("Channel Type Unknown",
-                "Please select a channel type from the menu bar, and try again.");
+    return info("Channel Type Unknown", "Please select a channel type from the menu bar, and try again.");
 }
 
 Message UnknownError()
@@ -84,10 +84,22 @@ Message InvalidGeometryLong()
                 "Try adjusting the values you entered.");
 }
 
-Message SavingError() { return needProfile("Saving Error", "saving"); }
-Message PrintingError() { return needProfile("Printing Error", "printing"); }
-Message PlottingError() { return needProfile("Plotting Error", "plotting"); }
-Message ExportingError() { return needProfile("Exporting Error", "exporting"); }
+Message SavingError()
+{
+    return needProfile("Saving Error", "saving");
+}
+Message PrintingError()
+{
+    return needProfile("Printing Error", "printing");
+}
+Message PlottingError()
+{
+    return needProfile("Plotting Error", "plotting");
+}
+Message ExportingError()
+{
+    return needProfile("Exporting Error", "exporting");
+}
 
 Message FileOpenUnknownType()
 {

@@ -32,12 +32,9 @@ float PerimeterOf(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
-    case Zone::Wall:
-        return Single(static_cast<double>(r) * pi + 2.0 * (static_cast<double>(y) - r));
-    case Zone::Top:
-        return Single(2.0 * r * p.angle().get().theta + 2.0 * h);
-    case Zone::Bottom:
-        break;
+    case Zone::Wall: return Single(static_cast<double>(r) * pi + 2.0 * (static_cast<double>(y) - r));
+    case Zone::Top: return Single(2.0 * r * p.angle().get().theta + 2.0 * h);
+    case Zone::Bottom: break;
     }
     return Single(2.0 * r * p.angle().get().theta);
 }
@@ -51,8 +48,7 @@ float AreaOf(float y, const Geometry &geo, Place &p)
     case Zone::Top:
         return Single(h * (2.0 * r) +
                       modCircular::FlowAreaWith(p.circularDepth(), modCircular::Geometry{r}, p.angle()));
-    case Zone::Bottom:
-        break;
+    case Zone::Bottom: break;
     }
     if (y <= 0)
         return 0;
@@ -86,7 +82,8 @@ float FrictionWith(float y, const Geometry &geo, Place &p, Finish finish)
 
 float FrictionOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
-    return FrictionWith(y, geo, p, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+    return FrictionWith(y, geo, p,
+                        [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 float StepRatioOf(float y, const Geometry &geo, const Flow &flow, Place &p)

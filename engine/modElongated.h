@@ -18,17 +18,18 @@ struct Geometry {
     float h;  // side height, the straight walls between them [ft|m]
 };
 
-float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad]
-float TopWidth(float y, const Geometry &geo);                    // y [ft|m] -> T [ft|m]
-float WettedPerimeter(float y, const Geometry &geo);             // y [ft|m] -> P [ft|m]
-float FlowArea(float y, const Geometry &geo);                    // y [ft|m] -> A [ft²|m²]
-float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
-float FroudeTerm(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
-float FrictionTerm(float y, const Geometry &geo, const Flow &flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float HalfAngle(float y, float r);  // y, r [ft|m] -> theta [rad]
+float TopWidth(float y, const Geometry &geo);  // y [ft|m] -> T [ft|m]
+float WettedPerimeter(float y, const Geometry &geo);  // y [ft|m] -> P [ft|m]
+float FlowArea(float y, const Geometry &geo);  // y [ft|m] -> A [ft²|m²]
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
 // The same for the normal-depth search: a value of the same sign (section.h).
 float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search);
-float StepRatio(float y, const Geometry &geo, const Flow &flow);        // y [ft|m] -> dx/dy [-]
-double SpecificForce(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+float StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> dx/dy [-]
+double SpecificForce(float y, const Geometry &geo,
+                     const Flow &flow);  // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 enum class Zone { Bottom, Wall, Top };
 
@@ -58,7 +59,9 @@ private:
 class Station {
 public:
     Station(float y, const Geometry &geo, const Flow &flow)
-        : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo) {}
+        : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo)
+    {
+    }
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();

@@ -20,23 +20,23 @@ struct Geometry {
     double slant;
 };
 
-float TopWidth(float y, const Geometry &geo);                    // y [ft|m] -> T [ft|m]
-float FlowArea(float y, const Geometry &geo);                    // y [ft|m] -> A [ft²|m²]
-float WettedPerimeter(float y, const Geometry &geo);             // y [ft|m] -> P [ft|m]
-float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
-float FroudeTerm(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
-float FrictionTerm(float y, const Geometry &geo, const Flow &flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float TopWidth(float y, const Geometry &geo);  // y [ft|m] -> T [ft|m]
+float FlowArea(float y, const Geometry &geo);  // y [ft|m] -> A [ft²|m²]
+float WettedPerimeter(float y, const Geometry &geo);  // y [ft|m] -> P [ft|m]
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
 // The same for the normal-depth search: a value of the same sign (section.h).
 float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search);
-float StepRatio(float y, const Geometry &geo, const Flow &flow);        // y [ft|m] -> dx/dy [-]
-float SpecificForce(float y, const Geometry &geo, const Flow &flow);    // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+float StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> dx/dy [-]
+float SpecificForce(float y, const Geometry &geo,
+                    const Flow &flow);  // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 // One station's row values at depth y; the trapezoid has nothing to share
 // between them.
 class Station {
 public:
-    Station(float y, const Geometry &geo, const Flow &flow)
-        : m_y(y), m_geo(geo), m_flow(flow) {}
+    Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow) {}
     float SpecificEnergy() const { return modTrapezoid::SpecificEnergy(m_y, m_geo, m_flow); }
     float FlowArea() const { return modTrapezoid::FlowArea(m_y, m_geo); }
     float TopWidth() const { return modTrapezoid::TopWidth(m_y, m_geo); }

@@ -69,7 +69,8 @@ float FrictionWith(float y, const Geometry &geo, LazyAngle &a, Finish finish)
 
 float FrictionOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
-    return FrictionWith(y, geo, a, [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+    return FrictionWith(y, geo, a,
+                        [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 float StepRatioOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)

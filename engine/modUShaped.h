@@ -12,17 +12,18 @@ struct Geometry {
     float r;  // radius of the half circle [ft|m]
 };
 
-float HalfAngle(float y, float r);                        // y, r [ft|m] -> theta [rad], for 0 < y <= r
-float TopWidth(float y, const Geometry &geo);                    // y [ft|m] -> T [ft|m]
-float WettedPerimeter(float y, const Geometry &geo);             // y [ft|m] -> P [ft|m]
-float FlowArea(float y, const Geometry &geo);                    // y [ft|m] -> A [ft²|m²]
-float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
-float FroudeTerm(float y, const Geometry &geo, const Flow &flow);       // y [ft|m] -> 1 - Q²T/(gA³) [-]
-float FrictionTerm(float y, const Geometry &geo, const Flow &flow);     // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
+float HalfAngle(float y, float r);  // y, r [ft|m] -> theta [rad], for 0 < y <= r
+float TopWidth(float y, const Geometry &geo);  // y [ft|m] -> T [ft|m]
+float WettedPerimeter(float y, const Geometry &geo);  // y [ft|m] -> P [ft|m]
+float FlowArea(float y, const Geometry &geo);  // y [ft|m] -> A [ft²|m²]
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
+float FroudeTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - Q²T/(gA³) [-]
+float FrictionTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
 // The same for the normal-depth search: a value of the same sign (section.h).
 float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search);
-float StepRatio(float y, const Geometry &geo, const Flow &flow);        // y [ft|m] -> dx/dy [-]
-double SpecificForce(float y, const Geometry &geo, const Flow &flow);   // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+float StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> dx/dy [-]
+double SpecificForce(float y, const Geometry &geo,
+                     const Flow &flow);  // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
 // The half circle's angle at one depth, taken on first use.
 struct BottomAngle : LazyAngle {
@@ -39,7 +40,9 @@ double SpecificForceWith(float y, const Geometry &geo, const Flow &flow, LazyAng
 class Station {
 public:
     Station(float y, const Geometry &geo, const Flow &flow)
-        : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r) {}
+        : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r)
+    {
+    }
     float SpecificEnergy();
     float FlowArea();
     float TopWidth();

@@ -73,8 +73,8 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
 
     if (magnitude >= 9007199254740992.0) {  // 2^53: already a whole number
         // to_chars, unlike printf, never takes the locale's decimal point.
-        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                          std::chars_format::fixed, 2);
+        const auto result =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
         return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
     }
 
@@ -100,11 +100,24 @@ char *FormatFixed2To(double value, char *out)
     if (negative)
         *out++ = '-';
     // The whole digits first counted, so that they can be written from the end.
-    static constexpr std::uint64_t kPowers[] = {
-        10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
-        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
-        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
-        1000000000000000000ull};
+    static constexpr std::uint64_t kPowers[] = {10ull,
+                                                100ull,
+                                                1000ull,
+                                                10000ull,
+                                                100000ull,
+                                                1000000ull,
+                                                10000000ull,
+                                                100000000ull,
+                                                1000000000ull,
+                                                10000000000ull,
+                                                100000000000ull,
+                                                1000000000000ull,
+                                                10000000000000ull,
+                                                100000000000000ull,
+                                                1000000000000000ull,
+                                                10000000000000000ull,
+                                                100000000000000000ull,
+                                                1000000000000000000ull};
     const std::uint64_t whole = rounded / 100;
     std::size_t digits = 1;
     while (digits <= std::size(kPowers) && whole >= kPowers[digits - 1])

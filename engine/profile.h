@@ -19,25 +19,25 @@ namespace sluvara {
 // other shapes ignore it.
 struct ProfileInputs {
     UnitSystem units = UnitSystem::English;
-    float length = 0;           // channel length [ft|m]
+    float length = 0;  // channel length [ft|m]
     float diameterOrWidth = 0;  // diameter, or bottom width of a trapezoid [ft|m]
-    float manningsN = 0;        // Manning's n
-    float invertSlope = 0;      // [-]
-    float discharge = 0;        // [cfs|m³/s]
-    float controlDepth = 0;     // [ft|m]; 0 asks for critical depth, replaced by it
+    float manningsN = 0;  // Manning's n
+    float invertSlope = 0;  // [-]
+    float discharge = 0;  // [cfs|m³/s]
+    float controlDepth = 0;  // [ft|m]; 0 asks for critical depth, replaced by it
     float side = 0;
 };
 
 // The texts of the seven input fields, in tab order (the window's control
 // names after each).
 struct FieldTexts {
-    std::string length;           // txtXL
-    std::string discharge;        // txtQ
+    std::string length;  // txtXL
+    std::string discharge;  // txtQ
     std::string diameterOrWidth;  // txtD
-    std::string manningsN;        // txtRN
-    std::string invertSlope;      // txtSO
-    std::string controlDepth;     // txtYCont
-    std::string side;             // txtSlope: side slope or side height
+    std::string manningsN;  // txtRN
+    std::string invertSlope;  // txtSO
+    std::string controlDepth;  // txtYCont
+    std::string side;  // txtSlope: side slope or side height
 
     std::array<std::string, 6> required() const
     {
@@ -61,9 +61,9 @@ struct ProfileTrace {
         float x = 0, y = 0;  // distance from the control section, depth
     };
 
-    bool planned = false;   // the depths and the plan below were reached
-    float yc = 0, yn = 0;   // yn is 3 yc when So <= 0
-    float y0 = 0;           // the control depth used
+    bool planned = false;  // the depths and the plan below were reached
+    float yc = 0, yn = 0;  // yn is 3 yc when So <= 0
+    float y0 = 0;  // the control depth used
     bool upstream = false;  // where the control section lies
     int stationCount = 0;
     std::array<Station, kMaxStations> stations{};
@@ -74,7 +74,7 @@ struct ProfileTrace {
 struct ProfileRun {
     ProfileOutputs outputs;
     std::optional<std::string> controlDepthText;  // the control depth used, "0.00"
-    std::optional<Message> failure;               // "Invalid Channel Geometry"
+    std::optional<Message> failure;  // "Invalid Channel Geometry"
     ProfileTrace trace;
 };
 

@@ -15,8 +15,8 @@ class ProfileTable {
 public:
     static constexpr int kRows = 50;
     static constexpr int kColumns = 7;
-    static constexpr std::array<const char *, kColumns> kHeaders = {
-        "Distance", "Depth", "Energy", "Area", "Velocity", "Top", "F+M"};
+    static constexpr std::array<const char *, kColumns> kHeaders = {"Distance", "Depth", "Energy", "Area",
+                                                                    "Velocity", "Top",   "F+M"};
 
     // Cells outside 0..49 x 0..6 throw std::out_of_range; nothing is written.
     const std::string &cell(int row, int column) const;

@@ -87,7 +87,8 @@ std::pair<double, double> maximize(F &&f, double a, double b, int iterations = 9
     const double ratio = (std::sqrt(5.0) - 1) / 2;
     double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
     double f1 = f(x1), f2 = f(x2);
-    for (int i = 0; i < iterations && b - a > 4 * std::numeric_limits<double>::epsilon() * std::fabs(b); ++i) {
+    for (int i = 0; i < iterations && b - a > 4 * std::numeric_limits<double>::epsilon() * std::fabs(b);
+         ++i) {
         if (f1 < f2) {
             a = x1;
             x1 = x2;

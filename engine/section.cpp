@@ -28,8 +28,8 @@ float FrictionOfAreaAndPerimeter(double A, double P, Flow flow)
 }
 
 FrictionSearch::FrictionSearch(Flow flow)
-    : m_flow(flow), m_KQQ(static_cast<double>(flow.K) * flow.Q * flow.Q),
-      m_logKQQ(0), m_usable(m_KQQ > 0 && std::isfinite(m_KQQ))
+    : m_flow(flow), m_KQQ(static_cast<double>(flow.K) * flow.Q * flow.Q), m_logKQQ(0),
+      m_usable(m_KQQ > 0 && std::isfinite(m_KQQ))
 {
     if (m_usable)
         m_logKQQ = mathcalls::Log(m_KQQ);
@@ -42,7 +42,7 @@ float FrictionSearch::operator()(double A, double P) const
     if (m_usable && A > 0 && P > 0) {
         const double logX = m_logKQQ - 3.333 * mathcalls::Log(A) + 1.333 * mathcalls::Log(P);
         if (logX < -kSignMargin)
-            return 1;   // x < 1: 1 - x is positive
+            return 1;  // x < 1: 1 - x is positive
         if (logX > kSignMargin && logX < kLargestLogX)
             return -1;  // x > 1
     }

@@ -13,9 +13,9 @@ constexpr float kPi = 3.141593f;
 
 // The flow one profile computation sees at every depth.
 struct Flow {
-    float Q;   // discharge [cfs|m³/s]
-    float g;   // gravity [ft/s²|m/s²]: 32.2 or 9.806001
-    float K;   // friction coefficient: (n / 1.486)² / So (English) or n² / So (SI)
+    float Q;  // discharge [cfs|m³/s]
+    float g;  // gravity [ft/s²|m/s²]: 32.2 or 9.806001
+    float K;  // friction coefficient: (n / 1.486)² / So (English) or n² / So (SI)
     float So;  // invert slope [-]
 };
 

@@ -180,12 +180,9 @@ double elongatedArea(double y, double D, double h)
     if (y > D + h)
         return kNaN;
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall:
-        return (y - r) * (2.0 * r) + r * r * (kPi * 0.5);
-    case Zone::Top:
-        return h * (2.0 * r) + circularAreaAt(elongatedCircularDepth(y, r, h), r);
-    case Zone::Bottom:
-        break;
+    case Zone::Wall: return (y - r) * (2.0 * r) + r * r * (kPi * 0.5);
+    case Zone::Top: return h * (2.0 * r) + circularAreaAt(elongatedCircularDepth(y, r, h), r);
+    case Zone::Bottom: break;
     }
     return y <= 0 ? 0 : circularAreaAt(y, r);
 }
@@ -195,12 +192,9 @@ double elongatedPerimeter(double y, double D, double h)
     if (y > D + h)
         return kNaN;
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall:
-        return r * kPi + 2.0 * (y - r);
-    case Zone::Top:
-        return 2.0 * r * pipeHalfAngle(elongatedCircularDepth(y, r, h), r) + 2.0 * h;
-    case Zone::Bottom:
-        break;
+    case Zone::Wall: return r * kPi + 2.0 * (y - r);
+    case Zone::Top: return 2.0 * r * pipeHalfAngle(elongatedCircularDepth(y, r, h), r) + 2.0 * h;
+    case Zone::Bottom: break;
     }
     return 2.0 * r * pipeHalfAngle(y, r);
 }
@@ -210,12 +204,9 @@ double elongatedTop(double y, double D, double h)
     if (y > D + h)
         return kNaN;
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall:
-        return 2.0 * r;
-    case Zone::Top:
-        return 2.0 * r * std::sin(pipeHalfAngle(elongatedCircularDepth(y, r, h), r));
-    case Zone::Bottom:
-        break;
+    case Zone::Wall: return 2.0 * r;
+    case Zone::Top: return 2.0 * r * std::sin(pipeHalfAngle(elongatedCircularDepth(y, r, h), r));
+    case Zone::Bottom: break;
     }
     return 2.0 * r * std::sin(pipeHalfAngle(y, r));
 }
@@ -286,24 +277,25 @@ SectionAt elongatedAt(double y, double D, double h)
     if (y > D + h)
         return {kNaN, kNaN, kNaN};
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall:
-        return {elongatedArea(y, D, h), elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
+    case Zone::Wall: return {elongatedArea(y, D, h), elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
     case Zone::Top: {
         const SectionAt pipe = circularAtDepth(elongatedCircularDepth(y, r, h), r);
         return {h * (2.0 * r) + pipe.area, pipe.topWidth, pipe.wettedPerimeter + 2.0 * h};
     }
-    case Zone::Bottom:
-        break;
+    case Zone::Bottom: break;
     }
     if (y <= 0)
         return {0, elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
     return circularAtDepth(y, r);
 }
 
-const Shape kTrapezoid{&trapezoidAt, &trapezoidArea, &trapezoidPerimeter, &trapezoidTop, &trapezoidMoment, &openFull};
-const Shape kCircular{&circularAt, &circularArea, &circularPerimeter, &circularTop, &circularMoment, &circularFull};
+const Shape kTrapezoid{&trapezoidAt,  &trapezoidArea,   &trapezoidPerimeter,
+                       &trapezoidTop, &trapezoidMoment, &openFull};
+const Shape kCircular{&circularAt,  &circularArea,   &circularPerimeter,
+                      &circularTop, &circularMoment, &circularFull};
 const Shape kUShaped{&uShapedAt, &uShapedArea, &uShapedPerimeter, &uShapedTop, &uShapedMoment, &openFull};
-const Shape kElongated{&elongatedAt, &elongatedArea, &elongatedPerimeter, &elongatedTop, &elongatedMoment, &elongatedFull};
+const Shape kElongated{&elongatedAt,  &elongatedArea,   &elongatedPerimeter,
+                       &elongatedTop, &elongatedMoment, &elongatedFull};
 
 // Indexed by ChannelShape; None has no section.
 const Shape *const kShapes[] = {nullptr, &kTrapezoid, &kCircular, &kUShaped, &kElongated};
@@ -434,8 +426,7 @@ std::vector<double> sectionBreaks(const SectionGeometry &geometry)
         return {};
     case SideField::SideHeight:
         return geometry.side > 0 ? std::vector<double>{r, r + geometry.side} : std::vector<double>{r};
-    case SideField::None:
-        break;
+    case SideField::None: break;
     }
     return shapeOf(geometry) ? std::vector<double>{r} : std::vector<double>{};
 }
@@ -545,7 +536,9 @@ std::vector<double> normalDepths(const SectionGeometry &geometry, const SectionF
     if (!shapeOf(geometry) || !(flow.So > 0) || flow.Q == 0 || !(flow.n != 0) || !(geometry.D > 0))
         return depths;
     const double Q = std::fabs(flow.Q);
-    const auto excess = [&](double y) { return uniformDischarge(geometry, flow.n, flow.So, flow.units, y) - Q; };
+    const auto excess = [&](double y) {
+        return uniformDischarge(geometry, flow.n, flow.So, flow.units, y) - Q;
+    };
     const auto lowerRoot = [&](double hi) -> std::optional<double> {
         const auto lo = bracketDownward(excess, hi / 2);
         if (!lo)
@@ -632,7 +625,8 @@ std::optional<double> sequentDepth(const SectionGeometry &geometry, double Q, Un
     return std::isfinite(root) ? std::optional(root) : std::nullopt;
 }
 
-std::optional<ConduitCapacity> conduitCapacity(const SectionGeometry &geometry, double n, double So, UnitSystem units)
+std::optional<ConduitCapacity> conduitCapacity(const SectionGeometry &geometry, double n, double So,
+                                               UnitSystem units)
 {
     if (!isClosedConduit(geometry) || !(So > 0) || !(geometry.D > 0))
         return std::nullopt;

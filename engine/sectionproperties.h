@@ -29,22 +29,22 @@ namespace sluvara {
 // Which section and how big, read from the inputs as the profile reads them.
 struct SectionGeometry {
     ChannelShape shape = ChannelShape::None;
-    double D = 0;     // bottom width b (trapezoidal) or diameter, r = D / 2 (round shapes)
+    double D = 0;  // bottom width b (trapezoidal) or diameter, r = D / 2 (round shapes)
     double side = 0;  // side slope m (trapezoidal), side height h (elongated circular)
 };
 
 // The flow through it.
 struct SectionFlow {
     UnitSystem units = UnitSystem::English;
-    double Q = 0;   // discharge
-    double n = 0;   // Manning's n
+    double Q = 0;  // discharge
+    double n = 0;  // Manning's n
     double So = 0;  // invert slope (for shear and uniform flow)
 };
 
 // The constants of the unit system.
-double gravity(UnitSystem units);      // 32.2 or 9.806001
+double gravity(UnitSystem units);  // 32.2 or 9.806001
 double manningFactor(UnitSystem units);  // 1.486 or 1
-double unitWeight(UnitSystem units);   // gamma: 62.4 lb/ft3, or 1000 kg/m3 x g N/m3
+double unitWeight(UnitSystem units);  // gamma: 62.4 lb/ft3, or 1000 kg/m3 x g N/m3
 
 // True for the circular and elongated circular conduits.
 bool isClosedConduit(const SectionGeometry &geometry);
@@ -52,10 +52,10 @@ bool isClosedConduit(const SectionGeometry &geometry);
 double fullDepth(const SectionGeometry &geometry);
 
 // Geometry at depth y.
-double flowArea(const SectionGeometry &geometry, double y);        // A
-double wettedPerimeter(const SectionGeometry &geometry, double y); // P
-double topWidth(const SectionGeometry &geometry, double y);        // T
-double hydraulicRadius(const SectionGeometry &geometry, double y); // R = A / P
+double flowArea(const SectionGeometry &geometry, double y);  // A
+double wettedPerimeter(const SectionGeometry &geometry, double y);  // P
+double topWidth(const SectionGeometry &geometry, double y);  // T
+double hydraulicRadius(const SectionGeometry &geometry, double y);  // R = A / P
 double hydraulicDepth(const SectionGeometry &geometry, double y);  // A / T
 // First moment of the flow area about the water surface (the "M" of F+M).
 double areaMoment(const SectionGeometry &geometry, double y);
@@ -71,12 +71,15 @@ SectionAt sectionAt(const SectionGeometry &geometry, double y);
 std::vector<double> sectionBreaks(const SectionGeometry &geometry);
 
 // Flow at depth y.
-double velocity(const SectionGeometry &geometry, double Q, double y);                       // Q / A
-double froudeNumber(const SectionGeometry &geometry, double Q, UnitSystem units, double y); // sqrt(Q^2 T / (g A^3))
-double specificEnergy(const SectionGeometry &geometry, double Q, UnitSystem units, double y); // y + Q^2 / (2 g A^2)
-double specificForce(const SectionGeometry &geometry, double Q, UnitSystem units, double y);  // Q^2 / (g A) + moment
-double shearMax(UnitSystem units, double So, double y);                                     // gamma y So
-double shearMean(const SectionGeometry &geometry, UnitSystem units, double So, double y);   // gamma R So
+double velocity(const SectionGeometry &geometry, double Q, double y);  // Q / A
+double froudeNumber(const SectionGeometry &geometry, double Q, UnitSystem units,
+                    double y);  // sqrt(Q^2 T / (g A^3))
+double specificEnergy(const SectionGeometry &geometry, double Q, UnitSystem units,
+                      double y);  // y + Q^2 / (2 g A^2)
+double specificForce(const SectionGeometry &geometry, double Q, UnitSystem units,
+                     double y);  // Q^2 / (g A) + moment
+double shearMax(UnitSystem units, double So, double y);  // gamma y So
+double shearMean(const SectionGeometry &geometry, UnitSystem units, double So, double y);  // gamma R So
 
 // Uniform flow at depth y: the conveyance sqrt(A^3.333 / P^1.333) / k, the
 // discharge conveyance x sqrt(So) (NaN for So <= 0) and the friction slope
@@ -101,12 +104,13 @@ std::optional<double> sequentDepth(const SectionGeometry &geometry, double Q, Un
 
 // The capacity of a closed conduit flowing part full at slope So > 0.
 struct ConduitCapacity {
-    double fullDischarge = 0, fullVelocity = 0;   // flowing just full
+    double fullDischarge = 0, fullVelocity = 0;  // flowing just full
     double maxDischarge = 0, maxDischargeDepth = 0;  // greatest uniform discharge, below the crown
-    double maxVelocity = 0, maxVelocityDepth = 0;    // greatest uniform velocity
+    double maxVelocity = 0, maxVelocityDepth = 0;  // greatest uniform velocity
 };
 // nullopt for an open shape or So <= 0.
-std::optional<ConduitCapacity> conduitCapacity(const SectionGeometry &geometry, double n, double So, UnitSystem units);
+std::optional<ConduitCapacity> conduitCapacity(const SectionGeometry &geometry, double n, double So,
+                                               UnitSystem units);
 
 // Everything at one depth, as the analysis shows it.
 struct SectionProperties {

@@ -8,8 +8,9 @@ namespace sluvara {
 
 namespace {
 
-constexpr ShapeInfo kNone{ChannelShape::None, "", "", "", "none chosen", "Diameter",
-                          SideField::None, nullptr, SearchCeiling::Fixed, false};
+constexpr ShapeInfo kNone{
+    ChannelShape::None,   "",   "", "", "none chosen", "Diameter", SideField::None, nullptr,
+    SearchCeiling::Fixed, false};
 
 // Numbered as ChannelShape numbers them, from 1.
 const std::array<ShapeInfo, 4> kShapes{{
@@ -20,8 +21,8 @@ const std::array<ShapeInfo, 4> kShapes{{
     {ChannelShape::UShaped, "U-shaped Channel", "U-SHAPED CHANNEL", "u-shaped", "U-shaped", "Diameter",
      SideField::None, &messages::InvalidGeometryShort, SearchCeiling::Fixed, false},
     {ChannelShape::ElongatedCircular, "Elongated Circular Channel", "ELONGATED CIRCULAR",
-     "elongated-circular", "Elongated Circular", "Diameter", SideField::SideHeight, &messages::InvalidGeometryLong,
-     SearchCeiling::FullHeight, true},
+     "elongated-circular", "Elongated Circular", "Diameter", SideField::SideHeight,
+     &messages::InvalidGeometryLong, SearchCeiling::FullHeight, true},
 }};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)

@@ -14,14 +14,14 @@ namespace sluvara {
 
 // What the seventh input field holds for a shape.
 enum class SideField {
-    None,        // no side field: hidden in the window, not read, not saved
-    SideSlope,   // side slope m, horizontal per unit rise [-]
+    None,  // no side field: hidden in the window, not read, not saved
+    SideSlope,  // side slope m, horizontal per unit rise [-]
     SideHeight,  // height of the straight walls [ft|m]
 };
 
 // How far both depth searches reach.
 enum class SearchCeiling {
-    Fixed,       // kOpenChannelCeiling
+    Fixed,  // kOpenChannelCeiling
     FullHeight,  // the conduit's full height (FullHeight below)
 };
 
@@ -31,14 +31,14 @@ constexpr float kOpenChannelCeiling = 100.0f;
 struct ShapeInfo {
     ChannelShape shape;
     const char *defaultChannelName;  // "Trapezoidal Channel": the name until the user gives one
-    const char *fileKeyword;         // "TRAPEZOIDAL CHANNEL": the first line of a .flo file
-    const char *cliName;             // "trapezoidal": compute --shape, batch's column, json "shape"
-    const char *title;               // "Trapezoidal": the text summary's Shape line
-    const char *sizeName;            // "Width" or "Diameter": what the third field is
+    const char *fileKeyword;  // "TRAPEZOIDAL CHANNEL": the first line of a .flo file
+    const char *cliName;  // "trapezoidal": compute --shape, batch's column, json "shape"
+    const char *title;  // "Trapezoidal": the text summary's Shape line
+    const char *sizeName;  // "Width" or "Diameter": what the third field is
     SideField side;
-    Message (*geometryMessage)();    // the "Invalid Channel Geometry" a failed profile shows
+    Message (*geometryMessage)();  // the "Invalid Channel Geometry" a failed profile shows
     SearchCeiling searchCeiling;
-    bool depthCapped;                // stepped depths held at the full height
+    bool depthCapped;  // stepped depths held at the full height
 };
 
 // The row of a shape. ChannelShape::None has a row too: empty texts (its

@@ -47,7 +47,10 @@ public:
         return m_out;
     }
     void number(std::string_view name, double value) { member(name) += jsonNumber(value); }
-    void optional(std::string_view name, const std::optional<double> &value) { member(name) += jsonOptional(value); }
+    void optional(std::string_view name, const std::optional<double> &value)
+    {
+        member(name) += jsonOptional(value);
+    }
     void text(std::string_view name, std::string_view value) { AppendJsonString(member(name), value); }
     // An empty text is null.
     void textOrNull(std::string_view name, std::string_view value)
@@ -169,7 +172,8 @@ std::string fixed(double value, int decimals = 4)
     if (!std::isfinite(value))
         return "-";
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
 }
 
@@ -242,20 +246,26 @@ void appendPropertiesTable(std::string &out, const ProfileAnalysis &a, const Uni
             text += padLeft(*c.p ? value(**c.p) : std::string("-"), 14);
         line(out, text);
     };
-    const auto unit = [](const char *label, const char *name) { return std::string(label) + " (" + name + ")"; };
+    const auto unit = [](const char *label, const char *name) {
+        return std::string(label) + " (" + name + ")";
+    };
     std::string heading = padRight("", 28);
     for (const Column &c : columns)
         heading += padLeft(c.heading, 14);
     line(out, heading);
     row(unit("Depth", u.length), [](const SectionProperties &p) { return fixed(p.depth); });
     row(unit("Area", u.area), [](const SectionProperties &p) { return fixed(p.area); });
-    row(unit("Wetted perimeter", u.length), [](const SectionProperties &p) { return fixed(p.wettedPerimeter); });
-    row(unit("Hydraulic radius", u.length), [](const SectionProperties &p) { return fixed(p.hydraulicRadius); });
+    row(unit("Wetted perimeter", u.length),
+        [](const SectionProperties &p) { return fixed(p.wettedPerimeter); });
+    row(unit("Hydraulic radius", u.length),
+        [](const SectionProperties &p) { return fixed(p.hydraulicRadius); });
     row(unit("Top width", u.length), [](const SectionProperties &p) { return fixed(p.topWidth); });
-    row(unit("Hydraulic depth", u.length), [](const SectionProperties &p) { return fixed(p.hydraulicDepth); });
+    row(unit("Hydraulic depth", u.length),
+        [](const SectionProperties &p) { return fixed(p.hydraulicDepth); });
     row(unit("Velocity", u.velocity), [](const SectionProperties &p) { return fixed(p.velocity); });
     row("Froude number", [](const SectionProperties &p) { return fixed(p.froude); });
-    row(unit("Specific energy", u.length), [](const SectionProperties &p) { return fixed(p.specificEnergy); });
+    row(unit("Specific energy", u.length),
+        [](const SectionProperties &p) { return fixed(p.specificEnergy); });
     row(unit("Specific force", u.force), [](const SectionProperties &p) { return fixed(p.specificForce); });
     row(unit("Shear, greatest", u.shear), [](const SectionProperties &p) { return fixed(p.shearMax); });
     row(unit("Shear, mean", u.shear), [](const SectionProperties &p) { return fixed(p.shearMean); });
@@ -307,8 +317,9 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
     const UnitNames u = unitNames(a.units);
     std::string out;
     line(out, std::string("Shape:         ") + ShapeInfoOf(a.shape).title);
-    line(out, std::string("Units:         ") + (a.units == UnitSystem::SI ? "SI (metres, cubic metres per second)"
-                                                                        : "English (feet, cubic feet per second)"));
+    line(out, std::string("Units:         ") + (a.units == UnitSystem::SI
+                                                    ? "SI (metres, cubic metres per second)"
+                                                    : "English (feet, cubic feet per second)"));
     line(out, "Channel name:  " + std::string(channelName));
     line(out);
 
@@ -341,9 +352,11 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
         row(std::string("Full-flow discharge (") + u.discharge + ")", cap ? fixed(cap->fullDischarge) : "-");
         row(std::string("Full-flow velocity (") + u.velocity + ")", cap ? fixed(cap->fullVelocity) : "-");
         row(std::string("Greatest discharge (") + u.discharge + ")",
-            cap ? fixed(cap->maxDischarge) + " at depth " + fixed(cap->maxDischargeDepth) + " " + u.length : "-");
+            cap ? fixed(cap->maxDischarge) + " at depth " + fixed(cap->maxDischargeDepth) + " " + u.length
+                : "-");
         row(std::string("Greatest velocity (") + u.velocity + ")",
-            cap ? fixed(cap->maxVelocity) + " at depth " + fixed(cap->maxVelocityDepth) + " " + u.length : "-");
+            cap ? fixed(cap->maxVelocity) + " at depth " + fixed(cap->maxVelocityDepth) + " " + u.length
+                : "-");
         row("Discharge / full-flow discharge", fixed(c.dischargeRatio));
         std::string depths;
         for (std::size_t i = 0; i < c.normalDepths.size(); ++i)
@@ -355,8 +368,9 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
     }
 
     line(out, "Accuracy of the table's distances (the same equation integrated exactly)");
-    line(out, "  " + padLeft(std::string("Distance (") + u.length + ")", 16) + padLeft(std::string("Depth (") + u.length + ")", 14) +
-                  padLeft("Converged", 16) + padLeft("Error", 12));
+    line(out, "  " + padLeft(std::string("Distance (") + u.length + ")", 16) +
+                  padLeft(std::string("Depth (") + u.length + ")", 14) + padLeft("Converged", 16) +
+                  padLeft("Error", 12));
     bool anyMarked = false;
     for (const AccuracyStation &s : a.accuracy.stations) {
         std::string text = "  " + padLeft(fixed(s.distance, 2), 16) + padLeft(fixed(s.depth, 4), 14) +
@@ -384,7 +398,8 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
             row(std::string("Sequent depth after it (") + u.length + ")", fixed(j.sequentDepth));
             row("Froude number before it", fixed(j.froude));
             row(std::string("Energy loss (") + u.length + ")", fixed(j.energyLoss));
-            row(std::string("Length, rectangular-channel estimate 6.1 y2 (") + u.length + ")", fixed(j.length, 2));
+            row(std::string("Length, rectangular-channel estimate 6.1 y2 (") + u.length + ")",
+                fixed(j.length, 2));
         } else {
             line(out, "  Status: " + j.status);
             paragraph(out, j.note);

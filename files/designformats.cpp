@@ -33,7 +33,8 @@ const char *UnitOf(const DesignAnswer &answer, DesignQuantity quantity)
     case DesignQuantity::Discharge: return names.discharge;
     case DesignQuantity::Size:
     case DesignQuantity::Depth: return names.length;
-    case DesignQuantity::Side: return ShapeInfoOf(answer.shape).side == SideField::SideHeight ? names.length : "";
+    case DesignQuantity::Side:
+        return ShapeInfoOf(answer.shape).side == SideField::SideHeight ? names.length : "";
     case DesignQuantity::ManningsN:
     case DesignQuantity::Slope: break;
     }
@@ -158,7 +159,8 @@ std::string DesignText(const DesignAnswer &answer)
         out += "Standard size:  ";
         if (const auto &size = result.standardSize)
             out += size->label + " (" + WithUnit(size->diameter, units.length) + "): normal depth " +
-                   WithUnit(size->depth, units.length) + ", velocity " + WithUnit(size->velocity, units.velocity);
+                   WithUnit(size->depth, units.length) + ", velocity " +
+                   WithUnit(size->velocity, units.velocity);
         else
             out += "none";
         out += '\n';
@@ -248,7 +250,8 @@ std::string RatingText(const std::vector<RatingRow> &rows, UnitSystem units)
     }
     // Widths in characters; the unit names' "³" and "²" are two bytes each.
     const auto width = [](const std::string &s) {
-        return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        return static_cast<std::size_t>(
+            std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
     };
     std::array<std::size_t, 6> widths{};
     for (std::size_t c = 0; c < 6; ++c) {

@@ -135,8 +135,7 @@ std::string PlainDecimal(double value)
     if (value == 0)
         return "0";  // -0 too
     char buffer[1100];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                            std::chars_format::fixed);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (error != std::errc())
         return FormatFixed2(value);  // cannot happen: the buffer holds any double
     return std::string(buffer, end);
@@ -179,8 +178,8 @@ std::optional<std::string> OutputValue(std::string_view item)
 
 bool ReadOutputs(std::string_view line, ProfileOutputs &outputs)
 {
-    std::string *const values[] = {&outputs.normalDepth, &outputs.normalArea,
-                                   &outputs.criticalDepth, &outputs.criticalArea};
+    std::string *const values[] = {&outputs.normalDepth, &outputs.normalArea, &outputs.criticalDepth,
+                                   &outputs.criticalArea};
     std::size_t i = 0;
     for (std::string *value : values) {
         while (i < line.size() && line[i] == ' ')
@@ -249,10 +248,10 @@ QByteArray WriteProfileFile(const ProfileRecord &profile)
     WriteLine(bytes, {shape.fileKeyword});
     WriteLine(bytes, {profile.units == UnitSystem::English ? "English Units" : "SI Units"});
     WriteLine(bytes, {WithoutLineBreaks(profile.channelName)});
-    WriteLine(bytes, {"Length", "Discharge", "Diameter", "Manning's n", "Slope", "Control Depth",
-                      sideLabel});
-    WriteLine(bytes, {InputItem(in.length), InputItem(in.discharge), InputItem(in.diameterOrWidth), InputItem(in.manningsN),
-                      InputItem(in.invertSlope), InputItem(in.controlDepth), sideValue});
+    WriteLine(bytes, {"Length", "Discharge", "Diameter", "Manning's n", "Slope", "Control Depth", sideLabel});
+    WriteLine(bytes,
+              {InputItem(in.length), InputItem(in.discharge), InputItem(in.diameterOrWidth),
+               InputItem(in.manningsN), InputItem(in.invertSlope), InputItem(in.controlDepth), sideValue});
     WriteLine(bytes, {"Normal Depth", "XSec Area", "Crit. Depth", "XSec Area", "Control Location"});
     WriteLine(bytes, {out.normalDepth, out.normalArea, out.criticalDepth, out.criticalArea,
                       WithoutLineBreaks(out.control)});

@@ -28,18 +28,18 @@ QByteArray WriteProfileFile(const ProfileRecord &profile);
 // How far the reader got. Each stage is applied by Open in this order.
 enum class FloStage {
     Nothing,  // not even a shape keyword
-    Shape,    // line 1
-    Units,    // line 2
-    Name,     // line 3
-    Inputs,   // line 5
+    Shape,  // line 1
+    Units,  // line 2
+    Name,  // line 3
+    Inputs,  // line 5
     Outputs,  // line 7
-    Rows,     // the whole table: the file was read completely
+    Rows,  // the whole table: the file was read completely
 };
 
 enum class FloFailure {
     None,
     UnknownChannelType,  // line 1 is not a shape keyword (or empty)
-    General,             // anything else: too short, not a number, too many rows...
+    General,  // anything else: too short, not a number, too many rows...
 };
 
 struct FloReadResult {

@@ -39,15 +39,15 @@ std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0)
-            low = 0xA0;       // no overlong forms
+            low = 0xA0;  // no overlong forms
         else if (lead == 0xED)
-            high = 0x9F;      // no surrogates
+            high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         if (lead == 0xF0)
             low = 0x90;
         else if (lead == 0xF4)
-            high = 0x8F;      // nothing above U+10FFFF
+            high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -254,8 +254,8 @@ void AppendJsonString(std::string &out, std::string_view text)
     out.resize(static_cast<std::size_t>(json.end() - out.data()));
 }
 
-void AppendProfileJson(std::string &out, const ProfileRecord &profile,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
+                       std::optional<std::int64_t> caseNumber)
 {
     AppendProfileJson(out, profile, profile.rows, error, caseNumber);
 }
@@ -333,9 +333,9 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     // The room to start with, so that no write has to grow the string: the
     // keys and punctuation take under 400 bytes, a station 30 besides its cells.
     std::size_t room = 512 + JsonRoom(profile.channelName);
-    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN,
-                                    &in.invertSlope, &in.controlDepth, &in.side, &o.normalDepth,
-                                    &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
+    for (const std::string *text :
+         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
+          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         room += JsonRoom(*text);
     room += rows.room();
     if (error)
@@ -451,7 +451,8 @@ std::string StationsCsv(const ProfileRecord &profile)
 // Enough for a whole table of ordinary numbers; grown for the rare long one.
 constexpr std::size_t kStationTextBytes = 8 * 1024;
 
-StationTexts::StationTexts() : m_text(std::make_unique<char[]>(kStationTextBytes)), m_capacity(kStationTextBytes)
+StationTexts::StationTexts()
+    : m_text(std::make_unique<char[]>(kStationTextBytes)), m_capacity(kStationTextBytes)
 {
 }
 

@@ -29,8 +29,7 @@ std::string ProfileJson(const ProfileRecord &profile, const std::optional<Messag
 
 // The same object appended to `out`, with "case": N as its first member when
 // a case number is given (a batch reuses one buffer for all its lines).
-void AppendProfileJson(std::string &out, const ProfileRecord &profile,
-                       const std::optional<Message> &error,
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
                        std::optional<std::int64_t> caseNumber = std::nullopt);
 
 // Station rows held elsewhere (a batch leaves them in its result table).
@@ -52,7 +51,11 @@ class StationTexts final : public StationCells {
 public:
     StationTexts();
 
-    void clearRows() override { m_rows = 0; m_used = 0; }
+    void clearRows() override
+    {
+        m_rows = 0;
+        m_used = 0;
+    }
     void writeCell(int row, int column, double value) override;
 
     // The stations: rows begun, each of its seven cells (empty where a

@@ -146,8 +146,8 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes, QS
     const bool standardInput = path == QLatin1String("-");
     if (!standardInput && QFileInfo(path).isDir())
         return fail(SystemReason(EISDIR));
-    const int fd = standardInput ? STDIN_FILENO
-                                 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(SystemReason(errno));
     QByteArray bytes;

@@ -30,7 +30,6 @@ SaveOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes);
 // more than `maxBytes`; reading stops there, so an endless device such as
 // /dev/zero ends at once. `reason`, when given, gets the system's description
 // of a failure to open or read (left empty for a file that is too large).
-std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes,
-                                        QString *reason = nullptr);
+std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes, QString *reason = nullptr);
 
 }  // namespace sluvara

@@ -20,8 +20,8 @@ ProfileRecord Profile(ChannelShape shape, UnitSystem units, int stations)
     p.inputs = {"500", "40", "6", "0.02", "0.001", "2.00", "2"};
     p.outputs = {"1.66", "15.48", "0.99", "7.91", "downstream"};
     for (int i = 0; i < stations; ++i)
-        p.rows.push_back(Row{std::to_string(i * 25) + ".00", "2.00", "2.06", "20.00", "2.00",
-                             "14.00", "19.82"});
+        p.rows.push_back(
+            Row{std::to_string(i * 25) + ".00", "2.00", "2.06", "20.00", "2.00", "14.00", "19.82"});
     return p;
 }
 
@@ -46,9 +46,11 @@ int main(int argc, char *argv[])
     }
     const std::string folder = argv[1];
     bool ok = true;
-    ok &= Write(folder, "trapezoidal.flo", WriteProfileFile(Profile(ChannelShape::Trapezoidal, UnitSystem::English, 31)));
+    ok &= Write(folder, "trapezoidal.flo",
+                WriteProfileFile(Profile(ChannelShape::Trapezoidal, UnitSystem::English, 31)));
     ok &= Write(folder, "circular.flo", WriteProfileFile(Profile(ChannelShape::Circular, UnitSystem::SI, 5)));
-    ok &= Write(folder, "ushaped.flo", WriteProfileFile(Profile(ChannelShape::UShaped, UnitSystem::English, 1)));
+    ok &= Write(folder, "ushaped.flo",
+                WriteProfileFile(Profile(ChannelShape::UShaped, UnitSystem::English, 1)));
 
     ProfileRecord elongated = Profile(ChannelShape::ElongatedCircular, UnitSystem::SI, 49);
     elongated.channelName = "  Caf\xC3\xA9, \xE2\x82\xAC";

@@ -5,12 +5,12 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPalette>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -89,8 +89,8 @@ void SetAxisTitle(QValueAxis &axis, const QString &title)
 }  // namespace
 
 struct ChartsGraph::Parts {
-    QChart *chart = nullptr;          // owned by the view
-    QValueAxis *xAxis = nullptr;      // owned by the chart
+    QChart *chart = nullptr;  // owned by the view
+    QValueAxis *xAxis = nullptr;  // owned by the chart
     QValueAxis *yAxis = nullptr;
     std::unique_ptr<QChartView> view;
     PlotData data;
@@ -140,14 +140,35 @@ bool ChartsGraph::setData(const PlotData &data)
     return true;
 }
 
-const PlotData &ChartsGraph::data() const { return m->data; }
+const PlotData &ChartsGraph::data() const
+{
+    return m->data;
+}
 
-void ChartsGraph::setChartTitle(const QString &title) { m->chart->setTitle(title); }
-QString ChartsGraph::chartTitle() const { return m->chart->title(); }
-void ChartsGraph::setBottomTitle(const QString &title) { SetAxisTitle(*m->xAxis, title); }
-QString ChartsGraph::bottomTitle() const { return m->xAxis->titleText(); }
-void ChartsGraph::setLeftTitle(const QString &title) { SetAxisTitle(*m->yAxis, title); }
-QString ChartsGraph::leftTitle() const { return m->yAxis->titleText(); }
+void ChartsGraph::setChartTitle(const QString &title)
+{
+    m->chart->setTitle(title);
+}
+QString ChartsGraph::chartTitle() const
+{
+    return m->chart->title();
+}
+void ChartsGraph::setBottomTitle(const QString &title)
+{
+    SetAxisTitle(*m->xAxis, title);
+}
+QString ChartsGraph::bottomTitle() const
+{
+    return m->xAxis->titleText();
+}
+void ChartsGraph::setLeftTitle(const QString &title)
+{
+    SetAxisTitle(*m->yAxis, title);
+}
+QString ChartsGraph::leftTitle() const
+{
+    return m->yAxis->titleText();
+}
 
 void ChartsGraph::setStyle(GraphStyle style)
 {
@@ -157,7 +178,10 @@ void ChartsGraph::setStyle(GraphStyle style)
     rebuildSeries();
 }
 
-GraphStyle ChartsGraph::style() const { return m->style; }
+GraphStyle ChartsGraph::style() const
+{
+    return m->style;
+}
 
 void ChartsGraph::setPatterned(bool patterned)
 {
@@ -167,7 +191,10 @@ void ChartsGraph::setPatterned(bool patterned)
     rebuildSeries();
 }
 
-bool ChartsGraph::patterned() const { return m->patterned; }
+bool ChartsGraph::patterned() const
+{
+    return m->patterned;
+}
 
 void ChartsGraph::redraw()
 {
@@ -175,7 +202,10 @@ void ChartsGraph::redraw()
     m->view->viewport()->update();
 }
 
-QWidget *ChartsGraph::widget() { return m->view.get(); }
+QWidget *ChartsGraph::widget()
+{
+    return m->view.get();
+}
 
 QImage ChartsGraph::image(qreal devicePixelRatio)
 {
@@ -251,6 +281,9 @@ void ChartsGraph::layOut()
         layout->activate();
 }
 
-std::unique_ptr<Graph> CreateChartsGraph() { return std::make_unique<ChartsGraph>(); }
+std::unique_ptr<Graph> CreateChartsGraph()
+{
+    return std::make_unique<ChartsGraph>();
+}
 
 }  // namespace sluvara

@@ -24,17 +24,14 @@ struct LongitudinalProfile {
     // Distance runs from the control section upstream (downstream control)
     // or downstream (upstream control).
     bool downstreamControl = true;
-    std::optional<double> normalDepth;    // none when the slope gives none ("----")
+    std::optional<double> normalDepth;  // none when the slope gives none ("----")
     std::optional<double> criticalDepth;
-    std::optional<double> crownHeight;    // closed conduits only
+    std::optional<double> crownHeight;  // closed conduits only
     std::string channelName;
     UnitSystem units = UnitSystem::English;
 
     // Bed elevation at a distance from the control section.
-    double bedAt(double distance) const
-    {
-        return (downstreamControl ? slope : -slope) * distance;
-    }
+    double bedAt(double distance) const { return (downstreamControl ? slope : -slope) * distance; }
     // Flow runs towards larger distances only when the control is upstream.
     bool flowsWithDistance() const { return !downstreamControl; }
 };

@@ -14,9 +14,7 @@
 namespace sluvara {
 
 PlotController::PlotController(QWidget *dialogParent, ShowMessage showMessage, QObject *parent)
-    : QObject(parent),
-      m_dialogParent(dialogParent),
-      m_showMessage(std::move(showMessage)),
+    : QObject(parent), m_dialogParent(dialogParent), m_showMessage(std::move(showMessage)),
       m_graphFactory(CreateChartsGraph)
 {
 }
@@ -38,7 +36,10 @@ void PlotController::setPictureSaving(ChoosePicturePath choosePath)
     m_choosePicturePath = std::move(choosePath);
 }
 
-void PlotController::setGraphFactory(GraphFactory factory) { m_graphFactory = std::move(factory); }
+void PlotController::setGraphFactory(GraphFactory factory)
+{
+    m_graphFactory = std::move(factory);
+}
 
 PlotController::Prepared PlotController::preparePlot(const PlotRequest &request, QWidget *parent)
 {
@@ -161,10 +162,11 @@ void PlotController::SavePicture(PlotWindow &window)
     if (!format) {
         failure = "A picture is saved as a .png, .svg or .pdf file.";
     } else {
-        const std::optional<QByteArray> bytes = PictureFileBytes(
-            window.currentPicture(), *format, window.currentPictureWidget()->size(), title);
-        const SaveOutcome saved = bytes ? SaveFileAtomically(*path, *bytes)
-                                        : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
+        const std::optional<QByteArray> bytes =
+            PictureFileBytes(window.currentPicture(), *format, window.currentPictureWidget()->size(), title);
+        const SaveOutcome saved = bytes
+                                      ? SaveFileAtomically(*path, *bytes)
+                                      : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
         if (!saved.saved)
             failure = saved.error.toStdString();
     }

@@ -22,7 +22,7 @@ struct PlotSet {
 };
 
 struct PlotData {
-    std::vector<double> x;       // shared by every set
+    std::vector<double> x;  // shared by every set
     std::vector<PlotSet> sets;
 
     int pointCount() const { return static_cast<int>(x.size()); }

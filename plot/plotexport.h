@@ -40,7 +40,6 @@ std::optional<QByteArray> PictureFileBytes(PlotPicture &picture, PlotFileFormat 
 // which is replaced only once the whole picture is written. A description
 // of the failure, or nullopt when written.
 std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QString &path,
-                                          PlotFileFormat format, QSize size,
-                                          PlotView view = PlotView::Graph);
+                                          PlotFileFormat format, QSize size, PlotView view = PlotView::Graph);
 
 }  // namespace sluvara

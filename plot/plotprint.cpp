@@ -18,8 +18,7 @@ double PlotPrintScale(QPageLayout::Orientation orientation)
     return orientation == QPageLayout::Landscape ? 1.5 : 1.25;
 }
 
-QRectF PlotPrintRect(QPageLayout::Orientation orientation, const QSizeF &paperSize,
-                     const QSizeF &graphSize)
+QRectF PlotPrintRect(QPageLayout::Orientation orientation, const QSizeF &paperSize, const QSizeF &graphSize)
 {
     const double scale = PlotPrintScale(orientation);
     const QSizeF size = graphSize * scale;
@@ -40,8 +39,7 @@ QRectF PlotPrintRectOn(const QPrinter &printer, const QSizeF &graphTwips)
 }
 
 bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &target, int copies,
-                    const std::function<bool()> &newPage,
-                    const std::function<void()> &processEvents)
+                    const std::function<bool()> &newPage, const std::function<void()> &processEvents)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -72,12 +70,14 @@ std::optional<QString> PrintPlot(PlotPicture &graph, QPrinter &printer, const Ch
         QCoreApplication::processEvents();
 
         const QRectF target = PlotPrintRectOn(printer, {kGraphWidthTwips, kGraphHeightTwips});
-        return RunPrintJob(printer, [&](QPagedPaintDevice &device, PageControl &pages) -> std::optional<QString> {
-            if (!DrawPlotCopies(device, graph, target, copies, [&pages] { return pages.newPage(); },
-                                [] { QCoreApplication::processEvents(); }))
-                return pages.failureDescription();
-            return std::nullopt;
-        });
+        return RunPrintJob(printer,
+                           [&](QPagedPaintDevice &device, PageControl &pages) -> std::optional<QString> {
+                               if (!DrawPlotCopies(
+                                       device, graph, target, copies, [&pages] { return pages.newPage(); },
+                                       [] { QCoreApplication::processEvents(); }))
+                                   return pages.failureDescription();
+                               return std::nullopt;
+                           });
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
     }

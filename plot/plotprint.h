@@ -26,8 +26,7 @@ double PlotPrintScale(QPageLayout::Orientation orientation);
 // Where the plot goes on the paper, in the units of the two sizes: s times
 // the graph's size, centred across, and a quarter of the spare height from the
 // top in portrait or centred in landscape.
-QRectF PlotPrintRect(QPageLayout::Orientation orientation, const QSizeF &paperSize,
-                     const QSizeF &graphSize);
+QRectF PlotPrintRect(QPageLayout::Orientation orientation, const QSizeF &paperSize, const QSizeF &graphSize);
 
 // The same on a printer, in its painter's coordinates (which start at the
 // printable area, not at the paper's corner). The graph's on-screen size in
@@ -38,8 +37,7 @@ QRectF PlotPrintRectOn(const QPrinter &printer, const QSizeF &graphTwips);
 // `newPage` before every copy but the first and `processEvents` after each.
 // False when the painter cannot start or a page cannot be begun.
 bool DrawPlotCopies(QPaintDevice &device, PlotPicture &graph, const QRectF &target, int copies,
-                    const std::function<bool()> &newPage,
-                    const std::function<void()> &processEvents);
+                    const std::function<bool()> &newPage, const std::function<void()> &processEvents);
 
 // After a job was sent to a real printer: why the print system refused it,
 // or nullopt.

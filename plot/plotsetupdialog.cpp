@@ -24,8 +24,7 @@ W *Place(QWidget *parent, const char *name, double x, double y, double width, do
     return widget;
 }
 
-QGroupBox *Frame(QWidget *parent, const QString &caption, double x, double y, double width,
-                 double height)
+QGroupBox *Frame(QWidget *parent, const QString &caption, double x, double y, double width, double height)
 {
     auto *frame = new QGroupBox(caption, parent);
     frame->setGeometry(TwipsRect(x, y, width, height, parent));
@@ -35,8 +34,8 @@ QGroupBox *Frame(QWidget *parent, const QString &caption, double x, double y, do
 }  // namespace
 
 PlotSetupDialog::PlotSetupDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("frmPlotSetup");
     setWindowTitle("Plot Setup");
@@ -79,9 +78,8 @@ PlotSetupDialog::PlotSetupDialog(QWidget *parent)
     CenterForm(this);
 }
 
-QCheckBox *PlotSetupDialog::addTitleRow(QGroupBox *frame, const char *checkName,
-                                        const QString &caption, double checkWidth, double y,
-                                        const char *boxName, QLineEdit *&box)
+QCheckBox *PlotSetupDialog::addTitleRow(QGroupBox *frame, const char *checkName, const QString &caption,
+                                        double checkWidth, double y, const char *boxName, QLineEdit *&box)
 {
     auto *check = Place<QCheckBox>(frame, checkName, 180, y, checkWidth, 285);
     check->setText(caption);

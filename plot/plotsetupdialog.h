@@ -46,8 +46,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCheckBox *addTitleRow(QGroupBox *frame, const char *checkName, const QString &caption,
-                           double checkWidth, double y, const char *boxName, QLineEdit *&box);
+    QCheckBox *addTitleRow(QGroupBox *frame, const char *checkName, const QString &caption, double checkWidth,
+                           double y, const char *boxName, QLineEdit *&box);
 };
 
 }  // namespace sluvara

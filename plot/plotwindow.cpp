@@ -26,8 +26,7 @@ struct ButtonPlace {
 }  // namespace
 
 PlotWindow::PlotWindow(std::unique_ptr<Graph> graph, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_graph(std::move(graph))
 {
     setObjectName("frmPlot");
@@ -86,7 +85,10 @@ PlotWindow::~PlotWindow()
         plot->setParent(nullptr);
 }
 
-bool PlotWindow::showsProfileView() const { return !m_profileView->isHidden(); }
+bool PlotWindow::showsProfileView() const
+{
+    return !m_profileView->isHidden();
+}
 
 void PlotWindow::showProfileView(bool show)
 {
@@ -133,8 +135,10 @@ void PlotWindow::layOut()
     m_profileView->setGeometry(views);
 
     // Save Picture's caption needs a wider button; it grows to the left.
-    const ButtonPlace places[] = {{"cmdSavePicture", 690, 1550}, {"cmdPrint", 2340, 1250},
-                                  {"cmdCustomize", 3690, 1250},  {"cmdClose", 5040, 1250},
+    const ButtonPlace places[] = {{"cmdSavePicture", 690, 1550},
+                                  {"cmdPrint", 2340, 1250},
+                                  {"cmdCustomize", 3690, 1250},
+                                  {"cmdClose", 5040, 1250},
                                   {"cmdProfileView", 6390, 1250}};
     for (const ButtonPlace &place : places) {
         auto *b = findChild<QPushButton *>(QString::fromLatin1(place.name), Qt::FindDirectChildrenOnly);

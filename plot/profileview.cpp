@@ -164,8 +164,8 @@ void ProfileView::setProfile(const LongitudinalProfile &profile)
 
 QString ProfileView::bottomTitle() const
 {
-    return QStringLiteral("Distance from the control section, ")
-           + UnitSymbol(Quantity::Length, m_profile.units);
+    return QStringLiteral("Distance from the control section, ") +
+           UnitSymbol(Quantity::Length, m_profile.units);
 }
 
 QString ProfileView::leftTitle() const
@@ -216,9 +216,9 @@ ProfileView::Frame ProfileView::frameFor(const QRectF &canvas) const
 
     double xLow = 0, xHigh = 1;
     if (!p.stations.empty()) {
-        const auto [lo, hi] = std::minmax_element(
-            p.stations.begin(), p.stations.end(),
-            [](const auto &a, const auto &b) { return a.distance < b.distance; });
+        const auto [lo, hi] =
+            std::minmax_element(p.stations.begin(), p.stations.end(),
+                                [](const auto &a, const auto &b) { return a.distance < b.distance; });
         xLow = std::min(0.0, lo->distance);
         xHigh = hi->distance;
     }
@@ -261,7 +261,8 @@ ProfileView::Frame ProfileView::frameFor(const QRectF &canvas) const
     const double top = canvas.top() + f.titleHeight * 1.6 + f.lineHeight;
     const double right = canvas.right() - metrics.horizontalAdvance(QStringLiteral("00000")) / 2 - 8;
     const auto legendRows = LegendRows(legend(), metrics, canvas.width() - 20);
-    const double bottom = canvas.bottom() - f.lineHeight * (3.0 + 1.3 * static_cast<double>(legendRows.size()));
+    const double bottom =
+        canvas.bottom() - f.lineHeight * (3.0 + 1.3 * static_cast<double>(legendRows.size()));
     f.area = QRectF(QPointF(left, top), QPointF(std::max(right, left + 10), std::max(bottom, top + 10)));
     return f;
 }
@@ -304,8 +305,9 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     painter.setFont(titleFont);
     painter.setPen(c.text);
-    painter.drawText(QRectF(canvas.left(), canvas.top() + f.lineHeight * 0.4, canvas.width(), f.titleHeight * 1.2),
-                     Qt::AlignCenter, QString::fromStdString(p.channelName));
+    painter.drawText(
+        QRectF(canvas.left(), canvas.top() + f.lineHeight * 0.4, canvas.width(), f.titleHeight * 1.2),
+        Qt::AlignCenter, QString::fromStdString(p.channelName));
     painter.setFont(font());
 
     // Grid and ticks.
@@ -315,8 +317,10 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
         painter.setPen(Pen(c.grid, 1));
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         painter.setPen(c.text);
-        painter.drawText(QRectF(canvas.left(), y - f.lineHeight / 2, area.left() - canvas.left() - 5, f.lineHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(std::abs(v) < f.y.step / 1e6 ? 0.0 : v, 'f', f.y.decimals));
+        painter.drawText(
+            QRectF(canvas.left(), y - f.lineHeight / 2, area.left() - canvas.left() - 5, f.lineHeight),
+            Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(std::abs(v) < f.y.step / 1e6 ? 0.0 : v, 'f', f.y.decimals));
     }
     const Axis xTicks = NiceAxis(f.x.low, f.x.high);
     for (double v : Ticks(xTicks.low, f.x.high, xTicks.step)) {
@@ -326,8 +330,8 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
         painter.setPen(Pen(c.grid, 1));
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         painter.setPen(c.text);
-        painter.drawText(QRectF(x - 50, area.bottom() + 3, 100, f.lineHeight), Qt::AlignHCenter | Qt::AlignTop,
-                         QString::number(v, 'f', xTicks.decimals));
+        painter.drawText(QRectF(x - 50, area.bottom() + 3, 100, f.lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, QString::number(v, 'f', xTicks.decimals));
     }
     painter.setPen(Pen(c.text, 1));
     painter.drawRect(area);
@@ -338,7 +342,8 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
     painter.save();
     painter.translate(canvas.left() + f.lineHeight * 0.3, area.center().y());
     painter.rotate(-90);
-    painter.drawText(QRectF(-area.height() / 2, 0, area.height(), f.lineHeight), Qt::AlignCenter, leftTitle());
+    painter.drawText(QRectF(-area.height() / 2, 0, area.height(), f.lineHeight), Qt::AlignCenter,
+                     leftTitle());
     painter.restore();
 
     painter.setClipRect(area);
@@ -433,10 +438,11 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
         painter.setPen(Pen(c.water, 2));
         painter.drawLine(tail, head);
         painter.setBrush(c.water);
-        painter.drawPolygon(QPolygonF{head, QPointF(head.x() - dir * 9, y - 5), QPointF(head.x() - dir * 9, y + 5)});
+        painter.drawPolygon(
+            QPolygonF{head, QPointF(head.x() - dir * 9, y - 5), QPointF(head.x() - dir * 9, y + 5)});
         painter.setPen(c.text);
-        painter.drawText(QRectF(cx - 60, y - f.lineHeight - 3, 120, f.lineHeight), Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("Flow"));
+        painter.drawText(QRectF(cx - 60, y - f.lineHeight - 3, 120, f.lineHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Flow"));
     }
 
     // The station under the mouse and its values.
@@ -466,8 +472,9 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
         painter.setPen(Pen(c.text, 1));
         painter.drawRect(boxRect);
         for (int i = 0; i < lines.size(); ++i)
-            painter.drawText(QRectF(boxRect.left() + 6, boxRect.top() + 4 + i * f.lineHeight, width + 2, f.lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+            painter.drawText(
+                QRectF(boxRect.left() + 6, boxRect.top() + 4 + i * f.lineHeight, width + 2, f.lineHeight),
+                Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
     }
     painter.setClipping(false);
 
@@ -490,7 +497,8 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
     for (const auto &row : rows) {
         double total = -kLegendGap;
         for (int i : row)
-            total += kLegendSample + 6 + metrics.horizontalAdvance(entries[static_cast<std::size_t>(i)].name) + kLegendGap;
+            total += kLegendSample + 6 +
+                     metrics.horizontalAdvance(entries[static_cast<std::size_t>(i)].name) + kLegendGap;
         double lx = canvas.center().x() - total / 2;
         for (int i : row) {
             const Entry &e = entries[static_cast<std::size_t>(i)];

@@ -2,16 +2,16 @@
 // code as sluvara-cli. Results are built as the dictionaries that json.loads
 // would make of the command's json, without the json in between.
 #include "cli/batchpipeline.h"
-#include "cli/optioninputs.h"
 #include "cli/computecase.h"
+#include "cli/optioninputs.h"
 #include "files/profileformats.h"
 
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -121,7 +121,9 @@ private:
             std::memcpy(&tail, p + n - 4, 4);
             words[0] = head | static_cast<std::uint64_t>(tail) << (8 * (n - 4));
         } else if (n > 0) {
-            const auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+            const auto byte = [p](std::size_t i) {
+                return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
+            };
             words[0] = byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
         }
     }
@@ -142,10 +144,7 @@ private:
 struct TextMaker {
     TextCache *cache = nullptr;
 
-    PyObject *operator()(std::string_view text) const
-    {
-        return cache ? cache->text(text) : NewText(text);
-    }
+    PyObject *operator()(std::string_view text) const { return cache ? cache->text(text) : NewText(text); }
 };
 
 // The keys, made once and interned.
@@ -179,21 +178,41 @@ const Keys &TheKeys()
                 throw py::error_already_set();
             return object;  // kept for the life of the interpreter
         };
-        Keys k{key("case"), key("shape"), key("units"), key("channelName"), key("inputs"),
-               key("outputs"), key("stations"), key("error"),
-               key("length"), key("discharge"), key("diameter"), key("manningsN"),
-               key("invertSlope"), key("controlDepth"), key("side"),
-               key("normalDepth"), key("normalArea"), key("criticalDepth"),
-               key("criticalArea"), key("control"), key("title"), key("text"),
-               nullptr, nullptr, nullptr, nullptr, nullptr};
-        k.resultShape = DictOfKeys({k.shape, k.units, k.channelName, k.inputs, k.outputs,
-                                    k.stations, k.error});
-        k.caseResultShape = DictOfKeys({k.caseKey, k.shape, k.units, k.channelName, k.inputs,
-                                        k.outputs, k.stations, k.error});
-        k.inputsShape = DictOfKeys({k.length, k.discharge, k.diameter, k.manningsN,
-                                    k.invertSlope, k.controlDepth, k.side});
-        k.outputsShape = DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth,
-                                     k.criticalArea, k.control});
+        Keys k{key("case"),
+               key("shape"),
+               key("units"),
+               key("channelName"),
+               key("inputs"),
+               key("outputs"),
+               key("stations"),
+               key("error"),
+               key("length"),
+               key("discharge"),
+               key("diameter"),
+               key("manningsN"),
+               key("invertSlope"),
+               key("controlDepth"),
+               key("side"),
+               key("normalDepth"),
+               key("normalArea"),
+               key("criticalDepth"),
+               key("criticalArea"),
+               key("control"),
+               key("title"),
+               key("text"),
+               nullptr,
+               nullptr,
+               nullptr,
+               nullptr,
+               nullptr};
+        k.resultShape =
+            DictOfKeys({k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error});
+        k.caseResultShape = DictOfKeys(
+            {k.caseKey, k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error});
+        k.inputsShape = DictOfKeys(
+            {k.length, k.discharge, k.diameter, k.manningsN, k.invertSlope, k.controlDepth, k.side});
+        k.outputsShape =
+            DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.control});
         k.errorShape = DictOfKeys({k.title, k.text});
         return k;
     }();
@@ -263,8 +282,8 @@ py::object ErrorValue(const std::optional<Message> &error)
 
 // The object of compute --format json (a batch line's with "case" first),
 // member for member in the same order.
-py::object ResultDict(const CaseResult &result, std::optional<long long> caseNumber,
-                      TextMaker make, py::object stations)
+py::object ResultDict(const CaseResult &result, std::optional<long long> caseNumber, TextMaker make,
+                      py::object stations)
 {
     const Keys &k = TheKeys();
     const ProfileRecord &profile = result.profile;
@@ -305,17 +324,29 @@ py::object ResultDict(const CaseResult &result, std::optional<long long> caseNum
 // The columns of a batch's DataFrame: the members of the json object, those
 // of inputs, outputs and error under dotted names.
 constexpr std::array<const char *, 19> kFrameColumns = {
-    "case", "shape", "units", "channelName",
-    "inputs.length", "inputs.discharge", "inputs.diameter", "inputs.manningsN",
-    "inputs.invertSlope", "inputs.controlDepth", "inputs.side",
-    "outputs.normalDepth", "outputs.normalArea", "outputs.criticalDepth",
-    "outputs.criticalArea", "outputs.control",
-    "stations", "error.title", "error.text",
+    "case",
+    "shape",
+    "units",
+    "channelName",
+    "inputs.length",
+    "inputs.discharge",
+    "inputs.diameter",
+    "inputs.manningsN",
+    "inputs.invertSlope",
+    "inputs.controlDepth",
+    "inputs.side",
+    "outputs.normalDepth",
+    "outputs.normalArea",
+    "outputs.criticalDepth",
+    "outputs.criticalArea",
+    "outputs.control",
+    "stations",
+    "error.title",
+    "error.text",
 };
 
 // Sets column `column`'s item `row` (a list made with its length) to `value`.
-void SetCell(const std::vector<py::object> &columns, std::size_t column, std::size_t row,
-             py::object value)
+void SetCell(const std::vector<py::object> &columns, std::size_t column, std::size_t row, py::object value)
 {
     PyList_SET_ITEM(columns[column].ptr(), static_cast<Py_ssize_t>(row), value.release().ptr());
 }
@@ -337,9 +368,9 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
     SetTextCell(columns, c++, row, ShapeName(profile.shape), make);
     SetTextCell(columns, c++, row, UnitsName(profile.units), make);
     SetTextCell(columns, c++, row, profile.channelName, make);
-    for (const std::string *text : {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth, &in.side,
-                                    &o.normalDepth, &o.normalArea, &o.criticalDepth,
-                                    &o.criticalArea, &o.control})
+    for (const std::string *text :
+         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
+          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         SetTextCell(columns, c++, row, *text, make);
     SetCell(columns, c++, row, std::move(stations));
     if (result.message) {
@@ -425,8 +456,8 @@ CaseInput CaseFromKeywords(const py::kwargs &kwargs, const char *function,
         }
         const auto option = CaseOptionFromName(keyword, '_');
         if (!option)
-            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
-                                 name + "'");
+            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name +
+                                 "'");
         options[static_cast<std::size_t>(*option)] = TextOf(value, false, name);
     }
 
@@ -568,8 +599,8 @@ void AddCase(BatchInput &batch, PyObject *item, long long caseNumber)
         if (PyDict_Update(items.ptr(), item) != 0)
             throw py::error_already_set();
     } else {
-        throw py::type_error("case " + std::to_string(caseNumber) + " is a " +
-                             Py_TYPE(item)->tp_name + ", not a dict of column texts");
+        throw py::type_error("case " + std::to_string(caseNumber) + " is a " + Py_TYPE(item)->tp_name +
+                             ", not a dict of column texts");
     }
 
     CsvRecord &record = batch.add();
@@ -661,13 +692,19 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
     // every few hundred of them would only slow the batch down.
     struct PauseCollector {
         int wasEnabled = PyGC_Disable();
-        ~PauseCollector() { if (wasEnabled) PyGC_Enable(); }
+        ~PauseCollector()
+        {
+            if (wasEnabled)
+                PyGC_Enable();
+        }
     } pauseCollector;
 
     constexpr std::size_t kChunk = 64;
     const std::size_t cases = batch.records.size();
     const std::size_t chunks = (cases + kChunk - 1) / kChunk;
-    const auto chunkSize = [&](std::size_t chunk) { return std::min(cases, (chunk + 1) * kChunk) - chunk * kChunk; };
+    const auto chunkSize = [&](std::size_t chunk) {
+        return std::min(cases, (chunk + 1) * kChunk) - chunk * kChunk;
+    };
     const auto computeChunk = [&](std::size_t chunk, std::vector<BatchWorkspace> &workspaces) {
         const std::size_t first = chunk * kChunk;
         const std::size_t count = chunkSize(chunk);
@@ -701,7 +738,7 @@ void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
     std::vector<char> done(window, 0);
     std::mutex mutex;
     std::condition_variable computed, consumed;
-    std::size_t next = 0;       // the next chunk a worker takes
+    std::size_t next = 0;  // the next chunk a worker takes
     std::size_t converted = 0;  // chunks the caller has finished with
     bool stop = false;
     std::exception_ptr failure;  // the first a worker met
@@ -843,16 +880,20 @@ PYBIND11_MODULE(_sluvara, m)
           "at_depth, upstream_depth, with \"error\" last.");
     m.def("_engine_seconds", &EngineSeconds, py::arg("repeat"),
           "Seconds per computation of the case, in C++ alone (for benchmarks).");
-    m.def("batch_list", [](const py::handle &cases, long jobs) {
-              const unsigned threads = CheckedJobs(jobs);
-              return BatchList(CasesFromIterable(cases), threads);
-          },
-          py::arg("cases"), py::arg("jobs"),
-          "The results of an iterable of dicts of batch columns, in order, as a list.");
-    m.def("batch_columns", [](const py::dict &columns, Py_ssize_t count, long jobs) {
-              const unsigned threads = CheckedJobs(jobs);
-              return BatchColumns(CasesFromColumns(columns, count), threads);
-          },
-          py::arg("columns"), py::arg("count"), py::arg("jobs"),
-          "The results of cases given column by column, as columns named FRAME_COLUMNS.");
+    m.def(
+        "batch_list",
+        [](const py::handle &cases, long jobs) {
+            const unsigned threads = CheckedJobs(jobs);
+            return BatchList(CasesFromIterable(cases), threads);
+        },
+        py::arg("cases"), py::arg("jobs"),
+        "The results of an iterable of dicts of batch columns, in order, as a list.");
+    m.def(
+        "batch_columns",
+        [](const py::dict &columns, Py_ssize_t count, long jobs) {
+            const unsigned threads = CheckedJobs(jobs);
+            return BatchColumns(CasesFromColumns(columns, count), threads);
+        },
+        py::arg("columns"), py::arg("count"), py::arg("jobs"),
+        "The results of cases given column by column, as columns named FRAME_COLUMNS.");
 }

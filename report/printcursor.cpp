@@ -15,8 +15,8 @@ namespace sluvara {
 qreal AverageCharWidth(const QFont &font, QPaintDevice *device)
 {
     // Letter frequencies per thousand, a to z, and the space.
-    static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
-                                         56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2};
+    static constexpr int kWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                         56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
     static constexpr int kSpaceWeight = 166;
     const QFontMetricsF metrics(font, device);
     qreal sum = kSpaceWeight * metrics.horizontalAdvance(QLatin1Char(' '));
@@ -69,10 +69,7 @@ QString PagedDevicePages::failureDescription() const
     return QStringLiteral("%1 could not be written.").arg(shown);
 }
 
-PrintCursor::PrintCursor(QPaintDevice &device, PageControl &pages)
-    : m_device(device), m_pages(pages)
-{
-}
+PrintCursor::PrintCursor(QPaintDevice &device, PageControl &pages) : m_device(device), m_pages(pages) {}
 
 PrintCursor::~PrintCursor()
 {

@@ -12,8 +12,7 @@ namespace sluvara {
 
 std::optional<QString> RunPrintJob(QPrinter &printer, const DrawPrintJob &draw)
 {
-    const QString file =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     if (file.isEmpty()) {
         PagedDevicePages pages(printer);
         return draw(printer, pages);

@@ -39,8 +39,8 @@ void printCopy(PrintCursor &cursor, const ProfileRecord &profile, const QString 
     cursor.print(date);
     cursor.endLine();
 
-    const QString units = profile.units == UnitSystem::English ? QStringLiteral("English Units")
-                                                               : QStringLiteral("SI Units");
+    const QString units =
+        profile.units == UnitSystem::English ? QStringLiteral("English Units") : QStringLiteral("SI Units");
     cursor.centre(units);
     cursor.print(units);
     cursor.endLine();
@@ -102,13 +102,16 @@ std::array<std::array<QString, 3>, 4> ReportSummaryItems(const ProfileRecord &pr
         side = QString::fromLatin1(SideFieldName(shape.side)) + QStringLiteral(" = ") + text(in.side);
 
     return {{
-        {QStringLiteral("Length = ") + text(in.length), QStringLiteral("Normal Depth = ") + text(out.normalDepth),
+        {QStringLiteral("Length = ") + text(in.length),
+         QStringLiteral("Normal Depth = ") + text(out.normalDepth),
          QStringLiteral("XSec Area = ") + text(out.normalArea)},
-        {QStringLiteral("Discharge = ") + text(in.discharge), QStringLiteral("Critical Depth = ") + text(out.criticalDepth),
+        {QStringLiteral("Discharge = ") + text(in.discharge),
+         QStringLiteral("Critical Depth = ") + text(out.criticalDepth),
          QStringLiteral("XSec Area = ") + text(out.criticalArea)},
         {sizeLabel + text(in.diameterOrWidth), QStringLiteral("Control Depth = ") + text(in.controlDepth),
          QStringLiteral("Control is ") + text(out.control)},
-        {QStringLiteral("Manning's n = ") + text(in.manningsN), QStringLiteral("Invert Slope = ") + text(in.invertSlope), side},
+        {QStringLiteral("Manning's n = ") + text(in.manningsN),
+         QStringLiteral("Invert Slope = ") + text(in.invertSlope), side},
     }};
 }
 

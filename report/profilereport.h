@@ -28,8 +28,8 @@ std::array<std::array<QString, 3>, 4> ReportSummaryItems(const ProfileRecord &pr
 
 // Everything the report needs besides the profile.
 struct ReportRun {
-    int copies = 1;              // fewer than 1 prints one
-    QDate date;                  // the date in the title block
+    int copies = 1;  // fewer than 1 prints one
+    QDate date;  // the date in the title block
     // Called after the heading and after every table line, so a window can
     // repaint while a long report is produced.
     std::function<void()> letEventsRun;

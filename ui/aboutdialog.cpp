@@ -9,8 +9,8 @@
 namespace sluvara {
 
 AboutDialog::AboutDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("About Sluvara 1.0a"));
@@ -45,11 +45,11 @@ AboutDialog::AboutDialog(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     place(title, 192, 288, 4476, 300);
 
-    auto *description = new QLabel(
-        tr("The easiest, most powerful tool ever developed for calculating gradually varied "
-           "water surface flow profiles.  Use it to quickly and accurately design pipes, "
-           "culverts, and channels with a wide variety of shapes and lengths."),
-        this);
+    auto *description =
+        new QLabel(tr("The easiest, most powerful tool ever developed for calculating gradually varied "
+                      "water surface flow profiles.  Use it to quickly and accurately design pipes, "
+                      "culverts, and channels with a wide variety of shapes and lengths."),
+                   this);
     description->setObjectName(QStringLiteral("lblDescription"));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -18,7 +18,8 @@ namespace sluvara {
 
 namespace {
 
-const char kNoProfile[] = "There is no profile on display: enter the inputs and compute a profile, or open one.";
+const char kNoProfile[] =
+    "There is no profile on display: enter the inputs and compute a profile, or open one.";
 
 // A depth typed into one of the two fields: a number above 0, else none.
 std::optional<double> depthOf(const QLineEdit *field)
@@ -84,7 +85,8 @@ void AnalysisWindow::refresh()
     if (m_source && m_source->shape != ChannelShape::None) {
         // The same computation as Compute, on a table of its own.
         ProfileTable scratch;
-        const ComputeCommandResult run = RunComputeCommand(m_source->fields, m_source->shape, m_source->units, scratch);
+        const ComputeCommandResult run =
+            RunComputeCommand(m_source->fields, m_source->shape, m_source->units, scratch);
         if (run.inputs) {
             AnalysisOptions options;
             options.atDepth = depthOf(m_atDepth);
@@ -96,7 +98,8 @@ void AnalysisWindow::refresh()
         }
     }
     m_text->setPlainText(QString::fromStdString(text));
-    setWindowTitle(m_source ? tr("Analysis - %1").arg(QString::fromStdString(m_source->channelName)) : tr("Analysis"));
+    setWindowTitle(m_source ? tr("Analysis - %1").arg(QString::fromStdString(m_source->channelName))
+                            : tr("Analysis"));
     markStations();
 }
 

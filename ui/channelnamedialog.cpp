@@ -13,10 +13,9 @@
 
 namespace sluvara {
 
-ChannelNameDialog::ChannelNameDialog(ChannelShape currentShape, const QString &currentName,
-                                     QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+ChannelNameDialog::ChannelNameDialog(ChannelShape currentShape, const QString &currentName, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmChannelName"));
     setWindowTitle(tr("Custom Channel Name"));

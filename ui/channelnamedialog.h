@@ -16,8 +16,7 @@ class ChannelNameDialog : public QDialog {
 public:
     // Opens on the current shape's option (Trapezoidal when none) showing the
     // current name.
-    ChannelNameDialog(ChannelShape currentShape, const QString &currentName,
-                      QWidget *parent = nullptr);
+    ChannelNameDialog(ChannelShape currentShape, const QString &currentName, QWidget *parent = nullptr);
 
     ChannelShape selectedShape() const { return m_selectedShape; }  // mSelectedShape
     QString channelName() const;

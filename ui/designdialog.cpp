@@ -46,8 +46,8 @@ QString SolveName(ChannelShape shape, DesignQuantity quantity)
 
 }  // namespace
 
-DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldTexts &fields, UserPrompts &prompts,
-                           QWidget *parent)
+DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldTexts &fields,
+                           UserPrompts &prompts, QWidget *parent)
     : QDialog(parent), m_prompts(prompts), m_units(units)
 {
     setObjectName(QStringLiteral("frmDesign"));
@@ -61,16 +61,19 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     for (const ShapeInfo &info : ChannelShapes())
         m_shapeChoice->addItem(QString::fromLatin1(info.title), static_cast<int>(info.shape));
     form->addRow(tr("Channel Type"), m_shapeChoice);
-    form->addRow(tr("Units"), new QLabel(units == UnitSystem::SI ? tr("SI (metres, cubic metres per second)")
-                                                                  : tr("English (feet, cubic feet per second)"),
-                                         this));
+    form->addRow(tr("Units"),
+                 new QLabel(units == UnitSystem::SI ? tr("SI (metres, cubic metres per second)")
+                                                    : tr("English (feet, cubic feet per second)"),
+                            this));
     m_solveChoice = new QComboBox(this);
     m_solveChoice->setObjectName(QStringLiteral("cboDesignSolve"));
     form->addRow(tr("Solve for"), m_solveChoice);
 
-    const char *names[6] = {"txtDesignQ", "txtDesignD", "txtDesignRN", "txtDesignSO", "txtDesignDepth", "txtDesignSide"};
-    const std::string *texts[6] = {&fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
-                                   nullptr, &fields.side};
+    const char *names[6] = {"txtDesignQ",  "txtDesignD",     "txtDesignRN",
+                            "txtDesignSO", "txtDesignDepth", "txtDesignSide"};
+    const std::string *texts[6] = {&fields.discharge, &fields.diameterOrWidth,
+                                   &fields.manningsN, &fields.invertSlope,
+                                   nullptr,           &fields.side};
     for (int i = 0; i < 6; ++i) {
         auto *field = new QLineEdit(this);
         field->setObjectName(QLatin1String(names[i]));
@@ -87,8 +90,9 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     m_ratio = new QLineEdit(this);
     m_ratio->setObjectName(QStringLiteral("txtDesignRatio"));
     m_ratioLabel = new QLabel(tr("Max Depth Ratio"), this);
-    m_ratio->setToolTip(tr("Size the conduit so that its normal depth is at most this share of its height; "
-                           "leave empty to give the depth instead."));
+    m_ratio->setToolTip(
+        tr("Size the conduit so that its normal depth is at most this share of its height; "
+           "leave empty to give the depth instead."));
     connect(m_ratio, &QLineEdit::textChanged, this, [this] {
         ValidateNumericField(m_ratio, m_prompts);
         unknownChanged();
@@ -168,9 +172,10 @@ void DesignDialog::shapeChanged()
 {
     const ShapeInfo &info = ShapeInfoOf(shape());
     const DesignQuantity previous = m_solveChoice->count() ? unknown() : DesignQuantity::Depth;
-    const QString captions[6] = {tr("Discharge"),    QString::fromLatin1(info.sizeName),
-                                 tr("Manning's N"),  tr("Invert Slope"),
-                                 tr("Uniform Depth"), QString::fromLatin1(SideFieldLabel(info.side, m_units))};
+    const QString captions[6] = {
+        tr("Discharge"),     QString::fromLatin1(info.sizeName),
+        tr("Manning's N"),   tr("Invert Slope"),
+        tr("Uniform Depth"), QString::fromLatin1(SideFieldLabel(info.side, m_units))};
     {
         const QSignalBlocker blocker(m_solveChoice);
         m_solveChoice->clear();

@@ -81,8 +81,8 @@ protected:
         painter.setFont(font());
         const int x = TwipsToPixelsX(60, this);
         const int y = TwipsToPixelsY(30, this);
-        painter.drawText(QRect(x, y, width() - 2 * x, fontMetrics().height()),
-                         Qt::AlignLeft | Qt::AlignTop, m_caption);
+        painter.drawText(QRect(x, y, width() - 2 * x, fontMetrics().height()), Qt::AlignLeft | Qt::AlignTop,
+                         m_caption);
     }
 
 private:
@@ -111,8 +111,14 @@ private:
     MainWindow *m_window;
 };
 
-QString toQ(const std::string &text) { return QString::fromStdString(text); }
-std::string toStd(const QString &text) { return text.toStdString(); }
+QString toQ(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+std::string toStd(const QString &text)
+{
+    return text.toStdString();
+}
 
 }  // namespace
 
@@ -199,8 +205,7 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     hint(file, "Open, Save, or Print a flow profile.");
-    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile)
-        ->setShortcut(QKeySequence::New);
+    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile)->setShortcut(QKeySequence::New);
     item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile)->setShortcut(QKeySequence::Open);
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->setObjectName(QStringLiteral("mnuOpenRecent"));
@@ -382,8 +387,8 @@ void MainWindow::buildPanels(QWidget *client)
         {"XSec Area =", 1200, "lblCriticalArea", 1200, 855},
         {"Control is:", 1515, "lblControl", 1515, 900},
     };
-    QLabel **values[] = {&m_lblNormalDepth, &m_lblNormalArea, &m_lblCriticalDepth,
-                         &m_lblCriticalArea, &m_lblControl};
+    QLabel **values[] = {&m_lblNormalDepth, &m_lblNormalArea, &m_lblCriticalDepth, &m_lblCriticalArea,
+                         &m_lblControl};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const OutputRow &row = outputs[i];
         QLabel *caption = makeLabel(m_outputs, nullptr, QLatin1String(row.caption));
@@ -487,8 +492,9 @@ void MainWindow::setChannelName(const QString &name)
 FieldTexts MainWindow::fieldTexts() const
 {
     FieldTexts texts;
-    std::string *targets[] = {&texts.length, &texts.discharge, &texts.diameterOrWidth, &texts.manningsN,
-                              &texts.invertSlope, &texts.controlDepth, &texts.side};
+    std::string *targets[] = {&texts.length,    &texts.discharge,   &texts.diameterOrWidth,
+                              &texts.manningsN, &texts.invertSlope, &texts.controlDepth,
+                              &texts.side};
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         *targets[i] = toStd(m_fields[i]->text());
     return texts;
@@ -496,8 +502,9 @@ FieldTexts MainWindow::fieldTexts() const
 
 void MainWindow::setFieldTexts(const FieldTexts &texts)
 {
-    const std::string *sources[] = {&texts.length, &texts.discharge, &texts.diameterOrWidth, &texts.manningsN,
-                                    &texts.invertSlope, &texts.controlDepth, &texts.side};
+    const std::string *sources[] = {&texts.length,    &texts.discharge,   &texts.diameterOrWidth,
+                                    &texts.manningsN, &texts.invertSlope, &texts.controlDepth,
+                                    &texts.side};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const QString text = toQ(*sources[i]);
         if (m_fields[i]->text() != text)
@@ -508,8 +515,7 @@ void MainWindow::setFieldTexts(const FieldTexts &texts)
 ProfileOutputs MainWindow::outputs() const
 {
     return {toStd(m_lblNormalDepth->text()), toStd(m_lblNormalArea->text()),
-            toStd(m_lblCriticalDepth->text()), toStd(m_lblCriticalArea->text()),
-            toStd(m_lblControl->text())};
+            toStd(m_lblCriticalDepth->text()), toStd(m_lblCriticalArea->text()), toStd(m_lblControl->text())};
 }
 
 void MainWindow::setOutputs(const ProfileOutputs &outputs)
@@ -603,8 +609,8 @@ void MainWindow::NewProfile()
 {
     for (QLineEdit *field : m_fields)
         field->clear();
-    for (QLabel *label : {m_lblControl, m_lblCriticalArea, m_lblCriticalDepth, m_lblNormalArea,
-                          m_lblNormalDepth})
+    for (QLabel *label :
+         {m_lblControl, m_lblCriticalArea, m_lblCriticalDepth, m_lblNormalArea, m_lblNormalDepth})
         label->clear();
     ClearProfileTable();
     InitProfileTable();
@@ -619,8 +625,8 @@ void MainWindow::Compute()
         const ComputeCommandResult result = RunComputeCommand(typed, currentShape(), units(), m_table);
         setFieldTexts(result.fields);
         if (result.cleared) {
-            ClearOutputLabels(m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth,
-                              m_lblCriticalArea, m_lblControl);
+            ClearOutputLabels(m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth, m_lblCriticalArea,
+                              m_lblControl);
             setOutputs(result.outputs);
             m_model->cellsChanged();
             selectDataBlock();
@@ -628,7 +634,7 @@ void MainWindow::Compute()
         }
         if (result.cleared)
             setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
-                                                                          channelName().toStdString()})
+                                                                           channelName().toStdString()})
                                             : std::nullopt);
         if (result.message)
             m_prompts->showMessage(*result.message);
@@ -688,8 +694,13 @@ void MainWindow::updateUnitLabels()
     // A side slope is a pure number; a side height is a length.
     const Quantity side =
         ShapeInfoOf(currentShape()).side == SideField::SideHeight ? Quantity::Length : Quantity::None;
-    const Quantity fields[] = {Quantity::Length, Quantity::Discharge, Quantity::Length, Quantity::None,
-                               Quantity::Slope,  Quantity::Length,    side};
+    const Quantity fields[] = {Quantity::Length,
+                               Quantity::Discharge,
+                               Quantity::Length,
+                               Quantity::None,
+                               Quantity::Slope,
+                               Quantity::Length,
+                               side};
     for (std::size_t i = 0; i < m_fieldUnits.size(); ++i)
         m_fieldUnits[i]->setText(UnitSymbol(fields[i], system));
     const Quantity outputs[] = {Quantity::Length, Quantity::Area, Quantity::Length, Quantity::Area};
@@ -734,10 +745,10 @@ void MainWindow::applyGridPalette()
         const QColor base = gridPalette.color(group, QPalette::Base);
         const QColor highlight = gridPalette.color(QPalette::Active, QPalette::Highlight);
         const double share = 0.35;
-        const QColor soft = QColor::fromRgbF(
-            static_cast<float>(base.redF() + (highlight.redF() - base.redF()) * share),
-            static_cast<float>(base.greenF() + (highlight.greenF() - base.greenF()) * share),
-            static_cast<float>(base.blueF() + (highlight.blueF() - base.blueF()) * share));
+        const QColor soft =
+            QColor::fromRgbF(static_cast<float>(base.redF() + (highlight.redF() - base.redF()) * share),
+                             static_cast<float>(base.greenF() + (highlight.greenF() - base.greenF()) * share),
+                             static_cast<float>(base.blueF() + (highlight.blueF() - base.blueF()) * share));
         gridPalette.setColor(group, QPalette::Highlight, soft);
         gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(group, QPalette::Text));
     }
@@ -953,8 +964,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             setStatusHint(QStringLiteral("Flow profile data."));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

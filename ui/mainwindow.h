@@ -50,8 +50,8 @@ public:
     // Does what the English or SI menu command does.
     void setUnits(UnitSystem units);
 
-    QString channelName() const { return m_channelName; }   // gChannelName
-    QString mainCaption() const { return m_mainCaption; }   // gMainCaption
+    QString channelName() const { return m_channelName; }  // gChannelName
+    QString mainCaption() const { return m_mainCaption; }  // gMainCaption
     // gChannelName and the caption, as OK in the custom name dialog sets them
     // (the caption stops blinking).
     void setChannelName(const QString &name);
@@ -241,7 +241,7 @@ private:
     QLabel *m_lblCriticalDepth = nullptr;
     QLabel *m_lblCriticalArea = nullptr;
     QLabel *m_lblControl = nullptr;
-    std::vector<QLabel *> m_fieldUnits;   // beside each field, in tab order
+    std::vector<QLabel *> m_fieldUnits;  // beside each field, in tab order
     std::vector<QLabel *> m_outputUnits;  // beside the four numeric outputs
 
     QAction *m_shapeItems[4] = {};

@@ -136,7 +136,8 @@ void MainWindow::ExportTable()
         m_prompts->showMessage(messages::ExportingError());
         return;
     }
-    QString name = m_profileFileName.isEmpty() ? m_channelName : QFileInfo(m_profileFileName).completeBaseName();
+    QString name =
+        m_profileFileName.isEmpty() ? m_channelName : QFileInfo(m_profileFileName).completeBaseName();
     if (name.trimmed().isEmpty())
         name = QStringLiteral("profile");
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -208,7 +209,8 @@ void MainWindow::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     // The drag's source waits for the drop to end: open once it has.
-    QMetaObject::invokeMethod(this, [this, path] { OpenFileFromOutside(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { OpenFileFromOutside(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::useSettings(std::unique_ptr<QSettings> settings)

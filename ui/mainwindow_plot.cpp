@@ -22,18 +22,20 @@ const char kPlotControllerName[] = "plotController";
 // a child of it, made at the first Plot.
 PlotController &PlotControllerOf(MainWindow &window)
 {
-    auto *controller = window.findChild<PlotController *>(QLatin1String(kPlotControllerName),
-                                                          Qt::FindDirectChildrenOnly);
+    auto *controller =
+        window.findChild<PlotController *>(QLatin1String(kPlotControllerName), Qt::FindDirectChildrenOnly);
     if (!controller) {
         controller = new PlotController(
-            &window, [&window](const Message &message) { window.prompts().showMessage(message); },
-            &window);
+            &window, [&window](const Message &message) { window.prompts().showMessage(message); }, &window);
         controller->setObjectName(QLatin1String(kPlotControllerName));
-        controller->setPrinting(&window.printer(), [&window](QPrinter &printer) {
-            // Not the report's file name: printing the plot would replace the report.
-            PresetPdfFile(printer, window.channelName() + QStringLiteral(" plot"));
-            return window.prompts().choosePrint(printer);
-        }, PrintSystemFailure);
+        controller->setPrinting(
+            &window.printer(),
+            [&window](QPrinter &printer) {
+                // Not the report's file name: printing the plot would replace the report.
+                PresetPdfFile(printer, window.channelName() + QStringLiteral(" plot"));
+                return window.prompts().choosePrint(printer);
+            },
+            PrintSystemFailure);
         controller->setPictureSaving([&window](const QString &suggestedName) {
             const std::optional<QString> path =
                 window.prompts().choosePicturePath(QDir(window.exportFolder()).filePath(suggestedName));

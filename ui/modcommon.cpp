@@ -46,8 +46,8 @@ bool ValidateNumericField(QLineEdit *field, UserPrompts &prompts)
     return false;
 }
 
-void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *criticalDepth,
-                       QLabel *criticalArea, QLabel *control)
+void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *criticalDepth, QLabel *criticalArea,
+                       QLabel *control)
 {
     for (QLabel *label : {normalDepth, normalArea, criticalDepth, criticalArea, control})
         label->clear();

@@ -33,8 +33,8 @@ bool IsEnterKey(const QKeyEvent *event);
 bool ValidateNumericField(QLineEdit *field, UserPrompts &prompts);
 
 // Empties the five output labels, in the order given.
-void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *criticalDepth,
-                       QLabel *criticalArea, QLabel *control);
+void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *criticalDepth, QLabel *criticalArea,
+                       QLabel *control);
 
 void ShowUnknownError(UserPrompts &prompts);
 

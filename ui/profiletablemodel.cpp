@@ -24,12 +24,9 @@ QVariant ProfileTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromStdString(m_table.cell(tableRow(index.row()), index.column()));
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    default:
-        return {};
+    case Qt::DisplayRole: return QString::fromStdString(m_table.cell(tableRow(index.row()), index.column()));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default: return {};
     }
 }
 
@@ -43,15 +40,12 @@ QVariant ProfileTableModel::headerData(int section, Qt::Orientation orientation,
     if (section < 0 || section >= ProfileTable::kColumns)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromStdString(m_table.cell(0, section));
+    case Qt::DisplayRole: return QString::fromStdString(m_table.cell(0, section));
     case Qt::ToolTipRole:
-        return QString::fromLatin1(ProfileTable::kHeaders[static_cast<std::size_t>(section)])
-               + QStringLiteral(", ") + UnitSymbol(ColumnQuantity(section), m_units);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    default:
-        return {};
+        return QString::fromLatin1(ProfileTable::kHeaders[static_cast<std::size_t>(section)]) +
+               QStringLiteral(", ") + UnitSymbol(ColumnQuantity(section), m_units);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default: return {};
     }
 }
 

@@ -40,9 +40,9 @@ public:
         if (!files.isEmpty()) {
             const QFileInfo chosen(files.constFirst());
             if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
-                const Message refusal = messages::FolderNotFound(
-                    windowTitle().toStdString(),
-                    QDir::toNativeSeparators(chosen.absolutePath()).toStdString());
+                const Message refusal =
+                    messages::FolderNotFound(windowTitle().toStdString(),
+                                             QDir::toNativeSeparators(chosen.absolutePath()).toStdString());
                 if (m_refuse)
                     m_refuse(refusal);
                 else
@@ -144,7 +144,8 @@ std::unique_ptr<QFileDialog> QtUserPrompts::makeExportDialog(ExportKind kind, co
         dialog->setDefaultSuffix(QStringLiteral("csv"));
     } else {
         dialog->setWindowTitle(QObject::tr("Save Picture"));
-        const QStringList filters{QStringLiteral("PNG Pictures (*.png)"), QStringLiteral("SVG Drawings (*.svg)"),
+        const QStringList filters{QStringLiteral("PNG Pictures (*.png)"),
+                                  QStringLiteral("SVG Drawings (*.svg)"),
                                   QStringLiteral("PDF Documents (*.pdf)")};
         dialog->setNameFilters(filters);
         dialog->setDefaultSuffix(QStringLiteral("png"));

@@ -30,8 +30,8 @@ public:
     // The file dialog refuses a name whose folder does not exist and stays
     // open; `refuse` shows why (a message box over the dialog when empty).
     using Refusal = std::function<void(const Message &)>;
-    static std::unique_ptr<QFileDialog> makeFileDialog(bool save, const QString &initialPath,
-                                                       QWidget *parent, Refusal refuse = {});
+    static std::unique_ptr<QFileDialog> makeFileDialog(bool save, const QString &initialPath, QWidget *parent,
+                                                       Refusal refuse = {});
     // Export Table's and Save Picture's dialogs.
     enum class ExportKind { Table, Picture };
     static std::unique_ptr<QFileDialog> makeExportDialog(ExportKind kind, const QString &initialPath,

@@ -16,8 +16,8 @@ const char kMeasureStartup[] = "measure-startup";
 
 void AddStartupOptions(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "Gradually varied flow profiles in open channels and part-full pipes."));
+    parser.setApplicationDescription(
+        QStringLiteral("Gradually varied flow profiles in open channels and part-full pipes."));
     parser.addHelpOption();
     QCommandLineOption measure{QString::fromLatin1(kMeasureStartup)};
     measure.setFlags(QCommandLineOption::HiddenFromHelp);

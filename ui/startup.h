@@ -15,7 +15,7 @@ class MainWindow;
 
 struct StartupArguments {
     std::optional<QString> profileFile;
-    bool measureStartup = false;   // the hidden --measure-startup
+    bool measureStartup = false;  // the hidden --measure-startup
     bool helpRequested = false;
     std::optional<QString> usageError;
 };

@@ -10,8 +10,14 @@ namespace sluvara {
 
 namespace {
 
-int dpiX(const QWidget *widget) { return widget ? widget->logicalDpiX() : 96; }
-int dpiY(const QWidget *widget) { return widget ? widget->logicalDpiY() : 96; }
+int dpiX(const QWidget *widget)
+{
+    return widget ? widget->logicalDpiX() : 96;
+}
+int dpiY(const QWidget *widget)
+{
+    return widget ? widget->logicalDpiY() : 96;
+}
 
 }  // namespace
 
@@ -37,8 +43,8 @@ double PixelsToTwipsY(int pixels, const QWidget *widget)
 
 QRect TwipsRect(double left, double top, double width, double height, const QWidget *widget)
 {
-    return {TwipsToPixelsX(left, widget), TwipsToPixelsY(top, widget),
-            TwipsToPixelsX(width, widget), TwipsToPixelsY(height, widget)};
+    return {TwipsToPixelsX(left, widget), TwipsToPixelsY(top, widget), TwipsToPixelsX(width, widget),
+            TwipsToPixelsY(height, widget)};
 }
 
 QSize TwipsSize(double width, double height, const QWidget *widget)
@@ -61,8 +67,7 @@ void CenterForm(QWidget *window)
     // nearbyint rounds a half to the even neighbour.
     const double left = std::nearbyint((screenWidth - width) / 2.0);
     const double top = std::nearbyint((screenHeight - height) / 2.0);
-    window->move(area.left() + TwipsToPixelsX(left, window),
-                 area.top() + TwipsToPixelsY(top, window));
+    window->move(area.left() + TwipsToPixelsX(left, window), area.top() + TwipsToPixelsY(top, window));
 }
 
 }  // namespace sluvara

@@ -22,7 +22,7 @@ QString UnitSymbol(Quantity quantity, UnitSystem units)
 Quantity ColumnQuantity(int column)
 {
     // Distance, Depth, Energy, Area, Velocity, Top, F+M (F+M per unit weight).
-    static constexpr Quantity kColumns[] = {Quantity::Length, Quantity::Length, Quantity::Length,
+    static constexpr Quantity kColumns[] = {Quantity::Length, Quantity::Length,   Quantity::Length,
                                             Quantity::Area,   Quantity::Velocity, Quantity::Length,
                                             Quantity::Volume};
     if (column < 0 || column >= static_cast<int>(std::size(kColumns)))

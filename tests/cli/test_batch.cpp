@@ -120,8 +120,8 @@ std::string MixedCsv(const std::vector<Case> &cases, const std::string &lineEnd 
 {
     std::string csv = std::string(kMixedHeader) + lineEnd;
     for (const Case &c : cases) {
-        for (const std::string *field : {&c.name, &c.slope, &c.shape, &c.n, &c.length, &c.units,
-                                         &c.discharge, &c.side, &c.diameter, &c.control}) {
+        for (const std::string *field : {&c.name, &c.slope, &c.shape, &c.n, &c.length, &c.units, &c.discharge,
+                                         &c.side, &c.diameter, &c.control}) {
             if (field != &c.name)
                 csv += ',';
             csv += CsvField(*field);
@@ -133,9 +133,9 @@ std::string MixedCsv(const std::vector<Case> &cases, const std::string &lineEnd 
 
 CliRun RunCompute(const Case &c, const std::string &format)
 {
-    std::vector<std::string> args = {"compute", "--shape", c.shape, "--length", c.length,
-                                     "--discharge", c.discharge, "--diameter", c.diameter,
-                                     "--n", c.n, "--slope", c.slope, "--format", format};
+    std::vector<std::string> args = {"compute",     "--shape",   c.shape,      "--length", c.length,
+                                     "--discharge", c.discharge, "--diameter", c.diameter, "--n",
+                                     c.n,           "--slope",   c.slope,      "--format", format};
     for (const auto &[option, value] : {std::pair{"--units", &c.units},
                                         {"--control-depth", &c.control},
                                         {"--side", &c.side},
@@ -193,8 +193,7 @@ TEST(Batch, JsonlMatchesComputeCaseByCase)
         ASSERT_TRUE(compute.status == 0 || compute.status == 2 || compute.status == 3)
             << "case " << i + 1 << ": " << compute.err;
         someBad = someBad || compute.status != 0;
-        std::string object = compute.status == 2 ? RefusedObject(kMixedCases[i], compute.err)
-                                                 : compute.out;
+        std::string object = compute.status == 2 ? RefusedObject(kMixedCases[i], compute.err) : compute.out;
         if (!object.empty() && object.back() == '\n')
             object.pop_back();
         ASSERT_EQ(object.substr(0, 1), "{") << "case " << i + 1;
@@ -258,9 +257,9 @@ TEST(Batch, CsvReportsEachRefusalOnOneLine)
 {
     // The exact lines a user sees, including a message with empty lines.
     const CliRun batch = RunCli({"batch", "-", "--format", "csv"},
-                             "shape,length,discharge,diameter,n,slope\n"
-                             "circular,1000,100,3,0.013,0\n"
-                             "circular,1000,0,3,0.013,0.001\n");
+                                "shape,length,discharge,diameter,n,slope\n"
+                                "circular,1000,100,3,0.013,0\n"
+                                "circular,1000,0,3,0.013,0.001\n");
     EXPECT_EQ(batch.status, 4);
     EXPECT_EQ(batch.out, "case,Distance,Depth,Energy,Area,Velocity,Top,F+M\n");
     EXPECT_EQ(batch.err,
@@ -294,21 +293,24 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
               "{\"case\": 1, \"shape\": \"\", \"units\": \"english\", \"channelName\": \"\", "
               "\"inputs\": {\"length\": \"1000\", \"discharge\": \"100\", \"diameter\": \"3\", "
               "\"manningsN\": \"0.013\", \"invertSlope\": \"0.001\", \"controlDepth\": \"\", "
-              "\"side\": \"\"}, " + noOutputs + ", \"error\": {\"title\": \"Channel Type Unknown\", "
-              "\"text\": \"'hexagonal' is not a channel type: use trapezoidal, circular, u-shaped "
-              "or elongated-circular.\"}}");
+              "\"side\": \"\"}, " +
+                  noOutputs +
+                  ", \"error\": {\"title\": \"Channel Type Unknown\", "
+                  "\"text\": \"'hexagonal' is not a channel type: use trapezoidal, circular, u-shaped "
+                  "or elongated-circular.\"}}");
     EXPECT_EQ(lines[1],
               "{\"case\": 2, \"shape\": \"circular\", \"units\": \"english\", "
               "\"channelName\": \"Culvert 7\", "
               "\"inputs\": {\"length\": \"1000\", \"discharge\": \"100\", \"diameter\": \"3\", "
               "\"manningsN\": \"0.013\", \"invertSlope\": \"0.001\", \"controlDepth\": \"\", "
-              "\"side\": \"\"}, " + noOutputs + ", \"error\": {\"title\": \"Units Unknown\", "
-              "\"text\": \"'metric' is not a unit system: use english or si.\"}}");
-    EXPECT_EQ(lines[2],
-              "{\"case\": 3, \"shape\": \"\", \"units\": \"english\", \"channelName\": \"\", " +
-                  empty + ", " + noOutputs +
-                  ", \"error\": {\"title\": \"Row Error\", "
-                  "\"text\": \"The row has 4 fields; the header names 8 columns.\"}}");
+              "\"side\": \"\"}, " +
+                  noOutputs +
+                  ", \"error\": {\"title\": \"Units Unknown\", "
+                  "\"text\": \"'metric' is not a unit system: use english or si.\"}}");
+    EXPECT_EQ(lines[2], "{\"case\": 3, \"shape\": \"\", \"units\": \"english\", \"channelName\": \"\", " +
+                            empty + ", " + noOutputs +
+                            ", \"error\": {\"title\": \"Row Error\", "
+                            "\"text\": \"The row has 4 fields; the header names 8 columns.\"}}");
     EXPECT_NE(lines[3].find("\"error\": null}"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("\"text\": \"'shape?with a very long text that goes on...' is not a "
                             "channel type"),
@@ -320,9 +322,9 @@ TEST(Batch, RefusesOverlongAndUnclosedRowsOnStandardError)
 {
     const std::string header = "shape,length,discharge,diameter,n,slope\n";
     const std::string good = "circular,1000,10,3,0.013,0.001\n";
-    const CliRun batch = RunCli({"batch", "-", "--format", "csv", "--jobs", "2"},
-                                header + std::string(5000, ',') + "\n" + good +
-                                    "circular,1000,10,3,0.013,\"0.001\n" + good);
+    const CliRun batch =
+        RunCli({"batch", "-", "--format", "csv", "--jobs", "2"},
+               header + std::string(5000, ',') + "\n" + good + "circular,1000,10,3,0.013,\"0.001\n" + good);
     EXPECT_EQ(batch.status, 4);
     EXPECT_EQ(batch.err,
               "case 1: Row Error: The row is too long: more than 1048576 bytes or 4096 fields.\n"
@@ -370,8 +372,9 @@ TEST(Batch, AcceptsAByteOrderMarkAndLeavesOutOptionalColumns)
     const Case c = {"trapezoidal", "", "1000", "100", "10", "0.013", "0.001", "", "", ""};
     const CliRun compute = RunCompute(c, "json");
     ASSERT_EQ(compute.status, 0) << compute.err;
-    const CliRun batch = RunCli({"batch", "-"}, "\xEF\xBB\xBFslope,n,diameter,discharge,length,shape\n"
-                                             "0.001,0.013,10,100,1000,trapezoidal\n");
+    const CliRun batch = RunCli({"batch", "-"},
+                                "\xEF\xBB\xBFslope,n,diameter,discharge,length,shape\n"
+                                "0.001,0.013,10,100,1000,trapezoidal\n");
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(batch.err, "");
     EXPECT_EQ(batch.out, "{\"case\": 1, " + compute.out.substr(1));
@@ -382,7 +385,8 @@ TEST(Batch, TakesComputesOptionNamesAsColumnNames)
     const std::string csv = MixedCsv(kMixedCases);
     std::string optionNamed = csv;
     const std::string header = kMixedHeader;
-    optionNamed.replace(0, header.size(), "name,slope,shape,n,length,units,discharge,side,width,control-depth");
+    optionNamed.replace(0, header.size(),
+                        "name,slope,shape,n,length,units,discharge,side,width,control-depth");
     for (const char *format : {"jsonl", "csv"}) {
         SCOPED_TRACE(format);
         const CliRun columns = RunCli({"batch", "-", "--format", format}, csv);
@@ -398,9 +402,10 @@ TEST(Batch, TakesComputesOptionNamesAsColumnNames)
 TEST(Batch, ExitStatuses)
 {
     const std::string good = TempPath("good.csv");
-    WriteFile(good, "shape,length,discharge,diameter,n,slope\n"
-                    "circular,1000,10,3,0.013,0.001\n"
-                    "u-shaped,1000,10,3,0.013,0.001\n");
+    WriteFile(good,
+              "shape,length,discharge,diameter,n,slope\n"
+              "circular,1000,10,3,0.013,0.001\n"
+              "u-shaped,1000,10,3,0.013,0.001\n");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -431,12 +436,13 @@ TEST(Batch, ExitStatuses)
     // Output that cannot be written is not a success, with one job or several.
     for (const char *jobs : {"1", "3"}) {
         const std::string err = TempPath("full-stderr");
-        const std::string command = ShellQuoted(SLUVARA_CLI) + " batch " + ShellQuoted(good) +
-                                    " --jobs " + jobs + " >/dev/full 2>" + ShellQuoted(err);
+        const std::string command = ShellQuoted(SLUVARA_CLI) + " batch " + ShellQuoted(good) + " --jobs " +
+                                    jobs + " >/dev/full 2>" + ShellQuoted(err);
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << jobs;
-        EXPECT_EQ(ReadFile(err), "sluvara-cli batch: writing the results failed: "
-                                 "No space left on device\n");
+        EXPECT_EQ(ReadFile(err),
+                  "sluvara-cli batch: writing the results failed: "
+                  "No space left on device\n");
         std::remove(err.c_str());
     }
 
@@ -488,9 +494,9 @@ TEST(Batch, KeepsInputOrderAcrossManyChunksAndThreads)
                 const int kind = (i * 7 + i / 13) % 6;
                 ASSERT_EQ(lines[i].rfind("{\"case\": " + number + ", ", 0), 0u) << lines[i];
                 // The row's own name: its object was not swapped with another row's.
-                ASSERT_NE(lines[i].find("\"channelName\": \"" + std::string(1, "tcuehf"[kind]) +
-                                        number + "\""),
-                          std::string::npos)
+                ASSERT_NE(
+                    lines[i].find("\"channelName\": \"" + std::string(1, "tcuehf"[kind]) + number + "\""),
+                    std::string::npos)
                     << lines[i];
             }
         }
@@ -526,12 +532,14 @@ TEST(Batch, InputWithNoLineEndInSightEnds)
     // No header line end within its limit: a usage error, at once.
     const CliRun zeros = RunCli({"batch", "/dev/zero"});
     EXPECT_EQ(zeros.status, 1);
-    EXPECT_EQ(Lines(zeros.err).at(0), "sluvara-cli batch: the header line is too long: more than "
-                                      "1048576 bytes or 4096 fields");
+    EXPECT_EQ(Lines(zeros.err).at(0),
+              "sluvara-cli batch: the header line is too long: more than "
+              "1048576 bytes or 4096 fields");
     EXPECT_EQ(zeros.out, "");
 
     // A row, or a quoted field, that never ends: "Row Error", and the batch ends there.
-    const std::string header = "printf 'shape,length,discharge,diameter,n,slope\\ncircular,1000,10,3,0.013,0.001\\n'";
+    const std::string header =
+        "printf 'shape,length,discharge,diameter,n,slope\\ncircular,1000,10,3,0.013,0.001\\n'";
     for (const char *endless : {"; cat /dev/zero", "; printf '\"'; cat /dev/zero"}) {
         SCOPED_TRACE(endless);
         const CliRun batch = RunBatchAfter(header + endless, {"--format", "csv", "--jobs", "3"});
@@ -548,11 +556,13 @@ TEST(Batch, InputWithNoLineEndInSightEnds)
 
 TEST(Batch, AcceptsAByteOrderMarkBeforeAQuotedHeader)
 {
-    const CliRun plain = RunCli({"batch", "-"}, "shape,length,discharge,diameter,n,slope\n"
-                                                "circular,1000,10,3,0.013,0.001\n");
+    const CliRun plain = RunCli({"batch", "-"},
+                                "shape,length,discharge,diameter,n,slope\n"
+                                "circular,1000,10,3,0.013,0.001\n");
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const CliRun quoted = RunCli({"batch", "-"}, "\xEF\xBB\xBF\"shape\",\"length\",discharge,diameter,n,slope\r\n"
-                                                 "circular,1000,10,3,0.013,0.001\r\n");
+    const CliRun quoted = RunCli({"batch", "-"},
+                                 "\xEF\xBB\xBF\"shape\",\"length\",discharge,diameter,n,slope\r\n"
+                                 "circular,1000,10,3,0.013,0.001\r\n");
     EXPECT_EQ(quoted.status, 0);
     EXPECT_EQ(quoted.err, "");
     EXPECT_EQ(quoted.out, plain.out);

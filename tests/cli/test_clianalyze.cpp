@@ -20,8 +20,9 @@ using sluvara::clitest::RunCli;
 
 QStringList Case(const char *command, const QStringList &more = {})
 {
-    return QStringList{command, "--shape", "trapezoidal", "--length", "1000", "--discharge", "100", "--width", "10",
-                       "--n", "0.013", "--slope", "0.001", "--control-depth", "5", "--side", "2"} +
+    return QStringList{command, "--shape",         "trapezoidal", "--length", "1000",  "--discharge",
+                       "100",   "--width",         "10",          "--n",      "0.013", "--slope",
+                       "0.001", "--control-depth", "5",           "--side",   "2"} +
            more;
 }
 
@@ -31,8 +32,9 @@ QStringList With(QStringList arguments, const QString &option, const QString &va
     return arguments;
 }
 
-const QStringList kTwoDepthPipe = {"analyze", "--shape", "circular", "--length", "500", "--discharge", "22",
-                                   "--diameter", "3", "--n", "0.013", "--slope", "0.001", "--format", "json"};
+const QStringList kTwoDepthPipe = {"analyze",     "--shape", "circular",   "--length", "500",
+                                   "--discharge", "22",      "--diameter", "3",        "--n",
+                                   "0.013",       "--slope", "0.001",      "--format", "json"};
 
 QJsonObject Json(const CliRun &run)
 {
@@ -58,12 +60,12 @@ TEST(CliAnalyze, RefusesWhatComputeRefusesWithTheSameMessageAndStatus)
         const char *value;
         int status;
     } cases[] = {
-        {"--length", "0", 2},        // Insufficient Input Data
-        {"--n", ".", 2},             // Insufficient Input Data
-        {"--slope", "0", 2},         // Slope Error
-        {"--discharge", "1a", 2},    // Input Error
-        {"--width", "1E39", 2},      // Unknown error
-        {"--shape", "oval", 1},      // wrong usage
+        {"--length", "0", 2},  // Insufficient Input Data
+        {"--n", ".", 2},  // Insufficient Input Data
+        {"--slope", "0", 2},  // Slope Error
+        {"--discharge", "1a", 2},  // Input Error
+        {"--width", "1E39", 2},  // Unknown error
+        {"--shape", "oval", 1},  // wrong usage
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.value);
@@ -84,7 +86,8 @@ TEST(CliAnalyze, AFailedComputationStillPrintsTheAnalysisThenTheMessage)
 {
     // A control depth above the crown.
     QStringList pipe = kTwoDepthPipe;
-    pipe << "--control-depth" << "3.5";
+    pipe << "--control-depth"
+         << "3.5";
     QStringList compute = pipe;
     compute[0] = "compute";
     const CliRun analyze = RunCli(pipe);
@@ -125,13 +128,13 @@ TEST(CliAnalyze, TwoDepthPipeAsJson)
     EXPECT_EQ(Rounded(depths[0].toDouble(), 2), "2.59");
     EXPECT_EQ(Rounded(depths[1].toDouble(), 2), "2.97");
     EXPECT_EQ(json["normal"].toObject()["depth"].toDouble(), depths[0].toDouble());
-    for (const char *member : {"fullDischarge", "fullVelocity", "maxDischarge", "maxDischargeDepth", "maxVelocity",
-                               "maxVelocityDepth", "dischargeRatio", "note"})
+    for (const char *member : {"fullDischarge", "fullVelocity", "maxDischarge", "maxDischargeDepth",
+                               "maxVelocity", "maxVelocityDepth", "dischargeRatio", "note"})
         EXPECT_TRUE(conduit.contains(member)) << member;
     const QJsonObject critical = json["critical"].toObject();
-    for (const char *member : {"depth", "area", "wettedPerimeter", "hydraulicRadius", "topWidth", "hydraulicDepth",
-                               "velocity", "froude", "specificEnergy", "specificForce", "shearMax", "shearMean",
-                               "sequentDepth", "slope"})
+    for (const char *member :
+         {"depth", "area", "wettedPerimeter", "hydraulicRadius", "topWidth", "hydraulicDepth", "velocity",
+          "froude", "specificEnergy", "specificForce", "shearMax", "shearMean", "sequentDepth", "slope"})
         EXPECT_TRUE(critical[member].isDouble()) << member;
     EXPECT_FALSE(json["normal"].toObject().contains("slope"));
     const QJsonObject profile = json["profile"].toObject();
@@ -145,7 +148,8 @@ TEST(CliAnalyze, TwoDepthPipeAsJson)
     const QJsonArray stations = json["accuracy"].toObject()["stations"].toArray();
     ASSERT_EQ(stations.size(), table.size());
     for (qsizetype i = 0; i < stations.size(); ++i)
-        EXPECT_EQ(Rounded(stations[i].toObject()["distance"].toDouble(), 2), table[i].toArray()[0].toString().toStdString());
+        EXPECT_EQ(Rounded(stations[i].toObject()["distance"].toDouble(), 2),
+                  table[i].toArray()[0].toString().toStdString());
 
     // Above the most the pipe carries part full.
     const CliRun over = RunCli(With(kTwoDepthPipe, "--discharge", "23"));
@@ -168,10 +172,12 @@ TEST(CliAnalyze, NumbersReadTheSameWhateverTheLocale)
 
 TEST(CliAnalyze, PublishedChecksThroughBothDepthOptions)
 {
-    const CliRun run = RunCli({"analyze", "--shape", "trapezoidal", "--units", "si", "--length", "50", "--discharge",
-                               "0.2", "--width", "0.5", "--side", "1", "--n", "0.013", "--slope", "0.001",
-                               "--control-depth", "0.4", "--at-depth", "0.1", "--upstream-depth", "0.1", "--format",
-                               "json"});
+    const CliRun run =
+        RunCli({"analyze", "--shape",     "trapezoidal", "--units",          "si",    "--length",
+                "50",      "--discharge", "0.2",         "--width",          "0.5",   "--side",
+                "1",       "--n",         "0.013",       "--slope",          "0.001", "--control-depth",
+                "0.4",     "--at-depth",  "0.1",         "--upstream-depth", "0.1",   "--format",
+                "json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject json = Json(run);
     const QJsonObject atDepth = json["atDepth"].toObject();
@@ -184,9 +190,9 @@ TEST(CliAnalyze, PublishedChecksThroughBothDepthOptions)
         EXPECT_TRUE(jump[member].isDouble()) << member;
     EXPECT_DOUBLE_EQ(jump["length"].toDouble(), 6.1 * jump["sequentDepth"].toDouble());
 
-    const QJsonObject published = Json(RunCli({"analyze", "--shape", "trapezoidal", "--length", "1000", "--discharge",
-                                               "44.001", "--width", "4", "--side", "3", "--n", "0.055", "--slope",
-                                               "0.02", "--format", "json"}));
+    const QJsonObject published =
+        Json(RunCli({"analyze", "--shape", "trapezoidal", "--length", "1000", "--discharge", "44.001",
+                     "--width", "4", "--side", "3", "--n", "0.055", "--slope", "0.02", "--format", "json"}));
     const QJsonObject normal = published["normal"].toObject();
     EXPECT_EQ(Rounded(normal["depth"].toDouble(), 3), "1.454");
     EXPECT_EQ(Rounded(normal["shearMax"].toDouble(), 3), "1.815");
@@ -196,7 +202,8 @@ TEST(CliAnalyze, PublishedChecksThroughBothDepthOptions)
     EXPECT_TRUE(published["conduit"].isNull());
 
     // The jump's other outcome, as json.
-    const QJsonObject drowned = Json(RunCli(Case("analyze", {"--upstream-depth", "0.5", "--format", "json"})));
+    const QJsonObject drowned =
+        Json(RunCli(Case("analyze", {"--upstream-depth", "0.5", "--format", "json"})));
     EXPECT_EQ(drowned["jump"].toObject()["status"].toString(), "drowned");
     EXPECT_FALSE(drowned["jump"].toObject()["note"].toString().isEmpty());
 }
@@ -229,5 +236,6 @@ TEST(CliAnalyze, WrongUsageAndTheTextForm)
     const std::string written = file.readAll().toStdString();
     EXPECT_EQ(written.rfind("Shape:         Trapezoidal\n", 0), 0u) << written;
     EXPECT_NE(written.find("Profile: M1 (mild slope, zone 1)\n"), std::string::npos);
-    EXPECT_NE(written.find("5487.35        1.7278         4543.00    20.787 %  *\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("5487.35        1.7278         4543.00    20.787 %  *\n"), std::string::npos)
+        << written;
 }

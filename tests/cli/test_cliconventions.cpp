@@ -42,9 +42,9 @@ CliRun Cli(const QStringList &arguments, const QByteArray &input = {})
     return run;
 }
 
-const QStringList kWorked = {"compute", "--shape", "trapezoidal", "--length", "1000", "--discharge", "100",
-                             "--width", "10", "--n", "0.013", "--slope", "0.001", "--control-depth", "5",
-                             "--side", "2"};
+const QStringList kWorked = {"compute", "--shape",         "trapezoidal", "--length", "1000",  "--discharge",
+                             "100",     "--width",         "10",          "--n",      "0.013", "--slope",
+                             "0.001",   "--control-depth", "5",           "--side",   "2"};
 
 QByteArray WorkedFlo()
 {
@@ -82,13 +82,15 @@ TEST(CliVersion, NamesTheProgramAndThePackagesVersion)
 
 TEST(CliHelp, HelpCommandIsCommandHelp)
 {
-    for (const char *command : {"compute", "analyze", "show", "report", "plot", "batch", "design", "rating", "serve"}) {
+    for (const char *command :
+         {"compute", "analyze", "show", "report", "plot", "batch", "design", "rating", "serve"}) {
         SCOPED_TRACE(command);
         const CliRun help = Cli({"help", command});
         const CliRun option = Cli({command, "--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out, option.out);
-        EXPECT_TRUE(help.out.startsWith("usage: sluvara-cli " + QByteArray(command))) << help.out.toStdString();
+        EXPECT_TRUE(help.out.startsWith("usage: sluvara-cli " + QByteArray(command)))
+            << help.out.toStdString();
         EXPECT_EQ(help.err, "");
     }
     const CliRun overall = Cli({"help"});
@@ -103,21 +105,28 @@ TEST(CliUsage, AProblemAndWhereToReadMore)
         QStringList arguments;
         std::string err;
     } cases[] = {
-        {{}, "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)\n"
-             "Try 'sluvara-cli --help' for more information.\n"},
+        {{},
+         "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design, rating or "
+         "serve)\n"
+         "Try 'sluvara-cli --help' for more information.\n"},
         {{"draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
-        {{"help", "draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
-        {{"show"}, "sluvara-cli show: a profile file is required\n"
-                   "Try 'sluvara-cli show --help' for more information.\n"},
-        {{"report", "a.flo"}, "sluvara-cli report: --output FILE is required, once\n"
-                              "Try 'sluvara-cli report --help' for more information.\n"},
-        {{"plot", "a.flo", "--output", "-"}, "sluvara-cli plot: --output - needs --format png, svg or pdf\n"
-                                             "Try 'sluvara-cli plot --help' for more information.\n"},
+        {{"help", "draw"},
+         "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
+        {{"show"},
+         "sluvara-cli show: a profile file is required\n"
+         "Try 'sluvara-cli show --help' for more information.\n"},
+        {{"report", "a.flo"},
+         "sluvara-cli report: --output FILE is required, once\n"
+         "Try 'sluvara-cli report --help' for more information.\n"},
+        {{"plot", "a.flo", "--output", "-"},
+         "sluvara-cli plot: --output - needs --format png, svg or pdf\n"
+         "Try 'sluvara-cli plot --help' for more information.\n"},
         {{"plot", "a.flo", "--output", "p.png", "--format", "gif"},
          "sluvara-cli plot: --format takes one of png, svg or pdf\n"
          "Try 'sluvara-cli plot --help' for more information.\n"},
-        {{"batch", "--jobs", "0", "-"}, "sluvara-cli batch: --jobs takes a whole number from 1 to 256, not '0'\n"
-                                        "Try 'sluvara-cli batch --help' for more information.\n"},
+        {{"batch", "--jobs", "0", "-"},
+         "sluvara-cli batch: --jobs takes a whole number from 1 to 256, not '0'\n"
+         "Try 'sluvara-cli batch --help' for more information.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

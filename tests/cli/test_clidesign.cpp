@@ -18,21 +18,23 @@ using sluvara::clitest::RunCli;
 // The pipe of the sizing example.
 QStringList Sizing(const QStringList &more = {})
 {
-    return QStringList{"design", "--shape", "circular", "--discharge", "20", "--n", "0.013", "--slope", "0.002",
-                       "--solve", "diameter", "--max-depth-ratio", "0.8"} +
+    return QStringList{"design", "--shape", "circular", "--discharge",       "20", "--n", "0.013", "--slope",
+                       "0.002",  "--solve", "diameter", "--max-depth-ratio", "0.8"} +
            more;
 }
 
 QStringList Trapezoid(const QStringList &more = {})
 {
-    return QStringList{"design", "--shape", "trapezoidal", "--width", "10", "--side", "2", "--n", "0.013",
-                       "--slope", "0.001", "--depth", "1.5", "--solve", "discharge"} +
+    return QStringList{"design", "--shape", "trapezoidal", "--width", "10",  "--side",  "2",        "--n",
+                       "0.013",  "--slope", "0.001",       "--depth", "1.5", "--solve", "discharge"} +
            more;
 }
 
 QStringList Pipe(const QStringList &more = {})
 {
-    return QStringList{"rating", "--shape", "circular", "--diameter", "3", "--n", "0.013", "--slope", "0.001"} + more;
+    return QStringList{"rating", "--shape", "circular", "--diameter", "3",
+                       "--n",    "0.013",   "--slope",  "0.001"} +
+           more;
 }
 
 QJsonObject JsonObjectOf(const std::string &text)
@@ -63,9 +65,9 @@ TEST(CliDesign, PipeSizingAsJson)
     EXPECT_GT(size["velocity"].toDouble(), 0);
     const QJsonObject properties = answer["properties"].toObject();
     EXPECT_EQ(properties["depth"].toDouble(), 0.8 * D);
-    for (const char *name : {"area", "wettedPerimeter", "hydraulicRadius", "topWidth", "hydraulicDepth", "velocity",
-                             "froude", "specificEnergy", "specificForce", "shearMax", "shearMean", "sequentDepth",
-                             "criticalDepth", "criticalSlope"})
+    for (const char *name : {"area", "wettedPerimeter", "hydraulicRadius", "topWidth", "hydraulicDepth",
+                             "velocity", "froude", "specificEnergy", "specificForce", "shearMax", "shearMean",
+                             "sequentDepth", "criticalDepth", "criticalSlope"})
         EXPECT_TRUE(properties[name].isDouble()) << name;
     EXPECT_NEAR(properties["velocity"].toDouble() * properties["area"].toDouble(), 20, 20e-12);
     EXPECT_EQ(answer["notes"].toArray().size(), 0);
@@ -92,31 +94,34 @@ TEST(CliDesign, TextIsTheDefault)
 
 TEST(CliDesign, NoValueSaysWhyAndExitsWithThree)
 {
-    CliRun run = RunCli({"design", "--shape", "circular", "--diameter", "3", "--n", "0.013", "--slope", "0.001",
-                         "--discharge", "23", "--solve", "depth", "--format", "json"});
+    CliRun run = RunCli({"design", "--shape", "circular", "--diameter", "3", "--n", "0.013", "--slope",
+                         "0.001", "--discharge", "23", "--solve", "depth", "--format", "json"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, R"({"shape": "circular", "units": "english", "solve": "depth", "value": null, )"
-                       R"("properties": null, "notes": ["No uniform depth carries this flow: the discharge exceeds )"
-                       R"(the most the conduit carries part full, 22.6892 cfs at a depth of 2.81457 ft."]})"
-                       "\n");
+    EXPECT_EQ(run.out,
+              R"({"shape": "circular", "units": "english", "solve": "depth", "value": null, )"
+              R"("properties": null, "notes": ["No uniform depth carries this flow: the discharge exceeds )"
+              R"(the most the conduit carries part full, 22.6892 cfs at a depth of 2.81457 ft."]})"
+              "\n");
 
     // The search's bracket, named when it holds no root.
-    run = RunCli({"design", "--shape", "elongated-circular", "--diameter", "3", "--n", "0.013", "--slope", "0.001",
-                  "--discharge", "30", "--depth", "3", "--solve", "side"});
+    run = RunCli({"design", "--shape", "elongated-circular", "--diameter", "3", "--n", "0.013", "--slope",
+                  "0.001", "--discharge", "30", "--depth", "3", "--solve", "side"});
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.out.find("Solved for:     side = none\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nNotes\n  No side height carries this flow: at this depth a side height from 0 ft to "
-                           "1.5 ft carries from 21.0929 cfs to 29.8442 cfs (a greater one carries the same as 1.5 "
-                           "ft); the search between 0 and 1.5 holds no root.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("\nNotes\n  No side height carries this flow: at this depth a side height from 0 ft to "
+                     "1.5 ft carries from 21.0929 cfs to 29.8442 cfs (a greater one carries the same as 1.5 "
+                     "ft); the search between 0 and 1.5 holds no root.\n"),
+        std::string::npos)
         << run.out;
 }
 
 TEST(CliDesign, WidthAndSolveNamesAsGiven)
 {
-    const CliRun run = RunCli({"design", "--shape", "trapezoidal", "--discharge", "78.13", "--side", "2", "--n",
-                               "0.013", "--slope", "0.001", "--depth", "1.5", "--solve", "width", "--format", "json"});
+    const CliRun run =
+        RunCli({"design", "--shape", "trapezoidal", "--discharge", "78.13", "--side", "2", "--n", "0.013",
+                "--slope", "0.001", "--depth", "1.5", "--solve", "width", "--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject answer = JsonObjectOf(run.out);
     EXPECT_EQ(answer["solve"].toString(), "width");
@@ -134,10 +139,11 @@ TEST(CliDesign, WrongUsage)
         {Trapezoid({"--side", "3"}), "--side is given more than once"},
         {Trapezoid({"--diameter", "10"}), "give --diameter or --width, not both"},
         {Trapezoid({"--discharge", "100"}), "--discharge is what --solve finds: leave it out"},
-        {{"design", "--shape", "trapezoidal", "--width", "10", "--n", "0.013", "--slope", "0.001", "--depth", "1.5",
-          "--solve", "discharge"},
+        {{"design", "--shape", "trapezoidal", "--width", "10", "--n", "0.013", "--slope", "0.001", "--depth",
+          "1.5", "--solve", "discharge"},
          "--side is required"},
-        {{"design", "--shape", "circular", "--diameter", "3", "--n", "0.013", "--slope", "0.001", "--solve", "depth"},
+        {{"design", "--shape", "circular", "--diameter", "3", "--n", "0.013", "--slope", "0.001", "--solve",
+          "depth"},
          "--discharge is required"},
         {{"design", "--shape", "circular", "--diameter", "3", "--n", "0.013", "--discharge", "1"},
          "--solve is required"},
@@ -150,9 +156,10 @@ TEST(CliDesign, WrongUsage)
         {{"design", "--shape", "circular", "--discharge", "20", "--n", "0.013", "--slope", "0.002", "--solve",
           "diameter", "--max-depth-ratio", "1.2"},
          "--max-depth-ratio must be a number above 0 and at most 1, not '1.2'"},
-        {{"design", "--shape", "trapezoidal", "--discharge", "20", "--n", "0.013", "--slope", "0.002", "--side", "2",
-          "--solve", "width", "--max-depth-ratio", "0.8"},
-         "--max-depth-ratio sizes a closed conduit: it needs --solve diameter and a circular or elongated-circular "
+        {{"design", "--shape", "trapezoidal", "--discharge", "20", "--n", "0.013", "--slope", "0.002",
+          "--side", "2", "--solve", "width", "--max-depth-ratio", "0.8"},
+         "--max-depth-ratio sizes a closed conduit: it needs --solve diameter and a circular or "
+         "elongated-circular "
          "shape"},
         {Trapezoid({"--format", "csv"}), "unknown format 'csv' (text, json)"},
     };
@@ -184,13 +191,17 @@ TEST(CliDesign, RefusedTextsGiveComputesMessages)
          "Insufficient Input Data: All values for channel geometry must be entered \n"
          "before calculating a water-surface profile.\n"},
         {replaced(Trapezoid(), "--slope", "."),
-         "Slope Error: The invert slope is used in the denominator of the profile calculations, so, it cannot be "
+         "Slope Error: The invert slope is used in the denominator of the profile calculations, so, it "
+         "cannot be "
          "zero.\n\nYou can use 0.000001 to approximate a horizontal invert.\n"},
         {replaced(Sizing(), "--discharge", "1E39"),
-         "Unknown error: Sluvara has been thoroughly tested for errors; however, errors occasionally occur for "
-         "unknown reasons.\n\nOur technical support staff is dedicated to fixing these errors, and providing you "
+         "Unknown error: Sluvara has been thoroughly tested for errors; however, errors occasionally occur "
+         "for "
+         "unknown reasons.\n\nOur technical support staff is dedicated to fixing these errors, and providing "
+         "you "
          "with a prompt solution.  Please send a description of what you were doing before you received this "
-         "message, along with your name, address, and phone number or email address to the Sluvara Tech Support "
+         "message, along with your name, address, and phone number or email address to the Sluvara Tech "
+         "Support "
          "department.\n\nPlease refer to the online help file for Tech Support locations.\n"},
     };
     for (const auto &c : cases) {
@@ -208,20 +219,23 @@ TEST(CliRating, CsvBytesWithFlags)
     const CliRun run = RunCli(Pipe({"--discharges", "5,22,23", "--format", "csv"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "discharge,normal_depth,critical_depth,velocity,froude,flag\n"
-                       "5,0.9940699778951161,0.70005938437146,2.4440240174002956,0.5060503488501997,\n"
-                       "22,2.594432803654333,1.5083399362774228,3.386218628802905,0.3353309730448239,above full flow\n"
-                       "23,,1.5438639668613232,,,above capacity\n");
+    EXPECT_EQ(run.out,
+              "discharge,normal_depth,critical_depth,velocity,froude,flag\n"
+              "5,0.9940699778951161,0.70005938437146,2.4440240174002956,0.5060503488501997,\n"
+              "22,2.594432803654333,1.5083399362774228,3.386218628802905,0.3353309730448239,above full flow\n"
+              "23,,1.5438639668613232,,,above capacity\n");
 }
 
 TEST(CliRating, TextIsTheDefault)
 {
     const CliRun run = RunCli(Pipe({"--discharges", "5,22,23"}));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Discharge, cfs  Normal depth, ft  Critical depth, ft  Velocity, ft/s    Froude\n"
-                       "             5           0.99407            0.700059         2.44402   0.50605\n"
-                       "            22           2.59443             1.50834         3.38622  0.335331  above full flow\n"
-                       "            23                 -             1.54386               -         -  above capacity\n");
+    EXPECT_EQ(
+        run.out,
+        "Discharge, cfs  Normal depth, ft  Critical depth, ft  Velocity, ft/s    Froude\n"
+        "             5           0.99407            0.700059         2.44402   0.50605\n"
+        "            22           2.59443             1.50834         3.38622  0.335331  above full flow\n"
+        "            23                 -             1.54386               -         -  above capacity\n");
 }
 
 TEST(CliRating, JsonRowsAndEvenSteps)
@@ -260,7 +274,8 @@ TEST(CliRating, WrongUsageAndRefusals)
          "sluvara-cli rating: --steps must be a whole number from 2 to 100000, not '1'\n"},
         {Pipe({"--from", "1", "--to", "2", "--steps", "ten"}), 1,
          "sluvara-cli rating: --steps must be a whole number from 2 to 100000, not 'ten'\n"},
-        {{"rating", "--shape", "circular", "--n", "0.013", "--slope", "0.001", "--discharges", "1"}, 1,
+        {{"rating", "--shape", "circular", "--n", "0.013", "--slope", "0.001", "--discharges", "1"},
+         1,
          "sluvara-cli rating: --diameter (or --width) is required\n"},
         {Pipe({"--discharges", "1,x"}), 2, "Input Error: Only numbers can be used in this field.\n"},
         {Pipe({"--discharges", "1,,3"}), 2,

@@ -39,19 +39,20 @@ Mapped RunWithLoaderRecord(const QStringList &arguments, const QByteArray &input
     return mapped;
 }
 
-const char *const kDrawing[] = {"libQt6Gui", "libQt6Widgets", "libQt6Charts", "libQt6PrintSupport",
-                                "libQt6OpenGL", "libGL", "libQt6DBus"};
+const char *const kDrawing[] = {"libQt6Gui",    "libQt6Widgets", "libQt6Charts", "libQt6PrintSupport",
+                                "libQt6OpenGL", "libGL",         "libQt6DBus"};
 
 void ExpectNoDrawingLibrary(const Mapped &mapped)
 {
     ASSERT_NE(mapped.loader.find("file="), std::string::npos) << "the loader reported nothing";
     for (const char *library : kDrawing)
-        EXPECT_EQ(mapped.loader.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
+        EXPECT_EQ(mapped.loader.find(std::string("file=") + library), std::string::npos)
+            << library << " was loaded";
 }
 
-const QStringList kCompute = {"compute", "--shape", "trapezoidal", "--length", "1000", "--discharge", "100",
-                              "--width", "10", "--n", "0.013", "--slope", "0.001", "--control-depth", "5",
-                              "--side", "2"};
+const QStringList kCompute = {"compute", "--shape",         "trapezoidal", "--length", "1000",  "--discharge",
+                              "100",     "--width",         "10",          "--n",      "0.013", "--slope",
+                              "0.001",   "--control-depth", "5",           "--side",   "2"};
 
 }  // namespace
 
@@ -88,8 +89,9 @@ TEST(CliLibraries, ComputeToAFileAndShowLoadQtCoreOnly)
 
 TEST(CliLibraries, BatchLoadsNoQt)
 {
-    const Mapped mapped = RunWithLoaderRecord({"batch", "-", "--format", "csv"},
-                              "shape,length,discharge,diameter,n,slope\ncircular,1000,20,3,0.013,0.001\n");
+    const Mapped mapped =
+        RunWithLoaderRecord({"batch", "-", "--format", "csv"},
+                            "shape,length,discharge,diameter,n,slope\ncircular,1000,20,3,0.013,0.001\n");
     EXPECT_EQ(mapped.status, 0);
     EXPECT_EQ(mapped.out.substr(0, 5), "case,");
     ExpectNoDrawingLibrary(mapped);

@@ -16,9 +16,11 @@ using sluvara::clitest::RunCli;
 // The worked example with some options replaced or added.
 QStringList Worked(const QStringList &more = {})
 {
-    QStringList arguments = {"compute", "--shape", "trapezoidal", "--units", "english",
-                             "--length", "1000", "--discharge", "100", "--width", "10",
-                             "--n", "0.013", "--slope", "0.001", "--control-depth", "5", "--side", "2"};
+    QStringList arguments = {
+        "compute", "--shape",     "trapezoidal", "--units",         "english", "--length",
+        "1000",    "--discharge", "100",         "--width",         "10",      "--n",
+        "0.013",   "--slope",     "0.001",       "--control-depth", "5",       "--side",
+        "2"};
     return arguments + more;
 }
 
@@ -66,8 +68,9 @@ TEST(CliCompute, ValuesMayBeginWithAMinusSign)
     // An adverse slope has no normal depth; both spellings reach the field.
     // (No side given: a rectangle.)
     for (const QStringList &slope : {QStringList{"--slope=-0.001"}, QStringList{"--slope", "-0.001"}}) {
-        QStringList arguments = {"compute", "--shape", "trapezoidal", "--length", "1000", "--discharge", "100",
-                                 "--width", "10", "--n", "0.013", "--format", "json"};
+        QStringList arguments = {"compute",     "--shape",  "trapezoidal", "--length", "1000",
+                                 "--discharge", "100",      "--width",     "10",       "--n",
+                                 "0.013",       "--format", "json"};
         const CliRun run = RunCli(arguments + slope);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(R"("invertSlope": "-0.001", "controlDepth": "1.46", "side": "0"}, )"
@@ -89,10 +92,12 @@ TEST(CliCompute, WrongUsage)
         {Worked({"--diameter", "10"}), "sluvara-cli compute: give --diameter or --width, not both\n"},
         {Worked({"--n", "0.014"}), "sluvara-cli compute: --n is given more than once\n"},
         {Worked({"--format", "xml"}), "sluvara-cli compute: unknown format 'xml' (text, csv, json or flo)\n"},
-        {With(Worked(), "--units", "metric"), "sluvara-cli compute: unknown units 'metric' (english or si)\n"},
+        {With(Worked(), "--units", "metric"),
+         "sluvara-cli compute: unknown units 'metric' (english or si)\n"},
         {Worked({"extra"}), "sluvara-cli compute: unexpected argument 'extra'\n"},
         {{"compute", "--shape", "oval"},
-         "sluvara-cli compute: unknown shape 'oval' (trapezoidal, circular, u-shaped or elongated-circular)\n"},
+         "sluvara-cli compute: unknown shape 'oval' (trapezoidal, circular, u-shaped or "
+         "elongated-circular)\n"},
         {{"compute", "--shape", "circular", "--length", "1", "--discharge", "1", "--n", "1", "--slope", "1"},
          "sluvara-cli compute: --diameter (or --width) is required\n"},
     };
@@ -123,14 +128,16 @@ TEST(CliCompute, RefusedInputPrintsOnlyTheMessage)
     run = RunCli(With(Worked(), "--slope", "."));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Slope Error: The invert slope is used in the denominator of the profile calculations,"
-                       " so, it cannot be zero.\n\nYou can use 0.000001 to approximate a horizontal invert.\n");
+    EXPECT_EQ(run.err,
+              "Slope Error: The invert slope is used in the denominator of the profile calculations,"
+              " so, it cannot be zero.\n\nYou can use 0.000001 to approximate a horizontal invert.\n");
 }
 
 TEST(CliCompute, FailedGeometryPrintsWhatWasComputedThenTheMessage)
 {
-    const std::string message = "Invalid Channel Geometry: A water-surface profile cannot be computed "
-                                "from the geometry provided.  Recheck the values you entered.\n";
+    const std::string message =
+        "Invalid Channel Geometry: A water-surface profile cannot be computed "
+        "from the geometry provided.  Recheck the values you entered.\n";
     CliRun run;
     run = RunCli({"compute", "--shape", "trapezoidal", "--length", "1000", "--discharge", "100", "--width",
                   "-10", "--n", "0.013", "--slope", "0.001", "--name", "Bad \"ditch\"", "--format", "json"});
@@ -149,16 +156,17 @@ TEST(CliCompute, FailedGeometryPrintsWhatWasComputedThenTheMessage)
     // A station cut short keeps its written cells, in csv too.
     run = RunCli(With(Worked({"--format", "csv"}), "--control-depth", "1e30"));
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "Distance,Depth,Energy,Area,Velocity,Top,F+M\n"
-                       "0.00,1000000015047466219876688855040.00,,,,,\n");
+    EXPECT_EQ(run.out,
+              "Distance,Depth,Energy,Area,Velocity,Top,F+M\n"
+              "0.00,1000000015047466219876688855040.00,,,,,\n");
     EXPECT_EQ(run.err, message);
 }
 
 TEST(CliCompute, PipeFilledAboveItsCrownFailsWithTheLongMessage)
 {
-    const CliRun run = RunCli({"compute", "--shape", "circular", "--length", "100", "--discharge", "10",
-                               "--diameter", "3", "--n", "0.013", "--slope", "0.001", "--control-depth", "4",
-                               "--format", "json"});
+    const CliRun run =
+        RunCli({"compute", "--shape", "circular", "--length", "100", "--discharge", "10", "--diameter", "3",
+                "--n", "0.013", "--slope", "0.001", "--control-depth", "4", "--format", "json"});
     EXPECT_EQ(run.status, 3);
     // The labels and the control depth were written before the first station failed.
     EXPECT_NE(run.out.find(R"("controlDepth": "4.00", "side": ""}, "outputs": {"normalDepth": "1.45", )"
@@ -174,10 +182,11 @@ TEST(CliCompute, PipeFilledAboveItsCrownFailsWithTheLongMessage)
         "\n";
     ASSERT_GE(run.out.size(), tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-    EXPECT_EQ(run.err, "Invalid Channel Geometry: A water-surface profile cannot be computed \n"
-                       "from the geometry provided.\n\nThe depth in the channel may be greater\n"
-                       "than the height of the channel, or was\ncomputed to be greater at some point during\n"
-                       "the profile iterations.\n\nTry adjusting the values you entered.\n");
+    EXPECT_EQ(run.err,
+              "Invalid Channel Geometry: A water-surface profile cannot be computed \n"
+              "from the geometry provided.\n\nThe depth in the channel may be greater\n"
+              "than the height of the channel, or was\ncomputed to be greater at some point during\n"
+              "the profile iterations.\n\nTry adjusting the values you entered.\n");
 }
 
 TEST(CliCompute, OutputFile)
@@ -203,7 +212,8 @@ TEST(CliCompute, OutputFile)
     run = RunCli(Worked({"--format", "csv", "--output", missing}));
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sluvara-cli compute: cannot write " + missing.toStdString() + ": No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "sluvara-cli compute: cannot write " + missing.toStdString() + ": No such file or directory\n");
 }
 
 TEST(CliCompute, ChannelNameIsOneLine)

@@ -16,9 +16,11 @@ namespace {
 using sluvara::clitest::CliRun;
 using sluvara::clitest::RunCli;
 
-const QStringList kExample = {"compute", "--shape", "trapezoidal", "--units", "english",
-                              "--length", "500", "--discharge", "40", "--width", "6", "--n", "0.02",
-                              "--slope", "0.001", "--control-depth", "2", "--side", "2"};
+const QStringList kExample = {
+    "compute", "--shape",     "trapezoidal", "--units",         "english", "--length",
+    "500",     "--discharge", "40",          "--width",         "6",       "--n",
+    "0.02",    "--slope",     "0.001",       "--control-depth", "2",       "--side",
+    "2"};
 
 const char kGeneral[] =
     "Error: File cannot be opened.  It's format has been altered or is incompatible with this program.\n";
@@ -59,8 +61,8 @@ TEST_F(CliSafety, ComputeInEveryFormatOnAFullDiskExitsFiveAndKeepsTheEarlierFile
         SCOPED_TRACE(format);
         const CliRun run = RunCli(kExample + QStringList{"--format", format, "--output", out});
         EXPECT_EQ(run.status, 5);
-        EXPECT_EQ(run.err, "sluvara-cli compute: cannot write " + out.toStdString() +
-                               ": No space left on device\n");
+        EXPECT_EQ(run.err,
+                  "sluvara-cli compute: cannot write " + out.toStdString() + ": No space left on device\n");
         EXPECT_EQ(Contents(out), earlier);
     }
 }
@@ -156,9 +158,9 @@ TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
         const QByteArray whole = Contents(path("profile.flo"));
         file.write(whole.left(whole.size() - 4));
     }
-    for (const QStringList &arguments :
-         {QStringList{"show", cut}, QStringList{"show", padded}, QStringList{"report", padded, "--output", path("r.pdf")},
-          QStringList{"plot", padded, "--output", path("p.png")}}) {
+    for (const QStringList &arguments : {QStringList{"show", cut}, QStringList{"show", padded},
+                                         QStringList{"report", padded, "--output", path("r.pdf")},
+                                         QStringList{"plot", padded, "--output", path("p.png")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 2);
@@ -169,15 +171,16 @@ TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
 TEST_F(CliSafety, TextFormatShowsNoControlCharactersOfTheName)
 {
     const QString file = path("title.flo");
-    const CliRun saved = RunCli({"compute", "--shape", "circular", "--length", "300", "--discharge", "5",
-                                 "--diameter", "3", "--n", "0.013", "--slope", "0.002",
-                                 "--name", "Culvert\x1b]0;owned\x07\x1b[2J 7\x7f\xc2\x9b",
-                                 "--format", "flo", "--output", file});
+    const CliRun saved =
+        RunCli({"compute", "--shape", "circular", "--length", "300", "--discharge", "5", "--diameter", "3",
+                "--n", "0.013", "--slope", "0.002", "--name", "Culvert\x1b]0;owned\x07\x1b[2J 7\x7f\xc2\x9b",
+                "--format", "flo", "--output", file});
     ASSERT_EQ(saved.status, 0) << saved.err;
     const CliRun text = RunCli({"show", file});
     ASSERT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("\nChannel name:  Culvert]0;owned[2J 7\n"), std::string::npos) << text.out;
     // The other forms keep the name as saved (json escapes it).
     const CliRun json = RunCli({"show", file, "--format", "json"});
-    EXPECT_NE(json.out.find("\"channelName\": \"Culvert\\u001b]0;owned\\u0007"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"channelName\": \"Culvert\\u001b]0;owned\\u0007"), std::string::npos)
+        << json.out;
 }

@@ -13,9 +13,11 @@ namespace {
 using sluvara::clitest::CliRun;
 using sluvara::clitest::RunCli;
 
-const QStringList kExample = {"compute", "--shape", "trapezoidal", "--units", "english",
-                              "--length", "500", "--discharge", "40", "--width", "6", "--n", "0.02",
-                              "--slope", "0.001", "--control-depth", "2", "--side", "2"};
+const QStringList kExample = {
+    "compute", "--shape",     "trapezoidal", "--units",         "english", "--length",
+    "500",     "--discharge", "40",          "--width",         "6",       "--n",
+    "0.02",    "--slope",     "0.001",       "--control-depth", "2",       "--side",
+    "2"};
 
 using sluvara::flotest::sp;
 
@@ -68,9 +70,9 @@ TEST_F(CliShow, ComputeWritesTheProfileFileSaveWould)
 TEST_F(CliShow, ComputeFloWithoutAProfileIsRefusedAsSaveIs)
 {
     // A negative width fails before any station.
-    const CliRun run = RunCli({"compute", "--shape", "trapezoidal", "--length", "100", "--discharge",
-                               "10", "--width", "-5", "--n", "0.013", "--slope", "0.001",
-                               "--format", "flo", "--output", path("none.flo")});
+    const CliRun run =
+        RunCli({"compute", "--shape", "trapezoidal", "--length", "100", "--discharge", "10", "--width", "-5",
+                "--n", "0.013", "--slope", "0.001", "--format", "flo", "--output", path("none.flo")});
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_NE(run.err.find("Saving Error: You must enter all of the required inputs "
                            "and calculate a profile before saving.\n"),
@@ -82,20 +84,21 @@ TEST_F(CliShow, ComputeFloWithoutAProfileIsRefusedAsSaveIs)
 TEST_F(CliShow, EachFormatOfAnOpenedFile)
 {
     const QString file = path("c.flo");
-    ASSERT_EQ(RunCli({"compute", "--shape", "circular", "--units", "si", "--length", "300",
-                      "--discharge", "0.5", "--diameter", "0.9", "--n", ".013", "--slope", "0.002",
-                      "--control-depth", "0.7", "--name", "  Pipe, north", "--format", "flo",
-                      "--output", file})
+    ASSERT_EQ(RunCli({"compute",       "--shape",     "circular", "--units",         "si",  "--length",
+                      "300",           "--discharge", "0.5",      "--diameter",      "0.9", "--n",
+                      ".013",          "--slope",     "0.002",    "--control-depth", "0.7", "--name",
+                      "  Pipe, north", "--format",    "flo",      "--output",        file})
                   .status,
               0);
 
     const CliRun json = RunCli({"show", file, "--format", "json"});
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out.rfind("{\"shape\": \"circular\", \"units\": \"si\", \"channelName\": \"  Pipe, north\", "
-                             "\"inputs\": {\"length\": \"300\", \"discharge\": \"0.5\", \"diameter\": \"0.9\", "
-                             "\"manningsN\": \"0.013\", \"invertSlope\": \"0.002\", \"controlDepth\": \"0.70\", ",
-                             0),
-              0u)
+    EXPECT_EQ(
+        json.out.rfind("{\"shape\": \"circular\", \"units\": \"si\", \"channelName\": \"  Pipe, north\", "
+                       "\"inputs\": {\"length\": \"300\", \"discharge\": \"0.5\", \"diameter\": \"0.9\", "
+                       "\"manningsN\": \"0.013\", \"invertSlope\": \"0.002\", \"controlDepth\": \"0.70\", ",
+                       0),
+        0u)
         << json.out;
     EXPECT_NE(json.out.find("\"error\": null}\n"), std::string::npos);
 
@@ -114,10 +117,14 @@ TEST_F(CliShow, RefusedFilesPrintOpensMessage)
     write(path("short.flo"), "CIRCULAR CHANNEL\r\nSI Units\r\nPipe\r\n");
     write(path("empty.flo"), "");
 
-    struct Case { QString file; std::string err; };
-    for (const Case &c : {Case{path("mixed.flo"), "File Open Error: Unknown channel type. Cannot open file.\n"},
-                          Case{path("short.flo"), kGeneral}, Case{path("empty.flo"), kGeneral},
-                          Case{path("missing.flo"), kGeneral}, Case{dir.path(), kGeneral}}) {
+    struct Case {
+        QString file;
+        std::string err;
+    };
+    for (const Case &c :
+         {Case{path("mixed.flo"), "File Open Error: Unknown channel type. Cannot open file.\n"},
+          Case{path("short.flo"), kGeneral}, Case{path("empty.flo"), kGeneral},
+          Case{path("missing.flo"), kGeneral}, Case{dir.path(), kGeneral}}) {
         const CliRun run = RunCli({"show", c.file, "--format", "json"});
         EXPECT_EQ(run.status, 2) << c.file.toStdString();
         EXPECT_EQ(run.out, "");
@@ -130,6 +137,7 @@ TEST_F(CliShow, Usage)
     EXPECT_EQ(RunCli({"show"}).status, 1);
     const CliRun run = RunCli({"show", "a.flo", "--format", "xml"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("sluvara-cli show: unknown format 'xml' (text, csv, json or flo)\n", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("sluvara-cli show: unknown format 'xml' (text, csv, json or flo)\n", 0), 0u)
+        << run.err;
     EXPECT_EQ(RunCli({"show", "--help"}).out.rfind("usage: sluvara-cli show FILE", 0), 0u);
 }

@@ -192,8 +192,8 @@ CaseInput InputOf(Row &row)
     input.shape = *ShapeFromName(row.field["shape"]);
     if (!row.field["units"].empty())
         input.units = *UnitsFromName(row.field["units"]);
-    input.fields = {row.field["length"], row.field["discharge"], row.field["diameter"],
-                    row.field["n"], row.field["slope"], row.field["control_depth"], row.field["side"]};
+    input.fields = {row.field["length"], row.field["discharge"],     row.field["diameter"], row.field["n"],
+                    row.field["slope"],  row.field["control_depth"], row.field["side"]};
     if (!row.field["name"].empty()) {
         std::string name;
         for (const char c : row.field["name"])
@@ -315,7 +315,8 @@ TEST_F(GoldenOutput, ComputeAndShowInProcess)
         for (const char *format : kFormats) {
             const ProgramRun run = ComputeInProcess(result, format);
             EXPECT_EQ(Token(run), At(expected, std::string("c.") + format))
-                << "row " << i + 1 << ", compute --format " << format << ":\n" << run.out << run.err;
+                << "row " << i + 1 << ", compute --format " << format << ":\n"
+                << run.out << run.err;
             if (std::string(format) == "flo")
                 flo = run.out;
         }
@@ -325,7 +326,8 @@ TEST_F(GoldenOutput, ComputeAndShowInProcess)
         for (const char *format : kFormats) {
             const ProgramRun run = ShowInProcess(flo, format);
             EXPECT_EQ(Token(run), At(expected, std::string("s.") + format))
-                << "row " << i + 1 << ", show --format " << format << ":\n" << run.out << run.err;
+                << "row " << i + 1 << ", show --format " << format << ":\n"
+                << run.out << run.err;
         }
         const ProgramRun cut = ShowInProcess(flo.substr(0, flo.size() / 2), "text");
         EXPECT_EQ(Token(cut), At(expected, "s.cut")) << "row " << i + 1 << ", show of half the file";
@@ -337,11 +339,11 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
     const std::string cases = kDir + "/cases.csv";
     for (const char *jobs : {"1", "3", "16"}) {
         SCOPED_TRACE(std::string("--jobs ") + jobs);
-        const ProgramRun jsonl = Spawn({SLUVARA_CLI, "batch", cases, "--format", "jsonl", "--jobs", jobs},
-                                Scratch("jsonl"));
+        const ProgramRun jsonl =
+            Spawn({SLUVARA_CLI, "batch", cases, "--format", "jsonl", "--jobs", jobs}, Scratch("jsonl"));
         EXPECT_EQ(Token(jsonl), At(golden->batch, "jsonl"));
-        const ProgramRun csv = Spawn({SLUVARA_CLI, "batch", cases, "--format", "csv", "--jobs", jobs},
-                              Scratch("csv"));
+        const ProgramRun csv =
+            Spawn({SLUVARA_CLI, "batch", cases, "--format", "csv", "--jobs", jobs}, Scratch("csv"));
         EXPECT_EQ(Token(csv), At(golden->batch, "csv"));
 
         // Case by case, to say which case differs.
@@ -364,9 +366,13 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
         int reported = 0;
         for (std::size_t i = 0; i < lines.size() && reported < 20; ++i) {
             const auto &expected = golden->rows[i];
-            const bool same = Hash(lines[i]) == At(expected, "b.jsonl") && Hash(csvLines[i]) == At(expected, "b.csv") &&
+            const bool same = Hash(lines[i]) == At(expected, "b.jsonl") &&
+                              Hash(csvLines[i]) == At(expected, "b.csv") &&
                               Hash(errLines[i]) == At(expected, "b.err");
-            EXPECT_TRUE(same) << "case " << i + 1 << ":\n" << lines[i] << "\n" << csvLines[i] << "\n" << errLines[i];
+            EXPECT_TRUE(same) << "case " << i + 1 << ":\n"
+                              << lines[i] << "\n"
+                              << csvLines[i] << "\n"
+                              << errLines[i];
             reported += !same;
         }
     }
@@ -401,8 +407,9 @@ TEST_F(GoldenOutput, ComputeAndShowProgramsOnEveryTenthRow)
                 std::ofstream(file, std::ios::binary) << flo;
                 std::ofstream(cut, std::ios::binary) << flo.substr(0, flo.size() / 2);
                 for (const char *format : kFormats)
-                    runs[k].emplace_back(std::string("s.") + format,
-                                         Spawn({SLUVARA_CLI, "show", file, std::string("--format=") + format}, scratch));
+                    runs[k].emplace_back(
+                        std::string("s.") + format,
+                        Spawn({SLUVARA_CLI, "show", file, std::string("--format=") + format}, scratch));
                 runs[k].emplace_back("s.cut", Spawn({SLUVARA_CLI, "show", cut}, scratch));
                 std::remove(file.c_str());
                 std::remove(cut.c_str());
@@ -417,7 +424,7 @@ TEST_F(GoldenOutput, ComputeAndShowProgramsOnEveryTenthRow)
         std::size_t tokens = 0;
         for (const auto &[key, run] : runs[k]) {
             EXPECT_EQ(Token(run), At(expected, key)) << "row " << picked[k] + 1 << ", " << key << ":\n"
-                                                 << run.out << run.err;
+                                                     << run.out << run.err;
             ++tokens;
         }
         EXPECT_EQ(tokens, expected.size() - 3) << "row " << picked[k] + 1;  // all but the batch's

@@ -103,11 +103,11 @@ TEST(JsonString, Escaping)
         // Bytes that are not UTF-8 become U+FFFD, one each.
         {"Ca\xF1on", R"("Ca\ufffdon")"},
         {"end\xC3", R"("end\ufffd")"},
-        {"\xC0\xAF", R"("\ufffd\ufffd")"},               // overlong
-        {"\xE0\x80\xAF", R"("\ufffd\ufffd\ufffd")"},     // overlong
-        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},     // a surrogate
+        {"\xC0\xAF", R"("\ufffd\ufffd")"},  // overlong
+        {"\xE0\x80\xAF", R"("\ufffd\ufffd\ufffd")"},  // overlong
+        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // a surrogate
         {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // beyond U+10FFFF
-        {"\xE2\x82", R"("\ufffd\ufffd")"},               // cut short
+        {"\xE2\x82", R"("\ufffd\ufffd")"},  // cut short
         {"\x80x", R"("\ufffdx")"},
     };
     for (const auto &c : cases)
@@ -121,9 +121,10 @@ TEST(StationsCsv, HeaderAndOneLinePerStation)
     ProfileRecord partial;
     EXPECT_EQ(StationsCsv(partial), "Distance,Depth,Energy,Area,Velocity,Top,F+M\n");
     partial.rows = {{"0.00", "-5.00", "", "", "", "", ""}, {"1,5", "a\"b", "", "", "", "", ""}};
-    EXPECT_EQ(StationsCsv(partial), "Distance,Depth,Energy,Area,Velocity,Top,F+M\n"
-                                    "0.00,-5.00,,,,,\n"
-                                    "\"1,5\",\"a\"\"b\",,,,,\n");
+    EXPECT_EQ(StationsCsv(partial),
+              "Distance,Depth,Energy,Area,Velocity,Top,F+M\n"
+              "0.00,-5.00,,,,,\n"
+              "\"1,5\",\"a\"\"b\",,,,,\n");
 }
 
 TEST(ProfileText, WorkedExampleSummary)
@@ -190,7 +191,8 @@ TEST(ProfileText, CutShortRowKeepsItsColumns)
     ProfileRecord record = WorkedExample();
     record.rows = {{"0.00", "1000000015047466219876688855040.00", "", "", "", "", ""}};
     const std::string text = ProfileText(record);
-    const std::string table = "  Distance" + std::string(31, ' ') + "Depth  Energy  Area  Velocity  Top  F+M\n"
+    const std::string table = "  Distance" + std::string(31, ' ') +
+                              "Depth  Energy  Area  Velocity  Top  F+M\n"
                               "      0.00  1000000015047466219876688855040.00\n";
     EXPECT_EQ(text.substr(text.find("  Distance")), table) << text;
 }
@@ -219,8 +221,9 @@ TEST(ProfileJson, AnyTextsGiveJsonThatReadsBackTheSame)
     // Random texts of quotes, backslashes, control characters, ASCII and
     // multi-byte UTF-8, in every string of the object; a json reader must get
     // them back exactly.
-    const std::vector<std::string> pieces = {"\"", "\\", "\r", "\n", "\t", std::string(1, '\0'), "\x01", "\x1f",
-                                             "\x7f", "a", "0.00", " ", "/", "é", "€", "\xF0\x9F\x8C\x8A", "{}", "[,]"};
+    const std::vector<std::string> pieces = {
+        "\"",   "\\", "\r", "\n", "\t", std::string(1, '\0'), "\x01", "\x1f", "\x7f", "a",
+        "0.00", " ",  "/",  "é",  "€",  "\xF0\x9F\x8C\x8A",   "{}",   "[,]"};
     std::mt19937 random(20261220);
     auto text = [&]() {
         std::string t;
@@ -247,8 +250,8 @@ TEST(ProfileJson, AnyTextsGiveJsonThatReadsBackTheSame)
         const std::string json = ProfileJson(record, error);
         ASSERT_EQ(json.find('\n'), std::string::npos);
         QJsonParseError parseError;
-        const QJsonDocument document =
-            QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(
+            QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
         ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json;
         const QJsonObject object = document.object();
         const auto same = [](const QJsonValue &value, const std::string &expected) {

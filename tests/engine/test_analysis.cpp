@@ -144,7 +144,8 @@ TEST(ProfileAnalysis, TypeFollowsTheComputedPlan)
     EXPECT_EQ(Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, 0.001f, 0)).analysis.profile->type, "M2");
     EXPECT_EQ(Analyse(ChannelShape::Trapezoidal, Trapezoid(100, 0.02f, 0)).analysis.profile->type, "S2");
     EXPECT_EQ(Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, 0.001f, 5)).analysis.profile->type, "M1");
-    EXPECT_EQ(Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, -0.001f, 0.5f)).analysis.profile->type, "A3");
+    EXPECT_EQ(Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, -0.001f, 0.5f)).analysis.profile->type,
+              "A3");
 }
 
 TEST(ProfileAnalysis, PipeWithTwoNormalDepthsAndAbovePartFullCapacity)
@@ -249,7 +250,8 @@ TEST(HydraulicJump, FormsWhereBothBranchesMeetInSpecificForce)
     const PlainTrapezoid plain;
     EXPECT_NEAR(plain.distance(0.5, jump.upstreamDepth), jump.location, 1e-6 * jump.location);
     EXPECT_NEAR(1000 + plain.distance(2, jump.sequentDepth), jump.location, 1e-6 * jump.location);
-    EXPECT_NEAR(plain.force(jump.upstreamDepth), plain.force(jump.sequentDepth), 1e-9 * plain.force(jump.sequentDepth));
+    EXPECT_NEAR(plain.force(jump.upstreamDepth), plain.force(jump.sequentDepth),
+                1e-9 * plain.force(jump.sequentDepth));
 
     EXPECT_GT(jump.froude, 1);
     EXPECT_GT(jump.energyLoss, 0);
@@ -289,8 +291,8 @@ TEST(HydraulicJump, SweptOutDrownedOrNotSupercritical)
 TEST(ProfileAnalysis, AFailedProfileKeepsWhatCanBeWorkedOut)
 {
     // A control depth above the pipe's crown fails after the plan.
-    const Analysed a =
-        Analyse(ChannelShape::Circular, {UnitSystem::English, 500, 3, 0.013f, 0.001f, 10, 3.5f, 0}, {1.0, 0.3});
+    const Analysed a = Analyse(ChannelShape::Circular,
+                               {UnitSystem::English, 500, 3, 0.013f, 0.001f, 10, 3.5f, 0}, {1.0, 0.3});
     ASSERT_TRUE(a.run.failure);
     ASSERT_TRUE(a.analysis.profile);
     ASSERT_TRUE(a.analysis.normal);
@@ -307,7 +309,9 @@ TEST(ProfileAnalysis, AFailedProfileKeepsWhatCanBeWorkedOut)
 TEST(ProfileAnalysis, RandomInputsGiveSoundResults)
 {
     std::mt19937 random(20261220);
-    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto uniform = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(random);
+    };
     for (int i = 0; i < 400; ++i) {
         const auto shape = static_cast<ChannelShape>(1 + random() % 4);
         ProfileInputs inputs;
@@ -315,9 +319,11 @@ TEST(ProfileAnalysis, RandomInputsGiveSoundResults)
         inputs.length = static_cast<float>(std::pow(10, uniform(0, 4.5)));
         inputs.diameterOrWidth = static_cast<float>(uniform(0.3, 20));
         inputs.manningsN = static_cast<float>(uniform(0.008, 0.06));
-        inputs.invertSlope = static_cast<float>((random() % 5 == 0 ? -1 : 1) * std::pow(10, uniform(-5, -0.7)));
+        inputs.invertSlope =
+            static_cast<float>((random() % 5 == 0 ? -1 : 1) * std::pow(10, uniform(-5, -0.7)));
         inputs.discharge = static_cast<float>(std::pow(10, uniform(-1, 3)));
-        inputs.controlDepth = random() % 3 == 0 ? 0.f : static_cast<float>(uniform(0.01, 1.2 * inputs.diameterOrWidth));
+        inputs.controlDepth =
+            random() % 3 == 0 ? 0.f : static_cast<float>(uniform(0.01, 1.2 * inputs.diameterOrWidth));
         inputs.side = static_cast<float>(uniform(0, 4));
         const double upstream = uniform(0.01, inputs.diameterOrWidth);
         const Analysed a = Analyse(shape, inputs, {uniform(0.01, inputs.diameterOrWidth), upstream});

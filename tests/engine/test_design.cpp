@@ -71,7 +71,8 @@ TEST_P(DesignRoundTrip, EveryUnknownComesBack)
                                                                {DesignQuantity::Slope, c.slope}};
     // A side slope always changes the flow; a side height only while the
     // water stands above the walls.
-    if (c.shape == ChannelShape::Trapezoidal || (c.shape == ChannelShape::ElongatedCircular && c.depth > c.size / 2 + c.side))
+    if (c.shape == ChannelShape::Trapezoidal ||
+        (c.shape == ChannelShape::ElongatedCircular && c.depth > c.size / 2 + c.side))
         unknowns.push_back({DesignQuantity::Side, c.side});
     for (const auto &[unknown, expected] : unknowns) {
         SCOPED_TRACE(static_cast<int>(unknown));
@@ -111,7 +112,8 @@ TEST(PipeSizing, SmallestDiameterFlowsAtTheRatioAndTheNextListedSizeMeetsIt)
     ASSERT_TRUE(result.standardSize);
     const StandardSize &size = *result.standardSize;
     const auto listed = StandardPipeSizes(UnitSystem::English);
-    const auto next = std::find_if(listed.begin(), listed.end(), [&](const ListedSize &s) { return s.diameter > D; });
+    const auto next =
+        std::find_if(listed.begin(), listed.end(), [&](const ListedSize &s) { return s.diameter > D; });
     ASSERT_NE(next, listed.end());
     ASSERT_NE(next, listed.begin());
     EXPECT_LT(std::prev(next)->diameter, D);
@@ -163,7 +165,8 @@ TEST(PipeSizing, RatioAboveTheGreatestDischargeDepth)
     request.maxDepthRatio = 1.0;
     const DesignResult result = SolveDesign(request);
     ASSERT_TRUE(result.value);
-    const auto capacity = conduitCapacity({ChannelShape::Circular, *result.value, 0}, 0.013, 0.001, UnitSystem::English);
+    const auto capacity =
+        conduitCapacity({ChannelShape::Circular, *result.value, 0}, 0.013, 0.001, UnitSystem::English);
     ASSERT_TRUE(capacity);
     EXPECT_NEAR(capacity->maxDischarge, 30, 30e-9);
     ASSERT_EQ(result.notes.size(), 1u);
@@ -196,8 +199,9 @@ TEST(DesignNotes, SupercriticalTwoDepthsAndNoValue)
     DesignResult result = SolveDesign(steep);
     ASSERT_TRUE(result.value);
     ASSERT_EQ(result.notes.size(), 1u);
-    EXPECT_EQ(result.notes[0], "The flow is supercritical: the uniform depth 0.559957 ft lies below the critical "
-                               "depth 1.32865 ft (Froude number 3.968).");
+    EXPECT_EQ(result.notes[0],
+              "The flow is supercritical: the uniform depth 0.559957 ft lies below the critical "
+              "depth 1.32865 ft (Froude number 3.968).");
 
     DesignRequest pipe;
     pipe.shape = ChannelShape::Circular;
@@ -207,16 +211,18 @@ TEST(DesignNotes, SupercriticalTwoDepthsAndNoValue)
     ASSERT_TRUE(result.value);
     EXPECT_NEAR(*result.value, 2.5944, 1e-4);
     ASSERT_EQ(result.notes.size(), 1u);
-    EXPECT_EQ(result.notes[0], "The conduit carries this discharge uniformly at two depths, 2.59443 ft and "
-                               "2.96833 ft: part full it carries most just below its crown.");
+    EXPECT_EQ(result.notes[0],
+              "The conduit carries this discharge uniformly at two depths, 2.59443 ft and "
+              "2.96833 ft: part full it carries most just below its crown.");
 
     pipe.known.discharge = 23;
     result = SolveDesign(pipe);
     EXPECT_FALSE(result.value);
     EXPECT_FALSE(result.properties);
     ASSERT_EQ(result.notes.size(), 1u);
-    EXPECT_EQ(result.notes[0], "No uniform depth carries this flow: the discharge exceeds the most the conduit "
-                               "carries part full, 22.6892 cfs at a depth of 2.81457 ft.");
+    EXPECT_EQ(result.notes[0],
+              "No uniform depth carries this flow: the discharge exceeds the most the conduit "
+              "carries part full, 22.6892 cfs at a depth of 2.81457 ft.");
 }
 
 TEST(DesignNotes, WhyNoValueCarriesTheFlow)
@@ -228,29 +234,57 @@ TEST(DesignNotes, WhyNoValueCarriesTheFlow)
         DesignValues known;
         const char *note;
     } cases[] = {
-        {"vertical sides carry more", ChannelShape::Trapezoidal, DesignQuantity::Side, {50, 10, 0.013, 0.001, 1.5, 0},
-         "No side slope carries this flow: even vertical sides (side slope 0) carry 59.647 cfs at this depth."},
-        {"a full pipe at the depth carries more", ChannelShape::Circular, DesignQuantity::Size,
+        {"vertical sides carry more",
+         ChannelShape::Trapezoidal,
+         DesignQuantity::Side,
+         {50, 10, 0.013, 0.001, 1.5, 0},
+         "No side slope carries this flow: even vertical sides (side slope 0) carry 59.647 cfs at this "
+         "depth."},
+        {"a full pipe at the depth carries more",
+         ChannelShape::Circular,
+         DesignQuantity::Size,
          {1, 0, 0.013, 0.001, 2, 0},
-         "No diameter carries this flow: even the smallest diameter that holds this depth, 2 ft flowing full, carries "
+         "No diameter carries this flow: even the smallest diameter that holds this depth, 2 ft flowing "
+         "full, carries "
          "7.15465 cfs."},
-        {"side height below the walls", ChannelShape::ElongatedCircular, DesignQuantity::Side,
+        {"side height below the walls",
+         ChannelShape::ElongatedCircular,
+         DesignQuantity::Side,
          {20, 3, 0.013, 0.001, 1, 0},
-         "No side height carries this flow: the depth lies in the bottom half circle, where the side height does not "
+         "No side height carries this flow: the depth lies in the bottom half circle, where the side height "
+         "does not "
          "change the flow."},
-        {"side height bracket without a root", ChannelShape::ElongatedCircular, DesignQuantity::Side,
+        {"side height bracket without a root",
+         ChannelShape::ElongatedCircular,
+         DesignQuantity::Side,
          {30, 3, 0.013, 0.001, 3, 0},
-         "No side height carries this flow: at this depth a side height from 0 ft to 1.5 ft carries from 21.0929 cfs "
-         "to 29.8442 cfs (a greater one carries the same as 1.5 ft); the search between 0 and 1.5 holds no root."},
-        {"side height above the depth of the walls", ChannelShape::ElongatedCircular, DesignQuantity::Side,
+         "No side height carries this flow: at this depth a side height from 0 ft to 1.5 ft carries from "
+         "21.0929 cfs "
+         "to 29.8442 cfs (a greater one carries the same as 1.5 ft); the search between 0 and 1.5 holds no "
+         "root."},
+        {"side height above the depth of the walls",
+         ChannelShape::ElongatedCircular,
+         DesignQuantity::Side,
          {40, 3, 0.013, 0.001, 3.5, 0},
-         "No side height carries this flow: at this depth a side height from 0.5 ft to 2 ft carries from 27.1785 cfs "
-         "to 36.5981 cfs (a greater one carries the same as 2 ft); the search between 0.5 and 2 holds no root."},
-        {"depth above the crown", ChannelShape::Circular, DesignQuantity::Discharge, {0, 3, 0.013, 0.001, 3.5, 0},
+         "No side height carries this flow: at this depth a side height from 0.5 ft to 2 ft carries from "
+         "27.1785 cfs "
+         "to 36.5981 cfs (a greater one carries the same as 2 ft); the search between 0.5 and 2 holds no "
+         "root."},
+        {"depth above the crown",
+         ChannelShape::Circular,
+         DesignQuantity::Discharge,
+         {0, 3, 0.013, 0.001, 3.5, 0},
          "No discharge carries this flow: the depth 3.5 ft lies above the crown at 3 ft."},
-        {"adverse slope", ChannelShape::Trapezoidal, DesignQuantity::Depth, {100, 10, 0.013, -0.001, 0, 2},
-         "No uniform depth carries this flow: the invert slope is not positive, so there is no uniform flow."},
-        {"negative n", ChannelShape::UShaped, DesignQuantity::Depth, {10, 3, -0.013, 0.001, 0, 0},
+        {"adverse slope",
+         ChannelShape::Trapezoidal,
+         DesignQuantity::Depth,
+         {100, 10, 0.013, -0.001, 0, 2},
+         "No uniform depth carries this flow: the invert slope is not positive, so there is no uniform "
+         "flow."},
+        {"negative n",
+         ChannelShape::UShaped,
+         DesignQuantity::Depth,
+         {10, 3, -0.013, 0.001, 0, 0},
          "No uniform depth carries this flow: the Manning's n is not positive."},
     };
     for (const Case &c : cases) {

@@ -19,16 +19,27 @@ using namespace sluvara;
 
 TEST(FormatFixed2, RoundsTheExactValueTiesAwayFromZero)
 {
-    struct Case { double value; const char *text; };
+    struct Case {
+        double value;
+        const char *text;
+    };
     const Case cases[] = {
-        {0.5, "0.50"}, {12, "12.00"}, {-1.5, "-1.50"}, {0, "0.00"}, {-0.0, "0.00"},
-        {0.125, "0.13"}, {-0.125, "-0.13"}, {-0.004, "-0.00"}, {0.004, "0.00"},
-        {0.005, "0.01"},    // the double just above 0.005
-        {1.005, "1.00"},    // the double just below 1.005
-        {2.675, "2.67"},    // the double just below 2.675
+        {0.5, "0.50"},
+        {12, "12.00"},
+        {-1.5, "-1.50"},
+        {0, "0.00"},
+        {-0.0, "0.00"},
+        {0.125, "0.13"},
+        {-0.125, "-0.13"},
+        {-0.004, "-0.00"},
+        {0.004, "0.00"},
+        {0.005, "0.01"},  // the double just above 0.005
+        {1.005, "1.00"},  // the double just below 1.005
+        {2.675, "2.67"},  // the double just below 2.675
         {static_cast<float>(0.125f), "0.13"},
         {static_cast<double>(4.775f), "4.78"},  // float 4.77500009...
-        {99.995, "100.00"}, {999999.999, "1000000.00"},
+        {99.995, "100.00"},
+        {999999.999, "1000000.00"},
         {1e20, "100000000000000000000.00"},
         {static_cast<double>(std::numeric_limits<float>::max()),
          "340282346638528859811704183484516925440.00"},
@@ -42,9 +53,24 @@ TEST(FormatFixed2, RoundsTheExactValueTiesAwayFromZero)
 TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
 {
     std::mt19937_64 random(15);
-    std::vector<double> values = {0.0, -0.0, 0.005, -0.005, 0.125, -0.004, 9.995, 99.995, 42949672.95,
-                                  42949672.955, 1e15, 9007199254740991.0, 9007199254740992.0, 1e20, -1e20,
-                                  1.7976931348623157e308, 3.4028234663852886e38, 5e-324};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.005,
+                                  -0.005,
+                                  0.125,
+                                  -0.004,
+                                  9.995,
+                                  99.995,
+                                  42949672.95,
+                                  42949672.955,
+                                  1e15,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  1e20,
+                                  -1e20,
+                                  1.7976931348623157e308,
+                                  3.4028234663852886e38,
+                                  5e-324};
     std::uniform_real_distribution<double> exponent(-10, 40);
     for (int i = 0; i < 200000; ++i) {
         const double magnitude = std::pow(10.0, exponent(random));
@@ -54,7 +80,8 @@ TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
     std::vector<char> out(kFixed2MaxLength + 1);
     for (const double value : values) {
         char *end = FormatFixed2To(value, out.data());
-        ASSERT_EQ(std::string(out.data(), static_cast<std::size_t>(end - out.data())), FormatFixed2(value)) << value;
+        ASSERT_EQ(std::string(out.data(), static_cast<std::size_t>(end - out.data())), FormatFixed2(value))
+            << value;
     }
 }
 
@@ -85,11 +112,14 @@ TEST(NumericText, AcceptsNumbersAndThePartialEntries)
 
 TEST(NumericText, ValueIsTheLongestLeadingNumber)
 {
-    struct Case { const char *text; double value; };
+    struct Case {
+        const char *text;
+        double value;
+    };
     const Case cases[] = {
-        {"", 0}, {".", 0}, {"-", 0}, {"-.", 0}, {"abc", 0}, {"  42", 42}, {"1.2.3", 1.2},
-        {"1e", 1}, {"1e+", 1}, {"2.5e2x", 250}, {".013", 0.013}, {"-.5", -0.5}, {"+3", 3},
-        {"1E-50", 1e-50}, {"1e-400", 0},
+        {"", 0},         {".", 0},       {"-", 0},  {"-.", 0},        {"abc", 0},
+        {"  42", 42},    {"1.2.3", 1.2}, {"1e", 1}, {"1e+", 1},       {"2.5e2x", 250},
+        {".013", 0.013}, {"-.5", -0.5},  {"+3", 3}, {"1E-50", 1e-50}, {"1e-400", 0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(ValueOfText(c.text), c.value) << c.text;
@@ -146,14 +176,26 @@ FieldTexts workedExample()
 
 TEST(ComputeCommand, RefusalsComeInStepOrderAndLeaveTheTable)
 {
-    struct Case { const char *name; FieldTexts fields; const char *title; };
-    auto with = [](auto change) { FieldTexts f = workedExample(); change(f); return f; };
+    struct Case {
+        const char *name;
+        FieldTexts fields;
+        const char *title;
+    };
+    auto with = [](auto change) {
+        FieldTexts f = workedExample();
+        change(f);
+        return f;
+    };
     const Case cases[] = {
         {"empty length", with([](FieldTexts &f) { f.length = ""; }), "Insufficient Input Data"},
         {"point as length", with([](FieldTexts &f) { f.length = "."; }), "Insufficient Input Data"},
         {"zero n", with([](FieldTexts &f) { f.manningsN = "0"; }), "Insufficient Input Data"},
         {"tiny width", with([](FieldTexts &f) { f.diameterOrWidth = "1E-50"; }), "Insufficient Input Data"},
-        {"length and slope empty", with([](FieldTexts &f) { f.length = ""; f.invertSlope = ""; }), "Insufficient Input Data"},
+        {"length and slope empty", with([](FieldTexts &f) {
+             f.length = "";
+             f.invertSlope = "";
+         }),
+         "Insufficient Input Data"},
         {"minus as slope", with([](FieldTexts &f) { f.invertSlope = "-"; }), "Slope Error"},
         {"huge discharge", with([](FieldTexts &f) { f.discharge = "1E39"; }), "Unknown error"},
         {"huge control depth", with([](FieldTexts &f) { f.controlDepth = "1E39"; }), "Unknown error"},
@@ -162,7 +204,8 @@ TEST(ComputeCommand, RefusalsComeInStepOrderAndLeaveTheTable)
     for (const Case &c : cases) {
         ProfileTable table;
         table.setCell(1, 0, "kept");
-        const auto result = RunComputeCommand(c.fields, ChannelShape::Trapezoidal, UnitSystem::English, table);
+        const auto result =
+            RunComputeCommand(c.fields, ChannelShape::Trapezoidal, UnitSystem::English, table);
         ASSERT_TRUE(result.message) << c.name;
         EXPECT_EQ(result.message->title, c.title) << c.name;
         EXPECT_FALSE(result.cleared) << c.name;
@@ -196,18 +239,19 @@ TEST(ComputeCommand, EmptySideIsShownAsZeroOnlyWhereItIsUsed)
         fields = workedExample();
         fields.side = "";
         const bool used = shape == ChannelShape::Trapezoidal || shape == ChannelShape::ElongatedCircular;
-        EXPECT_EQ(RunComputeCommand(fields, shape, UnitSystem::English, table).fields.side,
-                  used ? "0" : "");
+        EXPECT_EQ(RunComputeCommand(fields, shape, UnitSystem::English, table).fields.side, used ? "0" : "");
     }
 }
 
 TEST(Messages, CarriageReturnsOnly)
 {
-    EXPECT_EQ(messages::InsufficientInputData().text,
-              "All values for channel geometry must be entered \rbefore calculating a water-surface profile.");
-    EXPECT_EQ(messages::SlopeError().text,
-              "The invert slope is used in the denominator of the profile calculations, so, it cannot be zero."
-              "\r\rYou can use 0.000001 to approximate a horizontal invert.");
+    EXPECT_EQ(
+        messages::InsufficientInputData().text,
+        "All values for channel geometry must be entered \rbefore calculating a water-surface profile.");
+    EXPECT_EQ(
+        messages::SlopeError().text,
+        "The invert slope is used in the denominator of the profile calculations, so, it cannot be zero."
+        "\r\rYou can use 0.000001 to approximate a horizontal invert.");
     EXPECT_EQ(messages::PrintingError().text,
               "You must enter all of the required inputs and calculate a profile before printing.");
     EXPECT_EQ(messages::FileOpenGeneral().icon, MessageIcon::Warning);

@@ -7,8 +7,8 @@
 // cell.
 #include "profiletesting.h"
 
-#include "engine/modCircular.h"
 #include "engine/checkedmath.h"
+#include "engine/modCircular.h"
 #include "engine/modElongated.h"
 #include "engine/numberformat.h"
 
@@ -72,10 +72,22 @@ float FlowArea(float y, float r, float pi)
     const double D = 2.0 * r, t = HalfAngle(y, r);
     return single((t - std::sin(t) * std::cos(t)) * D * (D * 0.25));
 }
-float TopWidth(float y, float r) { return single(2.0 * r * std::sin(static_cast<double>(HalfAngle(y, r)))); }
-float WettedPerimeter(float y, float r) { return single(2.0 * r * HalfAngle(y, r)); }
-double Energy(double y, double A, double Q, double g) { return y + div(Q * Q, A * A * (2.0 * g)); }
-double Froude(double T, double A, double Q, double g) { return 1.0 - div(T * Q * Q, A * A * A * g); }
+float TopWidth(float y, float r)
+{
+    return single(2.0 * r * std::sin(static_cast<double>(HalfAngle(y, r))));
+}
+float WettedPerimeter(float y, float r)
+{
+    return single(2.0 * r * HalfAngle(y, r));
+}
+double Energy(double y, double A, double Q, double g)
+{
+    return y + div(Q * Q, A * A * (2.0 * g));
+}
+double Froude(double T, double A, double Q, double g)
+{
+    return 1.0 - div(T * Q * Q, A * A * A * g);
+}
 double Friction(double A, double P, double Q, double K)
 {
     return 1.0 - div(K * Q * Q, div(power(A, 3.333), power(P, 1.333)));
@@ -130,7 +142,10 @@ struct UShaped {
     float SpecificEnergy(float y) const { return single(Energy(y, Area(y), Q, g)); }
     float FroudeTerm(float y) const { return single(Froude(Top(y), Area(y), Q, g)); }
     float FrictionTerm(float y) const { return single(Friction(Area(y), Perimeter(y), Q, K)); }
-    float StepRatio(float y) const { return single(div(FroudeTerm(y), static_cast<double>(So) * FrictionTerm(y))); }
+    float StepRatio(float y) const
+    {
+        return single(div(FroudeTerm(y), static_cast<double>(So) * FrictionTerm(y)));
+    }
     double SpecificForce(float y) const { return USpecificForce(y, r, pi, Q, g); }
 };
 
@@ -187,7 +202,10 @@ struct Elongated {
     float SpecificEnergy(float y) const { return single(Energy(y, Area(y), Q, g)); }
     float FroudeTerm(float y) const { return single(Froude(Top(y), Area(y), Q, g)); }
     float FrictionTerm(float y) const { return single(Friction(Area(y), Perimeter(y), Q, K)); }
-    float StepRatio(float y) const { return single(div(FroudeTerm(y), static_cast<double>(So) * FrictionTerm(y))); }
+    float StepRatio(float y) const
+    {
+        return single(div(FroudeTerm(y), static_cast<double>(So) * FrictionTerm(y)));
+    }
     double SpecificForce(float y) const
     {
         if (y > 0 && y <= static_cast<float>(r + h))
@@ -265,7 +283,8 @@ void Profile(const Section &S, float ceiling, bool capped, float L, float So, fl
     const bool upstream = steep ? y0 <= yc : y0 < yc;
     const int N = steep && upstream ? 60 : 30;
     const bool toNormal = steep == upstream;
-    const float d = single(toNormal ? 0.998 * (static_cast<double>(yn) - y0) / N : (static_cast<double>(yc) - y0) / N);
+    const float d =
+        single(toNormal ? 0.998 * (static_cast<double>(yn) - y0) / N : (static_cast<double>(yc) - y0) / N);
     const double s = upstream ? 1 : -1;
     out.outputs.control = upstream ? "upstream" : "downstream";
     out.controlDepth = text(y0);
@@ -301,12 +320,15 @@ Sheet Compute(ChannelShape shape, ProfileInputs &in)
         const float K = single(div(nn * nn, in.invertSlope));
         const float r = single(0.5 * in.diameterOrWidth), pi = 3.141593f;
         if (shape == ChannelShape::Circular) {
-            Profile(Circular{r, pi, in.discharge, g, K, in.invertSlope}, in.diameterOrWidth, true, in.length, in.invertSlope, in.controlDepth, out);
+            Profile(Circular{r, pi, in.discharge, g, K, in.invertSlope}, in.diameterOrWidth, true, in.length,
+                    in.invertSlope, in.controlDepth, out);
         } else if (shape == ChannelShape::UShaped) {
-            Profile(UShaped{r, pi, in.discharge, g, K, in.invertSlope}, 100, false, in.length, in.invertSlope, in.controlDepth, out);
+            Profile(UShaped{r, pi, in.discharge, g, K, in.invertSlope}, 100, false, in.length, in.invertSlope,
+                    in.controlDepth, out);
         } else {
             const float height = single(static_cast<double>(in.diameterOrWidth) + in.side);
-            Profile(Elongated{r, pi, in.side, in.discharge, g, K, in.invertSlope}, height, true, in.length, in.invertSlope, in.controlDepth, out);
+            Profile(Elongated{r, pi, in.side, in.discharge, g, K, in.invertSlope}, height, true, in.length,
+                    in.invertSlope, in.controlDepth, out);
         }
     } catch (const Failure &) {
         out.failed = true;  // a row cut short keeps the cells written before
@@ -320,8 +342,9 @@ std::string Describe(const ProfileInputs &in)
 {
     std::ostringstream s;
     s.precision(9);
-    s << "units " << (in.units == UnitSystem::SI) << " L " << in.length << " D " << in.diameterOrWidth << " n " << in.manningsN << " So " << in.invertSlope << " Q "
-      << in.discharge << " y0 " << in.controlDepth << " side " << in.side;
+    s << "units " << (in.units == UnitSystem::SI) << " L " << in.length << " D " << in.diameterOrWidth
+      << " n " << in.manningsN << " So " << in.invertSlope << " Q " << in.discharge << " y0 "
+      << in.controlDepth << " side " << in.side;
     return s.str();
 }
 
@@ -437,7 +460,9 @@ std::vector<float> BoundaryDepths(float r, float h)
 TEST(PlainSections, ElongatedAgreesAtZoneBoundaries)
 {
     std::mt19937_64 random(5);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
     const float pi = 3.141593f, g = 32.2f, So = 0.001f, K = 0.0765331f;
     for (int i = 0; i < 2000 && !HasFailure(); ++i) {
         const float r = static_cast<float>(uniform(0.05, 10));
@@ -451,18 +476,22 @@ TEST(PlainSections, ElongatedAgreesAtZoneBoundaries)
             modElongated::Station st(y, geo, flow);
             using namespace modElongated;
             EXPECT_EQ(Outcome([&] { return TopWidth(y, geo); }), Outcome([&] { return E.Top(y); }));
-            EXPECT_EQ(Outcome([&] { return WettedPerimeter(y, geo); }), Outcome([&] { return E.Perimeter(y); }));
+            EXPECT_EQ(Outcome([&] { return WettedPerimeter(y, geo); }),
+                      Outcome([&] { return E.Perimeter(y); }));
             EXPECT_EQ(Outcome([&] { return FlowArea(y, geo); }), Outcome([&] { return E.Area(y); }));
-            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, geo, flow); }), Outcome([&] { return E.FroudeTerm(y); }));
+            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, geo, flow); }),
+                      Outcome([&] { return E.FroudeTerm(y); }));
             EXPECT_EQ(Outcome([&] { return FrictionTerm(y, geo, flow); }),
                       Outcome([&] { return E.FrictionTerm(y); }));
             EXPECT_EQ(Outcome([&] { return SpecificForce(y, geo, flow); }),
                       Outcome([&] { return E.SpecificForce(y); }));
             EXPECT_EQ(Outcome([&] { return st.StepRatio(); }), Outcome([&] { return E.StepRatio(y); }));
-            EXPECT_EQ(Outcome([&] { return st.SpecificEnergy(); }), Outcome([&] { return E.SpecificEnergy(y); }));
+            EXPECT_EQ(Outcome([&] { return st.SpecificEnergy(); }),
+                      Outcome([&] { return E.SpecificEnergy(y); }));
             EXPECT_EQ(Outcome([&] { return st.FlowArea(); }), Outcome([&] { return E.Area(y); }));
             EXPECT_EQ(Outcome([&] { return st.TopWidth(); }), Outcome([&] { return E.Top(y); }));
-            EXPECT_EQ(Outcome([&] { return st.SpecificForce(); }), Outcome([&] { return E.SpecificForce(y); }));
+            EXPECT_EQ(Outcome([&] { return st.SpecificForce(); }),
+                      Outcome([&] { return E.SpecificForce(y); }));
         }
     }
 }
@@ -483,14 +512,19 @@ TEST(PlainSections, CircularAgreesNearInvertCentreAndCrown)
             const Flow flow{Q, g, K, So};
             modCircular::Station st(y, geo, flow);
             using namespace modCircular;
-            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, geo, flow); }), Outcome([&] { return C.FroudeTerm(y); }));
-            EXPECT_EQ(Outcome([&] { return FrictionTerm(y, geo, flow); }), Outcome([&] { return C.FrictionTerm(y); }));
-            EXPECT_EQ(Outcome([&] { return StepRatio(y, geo, flow); }), Outcome([&] { return C.StepRatio(y); }));
+            EXPECT_EQ(Outcome([&] { return FroudeTerm(y, geo, flow); }),
+                      Outcome([&] { return C.FroudeTerm(y); }));
+            EXPECT_EQ(Outcome([&] { return FrictionTerm(y, geo, flow); }),
+                      Outcome([&] { return C.FrictionTerm(y); }));
+            EXPECT_EQ(Outcome([&] { return StepRatio(y, geo, flow); }),
+                      Outcome([&] { return C.StepRatio(y); }));
             EXPECT_EQ(Outcome([&] { return st.StepRatio(); }), Outcome([&] { return C.StepRatio(y); }));
-            EXPECT_EQ(Outcome([&] { return st.SpecificEnergy(); }), Outcome([&] { return C.SpecificEnergy(y); }));
+            EXPECT_EQ(Outcome([&] { return st.SpecificEnergy(); }),
+                      Outcome([&] { return C.SpecificEnergy(y); }));
             EXPECT_EQ(Outcome([&] { return st.FlowArea(); }), Outcome([&] { return C.Area(y); }));
             EXPECT_EQ(Outcome([&] { return st.TopWidth(); }), Outcome([&] { return C.Top(y); }));
-            EXPECT_EQ(Outcome([&] { return st.SpecificForce(); }), Outcome([&] { return C.SpecificForce(y); }));
+            EXPECT_EQ(Outcome([&] { return st.SpecificForce(); }),
+                      Outcome([&] { return C.SpecificForce(y); }));
         }
     }
 }

@@ -24,7 +24,7 @@ public:
         case 1: return number(0, 10);
         case 2: return "-" + number(0, 10);
         case 3: return number(0, 0.05);
-        case 4: return exponent(-50, 40);          // tiny to beyond single precision
+        case 4: return exponent(-50, 40);  // tiny to beyond single precision
         case 5: return "-" + exponent(-50, 40);
         case 6: return std::to_string(pick(200));  // whole numbers, zero included
         case 7: return fixed[pick(std::size(fixed))];
@@ -45,8 +45,9 @@ private:
         return std::to_string(1 + pick(9)) + "E" + std::to_string(lo + static_cast<int>(pick(hi - lo + 1)));
     }
 
-    static constexpr const char *fixed[] = {"0", "-0", ".", "-", "-.", "1E38", "3.4E38", "3.5E38", "1E-45",
-                                            "1E-38", "0.000001", "100", "1e5", " 2.5 ", "abc", "1.2.3"};
+    static constexpr const char *fixed[] = {"0",      "-0",     ".",     "-",     "-.",       "1E38",
+                                            "3.4E38", "3.5E38", "1E-45", "1E-38", "0.000001", "100",
+                                            "1e5",    " 2.5 ",  "abc",   "1.2.3"};
     std::mt19937_64 m_random;
 };
 
@@ -81,7 +82,8 @@ TEST(RandomProfiles, EveryTextWrittenIsANumberOrAWord)
             EXPECT_TRUE(IsShown(*label) && *label != "upstream" && *label != "downstream") << *label;
         EXPECT_TRUE(o.control.empty() || o.control == "upstream" || o.control == "downstream") << o.control;
         if (result.fields.controlDepth != fields.controlDepth) {
-            EXPECT_TRUE(IsShown(result.fields.controlDepth) && result.fields.controlDepth != "----") << result.fields.controlDepth;
+            EXPECT_TRUE(IsShown(result.fields.controlDepth) && result.fields.controlDepth != "----")
+                << result.fields.controlDepth;
         }
         for (int row = 1; row < ProfileTable::kRows; ++row)
             for (int column = 0; column < ProfileTable::kColumns; ++column) {

@@ -64,7 +64,8 @@ TEST(SectionProperties, PublishedTrapezoidAtNormalAndCriticalDepth)
     ASSERT_TRUE(yc);
     EXPECT_EQ(Rounded(*yc, "1.163"), "1.163");
     EXPECT_NEAR(froudeNumber(kPublishedTrapezoid, kPublishedFlow.Q, kPublishedFlow.units, *yc), 1.0, 1e-12);
-    const auto sc = criticalSlope(kPublishedTrapezoid, kPublishedFlow.Q, kPublishedFlow.n, kPublishedFlow.units);
+    const auto sc =
+        criticalSlope(kPublishedTrapezoid, kPublishedFlow.Q, kPublishedFlow.n, kPublishedFlow.units);
     ASSERT_TRUE(sc);
     EXPECT_NEAR(*sc, 0.0498, 0.0001);
     // At its critical slope the discharge flows uniformly at critical depth.

@@ -86,7 +86,8 @@ TEST(Trapezoid, RectangleTriangleAndNegativeSideSlope)
     EXPECT_FLOAT_EQ(T::SpecificForce(2, {4, 0}, {10, kG, 0, 0}), static_cast<float>(100 / (kG * 8.0) + 8.0));
     EXPECT_EQ(T::TopWidth(2, {0, 1.5f}), 6.0f);
     EXPECT_EQ(T::FlowArea(2, {0, 1.5f}), 6.0f);
-    EXPECT_FLOAT_EQ(T::SpecificForce(2, {0, 1.5f}, {10, kG, 0, 0}), static_cast<float>(100 / (kG * 6.0) + 4.0));
+    EXPECT_FLOAT_EQ(T::SpecificForce(2, {0, 1.5f}, {10, kG, 0, 0}),
+                    static_cast<float>(100 / (kG * 6.0) + 4.0));
     EXPECT_EQ(T::WettedPerimeter(3, {10, -2}), T::WettedPerimeter(3, {10, 2}));
     EXPECT_EQ(T::FlowArea(3, {10, -2}), 12.0f);
     EXPECT_EQ(T::TopWidth(3, {10, -2}), -2.0f);
@@ -144,7 +145,8 @@ TEST(Circular, CentreCrownAndInvert)
     // The segment formula with the decimal 1.5708, a few parts in a
     // million above pi r^2 / 2.
     const double theta = 1.5708f;
-    EXPECT_EQ(C::FlowArea(r, {r}), static_cast<float>((theta - std::sin(theta) * std::cos(theta)) * 3.0 * 0.75));
+    EXPECT_EQ(C::FlowArea(r, {r}),
+              static_cast<float>((theta - std::sin(theta) * std::cos(theta)) * 3.0 * 0.75));
     EXPECT_NEAR(C::FlowArea(r, {r}), kPi * r * r / 2, 1e-5 * kPi * r * r / 2);
 
     EXPECT_EQ(C::HalfAngle(2 * r, r), 3.1416f);
@@ -153,7 +155,8 @@ TEST(Circular, CentreCrownAndInvert)
     const float top = C::TopWidth(2 * r, {r});
     EXPECT_LT(top, 0.0f);
     EXPECT_LT(-top, 2e-5f * r);
-    EXPECT_NEAR(C::SpecificForce(2 * r, {r}, {20, kG, 0, 0}), kPi * r * r * r + 400 / (kG * kPi * r * r), 1e-3);
+    EXPECT_NEAR(C::SpecificForce(2 * r, {r}, {20, kG, 0, 0}), kPi * r * r * r + 400 / (kG * kPi * r * r),
+                1e-3);
 
     // Just above the crown only the area has a value.
     const float above = std::nextafter(2 * r, 10.0f);
@@ -209,7 +212,8 @@ TEST(UShaped, BottomZoneIsThePipe)
         EXPECT_EQ(U::FroudeTerm(y, {r}, {Q, kG, 0, 0}), C::FroudeTerm(y, {r}, {Q, kG, 0, 0})) << y;
         EXPECT_EQ(U::FrictionTerm(y, {r}, {Q, 0, kK, 0}), C::FrictionTerm(y, {r}, {Q, 0, kK, 0})) << y;
         EXPECT_EQ(U::StepRatio(y, {r}, {Q, kG, kK, kSo}),
-                  static_cast<float>(C::StepRatio(y, {r}, {Q, kG, kK, kSo}))) << y;
+                  static_cast<float>(C::StepRatio(y, {r}, {Q, kG, kK, kSo})))
+            << y;
         EXPECT_EQ(U::SpecificForce(y, {r}, {Q, kG, 0, 0}), C::SpecificForce(y, {r}, {Q, kG, 0, 0})) << y;
     }
 }
@@ -270,9 +274,11 @@ TEST(Elongated, ZoneBoundaries)
     for (float y : {r, r + h}) {
         EXPECT_EQ(E::TopWidth(y, {r, h}), 3.0f) << y;
         EXPECT_EQ(E::WettedPerimeter(y, {r, h}),
-                  static_cast<float>(static_cast<double>(r) * kPi + 2.0 * (y - r))) << y;
+                  static_cast<float>(static_cast<double>(r) * kPi + 2.0 * (y - r)))
+            << y;
         EXPECT_EQ(E::FlowArea(y, {r, h}),
-                  static_cast<float>((y - r) * (2.0 * r) + static_cast<double>(r) * r * (kPi * 0.5))) << y;
+                  static_cast<float>((y - r) * (2.0 * r) + static_cast<double>(r) * r * (kPi * 0.5)))
+            << y;
     }
     // Just above the walls the top half circle starts, continuous with them.
     const float above = std::nextafter(r + h, 10.0f);
@@ -304,7 +310,8 @@ TEST(Elongated, FullDepthIsTheCrown)
     // one unit in the last place above 3 in single precision), yet the crown
     // is the crown either way.
     for (float h : {1.0f, 1.3f}) {
-        ASSERT_TRUE(h == 1.0f || static_cast<float>(static_cast<float>(3.0 + h) - static_cast<double>(h)) > 3.0f);
+        ASSERT_TRUE(h == 1.0f ||
+                    static_cast<float>(static_cast<float>(3.0 + h) - static_cast<double>(h)) > 3.0f);
         const float r = 1.5f;
         const float full = static_cast<float>(2.0 * r + h);
         const float top = E::TopWidth(full, {r, h});
@@ -354,7 +361,8 @@ TEST(Elongated, NegativeSideHeightTestsTheWallsThenTheTop)
     const float shifted = y - h;
     EXPECT_EQ(E::TopWidth(y, {r, h}), C::TopWidth(shifted, {r}));
     EXPECT_EQ(E::FlowArea(y, {r, h}), static_cast<float>(h * (2.0 * r) + C::FlowArea(shifted, {r})));
-    EXPECT_EQ(E::WettedPerimeter(y, {r, h}), static_cast<float>(2.0 * r * C::HalfAngle(shifted, r) + 2.0 * h));
+    EXPECT_EQ(E::WettedPerimeter(y, {r, h}),
+              static_cast<float>(2.0 * r * C::HalfAngle(shifted, r) + 2.0 * h));
     ExpectValues({{"A", E::FlowArea(y, {r, h}), "1.1617"}, {"T", E::TopWidth(y, {r, h}), "1.9079"}});
     // At and below r + h it is the bottom half circle, the pipe itself.
     for (float bottom : {0.3f, 0.5f}) {

@@ -40,26 +40,32 @@ TEST(AnalysisFormats, MissingValuesAndMarkedStations)
     analysis.units = UnitSystem::SI;
     analysis.conduit = ConduitAnalysis{};
     analysis.conduit->note = "No capacity.";
-    analysis.accuracy.stations = {{0, 1.5f, 0.0, 0.0}, {10, 1.6f, 9.0, 1.0 / 9}, {20, 1.7f, std::nullopt, std::nullopt}};
+    analysis.accuracy.stations = {{0, 1.5f, 0.0, 0.0},
+                                  {10, 1.6f, 9.0, 1.0 / 9},
+                                  {20, 1.7f, std::nullopt, std::nullopt}};
     analysis.accuracy.maxError = 1.0 / 9;
 
     const std::string json = analysisJson(analysis);
-    EXPECT_EQ(json.rfind(R"({"shape": "circular", "units": "si", "profile": null, "normal": null, "critical": null, )"
-                         R"("conduit": {"fullDischarge": null, "fullVelocity": null, "maxDischarge": null, )"
-                         R"("maxDischargeDepth": null, "maxVelocity": null, "maxVelocityDepth": null, )"
-                         R"("dischargeRatio": null, "normalDepths": [], "status": null, "note": "No capacity."}, )"
-                         R"("accuracy": {"stations": [{"distance": 0, "depth": 1.5, "converged": 0, "error": 0}, )"
-                         R"({"distance": 10, "depth": 1.6, "converged": 9, "error": 0.1111111111111111}, )"
-                         R"({"distance": 20, "depth": 1.7, "converged": null, "error": null}], )"
-                         R"("maxError": 0.1111111111111111}})",
-                         0),
-              0u)
+    EXPECT_EQ(
+        json.rfind(
+            R"({"shape": "circular", "units": "si", "profile": null, "normal": null, "critical": null, )"
+            R"("conduit": {"fullDischarge": null, "fullVelocity": null, "maxDischarge": null, )"
+            R"("maxDischargeDepth": null, "maxVelocity": null, "maxVelocityDepth": null, )"
+            R"("dischargeRatio": null, "normalDepths": [], "status": null, "note": "No capacity."}, )"
+            R"("accuracy": {"stations": [{"distance": 0, "depth": 1.5, "converged": 0, "error": 0}, )"
+            R"({"distance": 10, "depth": 1.6, "converged": 9, "error": 0.1111111111111111}, )"
+            R"({"distance": 20, "depth": 1.7, "converged": null, "error": null}], )"
+            R"("maxError": 0.1111111111111111}})",
+            0),
+        0u)
         << json;
 
     const std::string text = analysisText(analysis, "Culvert 7");
     EXPECT_NE(text.find("Channel name:  Culvert 7\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("           10.00        1.6000            9.00    11.111 %  *\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("           20.00        1.7000               -           -\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("           10.00        1.6000            9.00    11.111 %  *\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("           20.00        1.7000               -           -\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("  * the table's distance is off by more than 1 %\n"), std::string::npos);
     EXPECT_NE(text.find("Distance (m)"), std::string::npos);
 }

@@ -52,7 +52,10 @@ std::string Join(const std::vector<std::string> &lines, const char *end = "\r\n"
     return text;
 }
 
-FloReadResult Read(const std::string &bytes) { return ReadProfileFile(QByteArrayView(bytes)); }
+FloReadResult Read(const std::string &bytes)
+{
+    return ReadProfileFile(QByteArrayView(bytes));
+}
 
 // The nine lines of a readable trapezoidal file, to be altered by a test.
 std::vector<std::string> TrapezoidLines()
@@ -64,10 +67,9 @@ std::vector<std::string> TrapezoidLines()
 
 TEST(FloWriter, TrapezoidExampleIsByteExact)
 {
-    const std::string expected =
-        flotest::TrapezoidFloThroughFirstStation() +
-        "10.00" + sp(9) + "1.95" + sp(10) + "2.01" + sp(10) + "19.30" + sp(9) + "2.07" + sp(10) +
-        "13.80" + sp(9) + "18.90\r\n";
+    const std::string expected = flotest::TrapezoidFloThroughFirstStation() + "10.00" + sp(9) + "1.95" +
+                                 sp(10) + "2.01" + sp(10) + "19.30" + sp(9) + "2.07" + sp(10) + "13.80" +
+                                 sp(9) + "18.90\r\n";
     const QByteArray bytes = WriteProfileFile(TrapezoidExample());
     EXPECT_EQ(bytes.toStdString(), expected);
 
@@ -88,11 +90,11 @@ TEST(FloWriter, ClosedConduitsEndLines4And5WithFill)
         const std::vector<std::string> lines = Lines(WriteProfileFile(p));
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines[0], shape == ChannelShape::Circular ? "CIRCULAR CHANNEL" : "U-SHAPED CHANNEL");
-        EXPECT_EQ(lines[3], "Length" + sp(8) + "Discharge" + sp(5) + "Diameter" + sp(6) +
-                                "Manning's n" + sp(3) + "Slope" + sp(9) + "Control Depth ");
+        EXPECT_EQ(lines[3], "Length" + sp(8) + "Discharge" + sp(5) + "Diameter" + sp(6) + "Manning's n" +
+                                sp(3) + "Slope" + sp(9) + "Control Depth ");
         EXPECT_EQ(lines[3].size(), 84u);
-        EXPECT_EQ(lines[4], "500" + sp(11) + "40" + sp(12) + "6" + sp(13) + "0.02" + sp(10) +
-                                "0.001" + sp(9) + "2.00" + sp(10));
+        EXPECT_EQ(lines[4], "500" + sp(11) + "40" + sp(12) + "6" + sp(13) + "0.02" + sp(10) + "0.001" +
+                                sp(9) + "2.00" + sp(10));
         EXPECT_EQ(lines[4].size(), 84u);
     }
 }
@@ -100,8 +102,8 @@ TEST(FloWriter, ClosedConduitsEndLines4And5WithFill)
 TEST(FloWriter, ZoneFillAfterLongAndBoundaryItems)
 {
     ProfileRecord p = TrapezoidExample();
-    p.inputs.length = "12345678901234";    // exactly one zone: a whole zone of fill follows
-    p.inputs.discharge = "123456789012345";    // longer than a zone: pushes the rest along
+    p.inputs.length = "12345678901234";  // exactly one zone: a whole zone of fill follows
+    p.inputs.discharge = "123456789012345";  // longer than a zone: pushes the rest along
     const std::vector<std::string> lines = Lines(WriteProfileFile(p));
     EXPECT_EQ(lines[4].substr(0, 28 + 15 + 13 + 1),
               "12345678901234" + sp(14) + "123456789012345" + sp(13) + "6");
@@ -126,7 +128,7 @@ TEST(FloWriter, EmptySideIsWrittenAsZero)
 TEST(FloWriter, PartialEntryIsWrittenAsZeroSoTheFileReopens)
 {
     ProfileRecord p = TrapezoidExample();
-    p.inputs.length = "-";   // typed after the last Compute; the field lets it through
+    p.inputs.length = "-";  // typed after the last Compute; the field lets it through
     p.inputs.discharge = ".";
     const FloReadResult back = ReadProfileFile(WriteProfileFile(p));
     ASSERT_TRUE(back.ok());
@@ -174,7 +176,10 @@ struct RoundTripCase {
     const char *expectedSideAfterOpen;
 };
 
-static void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.label; }
+static void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class FloRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
@@ -188,8 +193,8 @@ TEST_P(FloRoundTrip, OpenGivesBackWhatSaveWrote)
     p.inputs = c.inputs;
     p.outputs = {"----", "----", "0.57", "1.24", "upstream"};
     for (int i = 0; i < 31; ++i)
-        p.rows.push_back(Row{std::to_string(i * 10) + ".00", "1.25", "1.31", "3.75", "2.13",
-                             "3.00", "-0.42"});
+        p.rows.push_back(
+            Row{std::to_string(i * 10) + ".00", "1.25", "1.31", "3.75", "2.13", "3.00", "-0.42"});
 
     const QByteArray bytes = WriteProfileFile(p);
     const FloReadResult back = ReadProfileFile(bytes);
@@ -202,18 +207,25 @@ TEST_P(FloRoundTrip, OpenGivesBackWhatSaveWrote)
     EXPECT_EQ(WriteProfileFile(back.profile), bytes) << "saving an opened profile changes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachShape, FloRoundTrip,
-    testing::Values(
-        RoundTripCase{"Trapezoidal", ChannelShape::Trapezoidal, UnitSystem::English,
-                      testdata::WorkedInputs(), "2"},
-        RoundTripCase{"Circular", ChannelShape::Circular, UnitSystem::SI,
-                      {"300", "0.5", "0.9", "0.013", "0.002", "0.70", "9"}, ""},
-        RoundTripCase{"UShaped", ChannelShape::UShaped, UnitSystem::English,
-                      {"250", "12", "3", "0.015", "0.0005", "1.50", ""}, ""},
-        RoundTripCase{"ElongatedCircular", ChannelShape::ElongatedCircular, UnitSystem::SI,
-                      {"400", "2", "1.2", "0.014", "0.001", "1.1", "0.6"}, "0.6"}),
-    [](const testing::TestParamInfo<RoundTripCase> &test) { return test.param.label; });
+INSTANTIATE_TEST_SUITE_P(EachShape, FloRoundTrip,
+                         testing::Values(RoundTripCase{"Trapezoidal", ChannelShape::Trapezoidal,
+                                                       UnitSystem::English, testdata::WorkedInputs(), "2"},
+                                         RoundTripCase{"Circular",
+                                                       ChannelShape::Circular,
+                                                       UnitSystem::SI,
+                                                       {"300", "0.5", "0.9", "0.013", "0.002", "0.70", "9"},
+                                                       ""},
+                                         RoundTripCase{"UShaped",
+                                                       ChannelShape::UShaped,
+                                                       UnitSystem::English,
+                                                       {"250", "12", "3", "0.015", "0.0005", "1.50", ""},
+                                                       ""},
+                                         RoundTripCase{"ElongatedCircular",
+                                                       ChannelShape::ElongatedCircular,
+                                                       UnitSystem::SI,
+                                                       {"400", "2", "1.2", "0.014", "0.001", "1.1", "0.6"},
+                                                       "0.6"}),
+                         [](const testing::TestParamInfo<RoundTripCase> &test) { return test.param.label; });
 
 // --- what Open puts back ---------------------------------------------------
 
@@ -301,7 +313,10 @@ TEST(FloReader, NameInUtf8OrWindows1252)
 
 TEST(FloReader, UnitsAreEnglishOnlyForTheExactWords)
 {
-    struct Case { const char *line; UnitSystem units; };
+    struct Case {
+        const char *line;
+        UnitSystem units;
+    };
     for (const Case &c : {Case{"English Units", UnitSystem::English}, Case{"SI Units", UnitSystem::SI},
                           Case{"english units", UnitSystem::SI}, Case{"", UnitSystem::SI},
                           Case{"English Units ", UnitSystem::SI}}) {
@@ -395,9 +410,11 @@ static std::vector<FailureCase> FailureCases()
 
     return {
         {"EmptyFile", "", FloFailure::General, FloStage::Nothing},
-        {"MixedCaseKeyword", with(0, "Trapezoidal Channel"), FloFailure::UnknownChannelType, FloStage::Nothing},
+        {"MixedCaseKeyword", with(0, "Trapezoidal Channel"), FloFailure::UnknownChannelType,
+         FloStage::Nothing},
         {"EmptyFirstLine", with(0, ""), FloFailure::UnknownChannelType, FloStage::Nothing},
-        {"KeywordWithTrailingBlank", with(0, "CIRCULAR CHANNEL "), FloFailure::UnknownChannelType, FloStage::Nothing},
+        {"KeywordWithTrailingBlank", with(0, "CIRCULAR CHANNEL "), FloFailure::UnknownChannelType,
+         FloStage::Nothing},
         {"NoLineEndAtAll", "garbage", FloFailure::UnknownChannelType, FloStage::Nothing},
         {"OnlyKeyword", firstLines(1), FloFailure::General, FloStage::Shape},
         {"EndsAfterUnits", firstLines(2), FloFailure::General, FloStage::Units},
@@ -414,12 +431,16 @@ static std::vector<FailureCase> FailureCases()
         {"ThreeOutputs", with(6, "1.66 15.48 0.99"), FloFailure::General, FloStage::Inputs},
         {"EndsBeforeHeading", firstLines(8), FloFailure::General, FloStage::Outputs},
         {"ShortLastRow", Join(shortRow), FloFailure::General, FloStage::Outputs},
-        {"CellNotANumber", with(10, "10.00 1.95 2.01 19.30 2.07 13.80 x"), FloFailure::General, FloStage::Outputs},
+        {"CellNotANumber", with(10, "10.00 1.95 2.01 19.30 2.07 13.80 x"), FloFailure::General,
+         FloStage::Outputs},
         {"BlankLineInsideTable", Join(blankInside), FloFailure::General, FloStage::Outputs},
     };
 }
 
-static void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.label; }
+static void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class FloFailures : public testing::TestWithParam<FailureCase> {};
 
@@ -451,8 +472,9 @@ TEST(FloReader, FailureMessages)
     EXPECT_EQ(unknown.icon, MessageIcon::Warning);
     const Message general = *FloFailureMessage(FloFailure::General);
     EXPECT_EQ(general.title, "Error");
-    EXPECT_EQ(general.text, "File cannot be opened.  It's format has been altered or "
-                            "is incompatible with this program.");
+    EXPECT_EQ(general.text,
+              "File cannot be opened.  It's format has been altered or "
+              "is incompatible with this program.");
     EXPECT_EQ(general.icon, MessageIcon::Warning);
 }
 
@@ -480,7 +502,8 @@ TEST(FloReader, AFileCutAnywhereNeverOpensChanged)
             // Only what ends in a line end, or the heading cut short, opens.
             EXPECT_GT(size, headingStart);
             const std::size_t wholeRows =
-                size < headingEnd ? 0 : std::count(cut.begin() + static_cast<long>(headingEnd), cut.end(), '\n');
+                size < headingEnd ? 0
+                                  : std::count(cut.begin() + static_cast<long>(headingEnd), cut.end(), '\n');
             EXPECT_TRUE(cut.empty() || cut.back() == '\n' || size < headingEnd);
             ASSERT_EQ(r.profile.rows.size(), wholeRows);
             EXPECT_TRUE(std::equal(r.profile.rows.begin(), r.profile.rows.end(), whole.rows.begin()));

@@ -70,8 +70,7 @@ TEST_F(SaveFileTest, FolderInTheWayIsLeftAsItWas)
     EXPECT_FALSE(outcome.saved);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_EQ(Contents(path("old.flo/keep.txt")), "kept");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"old.flo"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old.flo"});
 }
 
 TEST_F(SaveFileTest, ReadWholeFile)
@@ -100,8 +99,7 @@ TEST(SaveFileFullDisk, AFailedWriteKeepsTheEarlierFileByteForByte)
         EXPECT_FALSE(SaveFileAtomically(disk.path("new.flo"), bytes).saved);
         EXPECT_FALSE(QFile::exists(disk.path("new.flo")));
     }
-    EXPECT_EQ(QDir(disk.path(".")).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{".filler", "old.flo"}))
+    EXPECT_EQ(QDir(disk.path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{".filler", "old.flo"}))
         << "no temporary left";
 }
 

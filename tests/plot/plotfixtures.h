@@ -10,9 +10,18 @@
 
 namespace sluvara::test {
 
-inline double StationDistance(int j) { return 2.5 * j * j; }        // uneven steps
-inline double StationValue(int j, int column) { return column * 10.0 + j * 0.25; }
-inline double StationForce(int j) { return 5000.0 + j; }
+inline double StationDistance(int j)
+{
+    return 2.5 * j * j;
+}  // uneven steps
+inline double StationValue(int j, int column)
+{
+    return column * 10.0 + j * 0.25;
+}
+inline double StationForce(int j)
+{
+    return 5000.0 + j;
+}
 
 inline ProfileTable MakeTable(int stations)
 {

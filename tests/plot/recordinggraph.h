@@ -34,16 +34,36 @@ public:
     }
     const PlotData &data() const override { return m_data; }
 
-    void setChartTitle(const QString &title) override { check("chart"); m_chart = title; }
+    void setChartTitle(const QString &title) override
+    {
+        check("chart");
+        m_chart = title;
+    }
     QString chartTitle() const override { return m_chart; }
-    void setBottomTitle(const QString &title) override { check("bottom"); m_bottom = title; }
+    void setBottomTitle(const QString &title) override
+    {
+        check("bottom");
+        m_bottom = title;
+    }
     QString bottomTitle() const override { return m_bottom; }
-    void setLeftTitle(const QString &title) override { check("left"); m_left = title; }
+    void setLeftTitle(const QString &title) override
+    {
+        check("left");
+        m_left = title;
+    }
     QString leftTitle() const override { return m_left; }
 
-    void setStyle(GraphStyle style) override { check("style"); m_style = style; }
+    void setStyle(GraphStyle style) override
+    {
+        check("style");
+        m_style = style;
+    }
     GraphStyle style() const override { return m_style; }
-    void setPatterned(bool patterned) override { check("pattern"); m_patterned = patterned; }
+    void setPatterned(bool patterned) override
+    {
+        check("pattern");
+        m_patterned = patterned;
+    }
     bool patterned() const override { return m_patterned; }
 
     void redraw() override { ++redraws; }

@@ -87,8 +87,7 @@ private:
             record(polygon.boundingRect());
         }
         void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { record(r); }
-        void drawImage(const QRectF &r, const QImage &, const QRectF &,
-                       Qt::ImageConversionFlags) override
+        void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
         {
             record(r);
         }

@@ -36,7 +36,7 @@ Run RunCli(const QStringList &arguments)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");  // the command chooses offscreen itself
-    static QTemporaryDir runtime;            // keeps Qt's notice about it off stderr
+    static QTemporaryDir runtime;  // keeps Qt's notice about it off stderr
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     process.setProcessEnvironment(environment);
     process.start(SLUVARA_CLI, QStringList{"plot"} + arguments);
@@ -99,7 +99,9 @@ void TestPlotCli::rendersThePictures()
     QVERIFY(profileText.contains("Elevation, m"));
     QVERIFY(profileText.contains("Water surface"));
     QVERIFY(!profileText.contains("Velocity"));
-    QCOMPARE(RunCli({flo, "--output", dir.filePath("profile.png"), "--view", "profile", "--size", "700x450"}).status, 0);
+    QCOMPARE(RunCli({flo, "--output", dir.filePath("profile.png"), "--view", "profile", "--size", "700x450"})
+                 .status,
+             0);
     QImage profileImage;
     QVERIFY(profileImage.load(dir.filePath("profile.png")));
     QCOMPARE(profileImage.size(), QSize(700, 450));
@@ -117,14 +119,15 @@ void TestPlotCli::rendersThePictures()
 
 void TestPlotCli::refusals_data()
 {
-    QTest::addColumn<QString>("file");     // in the temporary folder
+    QTest::addColumn<QString>("file");  // in the temporary folder
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("errors");   // the start of standard error
+    QTest::addColumn<QString>("errors");  // the start of standard error
     QTest::newRow("no --output") << "good.flo" << QStringList{} << 1
                                  << "sluvara-cli plot: --output is required\n";
-    QTest::newRow("unknown picture type") << "good.flo" << QStringList{"--output", "p.gif"} << 1
-                                          << "sluvara-cli plot: the picture must be a .png, .svg or .pdf file\n";
+    QTest::newRow("unknown picture type")
+        << "good.flo" << QStringList{"--output", "p.gif"} << 1
+        << "sluvara-cli plot: the picture must be a .png, .svg or .pdf file\n";
     QTest::newRow("bad size") << "good.flo" << QStringList{"--output", "p.png", "--size", "0x10"} << 1
                               << "sluvara-cli plot: --size takes one WxH, each from 1 to 10000 pixels\n";
     QTest::newRow("missing file") << "none.flo" << QStringList{"--output", "p.png"} << 2
@@ -132,13 +135,11 @@ void TestPlotCli::refusals_data()
     QTest::newRow("no stations") << "empty.flo" << QStringList{"--output", "p.png"} << 2
                                  << "Plotting Error: You must enter all of the required inputs "
                                     "and calculate a profile before plotting.\n";
-    QTest::newRow("not a profile file") << "junk.flo" << QStringList{"--output", "p.png"} << 2
-                                        << "";
+    QTest::newRow("not a profile file") << "junk.flo" << QStringList{"--output", "p.png"} << 2 << "";
     QTest::newRow("unknown view") << "good.flo" << QStringList{"--output", "p.png", "--view", "side"} << 1
                                   << "sluvara-cli plot: --view takes one of graph or profile\n";
-    QTest::newRow("folder that does not exist") << "good.flo"
-                                                << QStringList{"--output", "no/such/p.png"} << 5
-                                                << "sluvara-cli plot: cannot write ";
+    QTest::newRow("folder that does not exist")
+        << "good.flo" << QStringList{"--output", "no/such/p.png"} << 5 << "sluvara-cli plot: cannot write ";
 }
 
 void TestPlotCli::refusals()

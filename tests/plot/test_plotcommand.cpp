@@ -256,7 +256,7 @@ void TestPlotCommand::setupFailureShowsErrorOccurred()
     QCOMPARE(f.messages[0].text, std::string("The graph refused the chart setting."));
     QCOMPARE(f.messages[0].icon, MessageIcon::Warning);
     RecordingGraph &graph = Fixture::graphOf(*window);
-    QCOMPARE(graph.patterned(), true);                             // set before the failure
+    QCOMPARE(graph.patterned(), true);  // set before the failure
     QCOMPARE(graph.chartTitle(), QString("Trapezoidal Channel"));  // failed
     QCOMPARE(graph.bottomTitle(), QString("Channel Length, ft"));  // never reached
     QCOMPARE(graph.redraws, 0);

@@ -17,7 +17,6 @@ using namespace sluvara;
 using sluvara::test::RecordingGraph;
 using sluvara::test::RecordingPaintDevice;
 
-
 namespace {
 
 const QSizeF kGraphTwips(kGraphWidthTwips, kGraphHeightTwips);
@@ -34,13 +33,17 @@ int PdfPageCount(const QString &path)
 void ExpectRect(const QRectF &actual, const QRectF &expected, double tolerance = 1e-6)
 {
     const auto near = [&](double a, double b) { return std::abs(a - b) <= tolerance; };
-    QVERIFY2(near(actual.x(), expected.x()) && near(actual.y(), expected.y())
-                 && near(actual.width(), expected.width())
-                 && near(actual.height(), expected.height()),
+    QVERIFY2(near(actual.x(), expected.x()) && near(actual.y(), expected.y()) &&
+                 near(actual.width(), expected.width()) && near(actual.height(), expected.height()),
              qPrintable(QString("got %1,%2 %3x%4, expected %5,%6 %7x%8")
-                            .arg(actual.x()).arg(actual.y()).arg(actual.width())
-                            .arg(actual.height()).arg(expected.x()).arg(expected.y())
-                            .arg(expected.width()).arg(expected.height())));
+                            .arg(actual.x())
+                            .arg(actual.y())
+                            .arg(actual.width())
+                            .arg(actual.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
 }
 
 }  // namespace
@@ -65,11 +68,9 @@ void TestPlotPrint::placeOnPaper_data()
     QTest::addColumn<QRectF>("expected");
     // Letter paper in twips: 8.5 by 11 inches.
     QTest::newRow("portrait: 1.25, centred across, a quarter down")
-        << QPageLayout::Portrait << QSizeF(12240, 15840)
-        << QRectF(879.375, 2380.3125, 10481.25, 6318.75);
+        << QPageLayout::Portrait << QSizeF(12240, 15840) << QRectF(879.375, 2380.3125, 10481.25, 6318.75);
     QTest::newRow("landscape: 1.5, centred both ways")
-        << QPageLayout::Landscape << QSizeF(15840, 12240)
-        << QRectF(1631.25, 2328.75, 12577.5, 7582.5);
+        << QPageLayout::Landscape << QSizeF(15840, 12240) << QRectF(1631.25, 2328.75, 12577.5, 7582.5);
 }
 
 void TestPlotPrint::placeOnPaper()

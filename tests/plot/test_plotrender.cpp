@@ -1,7 +1,7 @@
 // What the Qt Charts graph draws, and the plot rendered to files with no window.
+#include "engine/numerictext.h"
 #include "plot/chartsgraph.h"
 #include "plot/plotexport.h"
-#include "engine/numerictext.h"
 #include "plotfixtures.h"
 
 #include <QAreaSeries>
@@ -21,13 +21,15 @@ using namespace sluvara;
 
 namespace {
 
-QChart *ChartOf(Graph &graph) { return qobject_cast<QChartView *>(graph.widget())->chart(); }
+QChart *ChartOf(Graph &graph)
+{
+    return qobject_cast<QChartView *>(graph.widget())->chart();
+}
 
 QValueAxis *Axis(QChart *chart, Qt::Alignment alignment)
 {
-    return qobject_cast<QValueAxis *>(chart->axes(alignment == Qt::AlignBottom ? Qt::Horizontal
-                                                                               : Qt::Vertical)
-                                          .value(0));
+    return qobject_cast<QValueAxis *>(
+        chart->axes(alignment == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical).value(0));
 }
 
 int DistinctColours(const QImage &image)
@@ -95,7 +97,7 @@ void TestPlotRender::axesShowEverySet()
     QVERIFY(x->max() >= test::StationDistance(31));
     QVERIFY(y->min() <= 0);
     QVERIFY(y->max() >= test::StationValue(31, 5));  // Top, the last set
-    QVERIFY(y->max() < test::StationForce(1));      // F+M is not on the chart
+    QVERIFY(y->max() < test::StationForce(1));  // F+M is not on the chart
     for (QAbstractSeries *series : chart->series())
         QCOMPARE(series->attachedAxes().size(), 2);
 
@@ -187,8 +189,7 @@ void TestPlotRender::headlessPngIsNotBlank()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("plot.png");
-    QCOMPARE(RenderPlotFile(test::MakeRequest(31), path, PlotFileFormat::Png, QSize(800, 500)),
-             std::nullopt);
+    QCOMPARE(RenderPlotFile(test::MakeRequest(31), path, PlotFileFormat::Png, QSize(800, 500)), std::nullopt);
     QImage image;
     QVERIFY(image.load(path, "PNG"));
     QCOMPARE(image.size(), QSize(800, 500));
@@ -200,8 +201,8 @@ void TestPlotRender::headlessSvgAndPdf()
 {
     QTemporaryDir dir;
     const QString svg = dir.filePath("plot.svg");
-    QCOMPARE(RenderPlotFile(test::MakeRequest(31, "Mill Race", UnitSystem::SI), svg,
-                            PlotFileFormat::Svg, DefaultPlotPixelSize()),
+    QCOMPARE(RenderPlotFile(test::MakeRequest(31, "Mill Race", UnitSystem::SI), svg, PlotFileFormat::Svg,
+                            DefaultPlotPixelSize()),
              std::nullopt);
     QFile svgFile(svg);
     QVERIFY(svgFile.open(QIODevice::ReadOnly));
@@ -212,16 +213,15 @@ void TestPlotRender::headlessSvgAndPdf()
     QVERIFY(svgText.contains("Velocity"));
 
     const QString pdf = dir.filePath("plot.pdf");
-    QCOMPARE(RenderPlotFile(test::MakeRequest(31), pdf, PlotFileFormat::Pdf, QSize(559, 337)),
-             std::nullopt);
+    QCOMPARE(RenderPlotFile(test::MakeRequest(31), pdf, PlotFileFormat::Pdf, QSize(559, 337)), std::nullopt);
     QFile pdfFile(pdf);
     QVERIFY(pdfFile.open(QIODevice::ReadOnly));
     QVERIFY(pdfFile.readAll().startsWith("%PDF-"));
 
-    QCOMPARE(RenderPlotFile(test::MakeRequest(31), dir.filePath("no/such/dir/plot.png"),
-                            PlotFileFormat::Png, QSize(100, 100)),
-             std::optional<std::string>("cannot write " + dir.filePath("no/such/dir/plot.png").toStdString()
-                                        + ": No such file or directory"));
+    QCOMPARE(RenderPlotFile(test::MakeRequest(31), dir.filePath("no/such/dir/plot.png"), PlotFileFormat::Png,
+                            QSize(100, 100)),
+             std::optional<std::string>("cannot write " + dir.filePath("no/such/dir/plot.png").toStdString() +
+                                        ": No such file or directory"));
     QVERIFY(RenderPlotFile(test::MakeRequest(0), dir.filePath("empty.png"), PlotFileFormat::Png,
                            QSize(100, 100)));
     QVERIFY(!QFile::exists(dir.filePath("empty.png")));

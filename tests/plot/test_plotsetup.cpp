@@ -22,16 +22,21 @@ using namespace sluvara;
 namespace {
 
 // The layouts below are in pixels at the offscreen screen's 96 dpi.
-int Px(double twips) { return qRound(twips * 96 / 1440.0); }
-QRect PxRect(double x, double y, double w, double h) { return {Px(x), Px(y), Px(w), Px(h)}; }
+int Px(double twips)
+{
+    return qRound(twips * 96 / 1440.0);
+}
+QRect PxRect(double x, double y, double w, double h)
+{
+    return {Px(x), Px(y), Px(w), Px(h)};
+}
 
 struct Fixture {
     std::vector<Message> messages;
     PlotController controller{nullptr, [this](const Message &m) { messages.push_back(m); }};
     std::unique_ptr<PlotWindow> window;
 
-    explicit Fixture(const std::string &name = "Trapezoidal Channel",
-                     UnitSystem units = UnitSystem::English)
+    explicit Fixture(const std::string &name = "Trapezoidal Channel", UnitSystem units = UnitSystem::English)
     {
         replot(name, units);
     }
@@ -103,7 +108,8 @@ void TestPlotSetup::plotWindowLayout()
         const char *name;
         const char *caption;
         double x;
-    } buttons[] = {{"cmdPrint", "&Print", 2340}, {"cmdCustomize", "Customi&ze", 3690},
+    } buttons[] = {{"cmdPrint", "&Print", 2340},
+                   {"cmdCustomize", "Customi&ze", 3690},
                    {"cmdClose", "&Close", 5040}};
     for (const auto &b : buttons) {
         auto *button = w.findChild<QPushButton *>(b.name);
@@ -168,8 +174,8 @@ void TestPlotSetup::setupDialogLayout()
     const auto boxes = d.findChildren<QGroupBox *>();
     QCOMPARE(boxes.size(), 3);
     for (const auto &fr : frames) {
-        auto it = std::find_if(boxes.begin(), boxes.end(),
-                               [&](QGroupBox *b) { return b->title() == fr.title; });
+        auto it =
+            std::find_if(boxes.begin(), boxes.end(), [&](QGroupBox *b) { return b->title() == fr.title; });
         QVERIFY2(it != boxes.end(), fr.title);
         QCOMPARE((*it)->geometry(), fr.place);
     }

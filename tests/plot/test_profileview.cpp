@@ -70,12 +70,12 @@ void TestProfileView::workedExampleRisesOneFootOverItsLength()
     view.setProfile(p);
     QCOMPARE(view.stationValues(0), (QStringList{"Distance 0.00 ft", "Depth 5.00 ft", "Water surface 5.00 ft",
                                                  "Energy grade 5.02 ft", "Bed 0.00 ft"}));
-    QCOMPARE(view.stationValues(5), (QStringList{"Distance 1000.00 ft", "Depth 4.01 ft",
-                                                 "Water surface 5.01 ft", "Energy grade 5.04 ft",
-                                                 "Bed 1.00 ft"}));
+    QCOMPARE(view.stationValues(5),
+             (QStringList{"Distance 1000.00 ft", "Depth 4.01 ft", "Water surface 5.01 ft",
+                          "Energy grade 5.04 ft", "Bed 1.00 ft"}));
     QCOMPARE(view.stationValues(6), QStringList());
-    QCOMPARE(view.legend(), (QStringList{"Water surface", "Energy grade line", "Channel bed",
-                                         "Normal depth", "Critical depth"}));
+    QCOMPARE(view.legend(), (QStringList{"Water surface", "Energy grade line", "Channel bed", "Normal depth",
+                                         "Critical depth"}));
     QCOMPARE(view.bottomTitle(), QString("Distance from the control section, ft"));
     QCOMPARE(view.leftTitle(), QString("Elevation, ft"));
 }
@@ -86,17 +86,24 @@ void TestProfileView::shapesAndControls_data()
     QTest::addColumn<QString>("side");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("normalDepth");
-    QTest::addColumn<double>("crown");        // 0: none
+    QTest::addColumn<double>("crown");  // 0: none
     QTest::addColumn<double>("bedAt100");
     QTest::addColumn<bool>("hasNormal");
-    QTest::newRow("circular pipe: the crown at the diameter")
-        << 2 << "" << "downstream" << "1.72" << 10.0 << 0.1 << true;
-    QTest::newRow("elongated: diameter plus side height")
-        << 4 << "1.5" << "downstream" << "1.72" << 11.5 << 0.1 << true;
-    QTest::newRow("U-shaped is open") << 3 << "" << "downstream" << "1.72" << 0.0 << 0.1 << true;
-    QTest::newRow("upstream control: the bed falls with distance")
-        << 1 << "2" << "upstream" << "1.72" << 0.0 << -0.1 << true;
-    QTest::newRow("no normal depth") << 1 << "2" << "downstream" << "----" << 0.0 << 0.1 << false;
+    QTest::newRow("circular pipe: the crown at the diameter") << 2 << ""
+                                                              << "downstream"
+                                                              << "1.72" << 10.0 << 0.1 << true;
+    QTest::newRow("elongated: diameter plus side height") << 4 << "1.5"
+                                                          << "downstream"
+                                                          << "1.72" << 11.5 << 0.1 << true;
+    QTest::newRow("U-shaped is open") << 3 << ""
+                                      << "downstream"
+                                      << "1.72" << 0.0 << 0.1 << true;
+    QTest::newRow("upstream control: the bed falls with distance") << 1 << "2"
+                                                                   << "upstream"
+                                                                   << "1.72" << 0.0 << -0.1 << true;
+    QTest::newRow("no normal depth") << 1 << "2"
+                                     << "downstream"
+                                     << "----" << 0.0 << 0.1 << false;
 }
 
 void TestProfileView::shapesAndControls()
@@ -212,8 +219,8 @@ void TestProfileView::plotWindowGrowsWithItsViews()
     const int gap = w.cmdPrint->geometry().left() - w.cmdSavePicture->geometry().right();
     QVERIFY(gap >= 6 && gap <= 8);  // 100 twips, as between the others
     QCOMPARE(w.cmdSavePicture->geometry().top(), w.cmdPrint->geometry().top());
-    QVERIFY(w.cmdSavePicture->fontMetrics().horizontalAdvance(w.cmdSavePicture->text().remove('&'))
-            < w.cmdSavePicture->width() - 16);
+    QVERIFY(w.cmdSavePicture->fontMetrics().horizontalAdvance(w.cmdSavePicture->text().remove('&')) <
+            w.cmdSavePicture->width() - 16);
     QCOMPARE(w.cmdProfileView->geometry(), w.cmdClose->geometry().translated(90, 0));
 
     w.show();

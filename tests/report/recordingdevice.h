@@ -58,7 +58,10 @@ public:
         return true;
     }
     QRectF paperRect() const override { return QRectF(0, 0, m_width, m_height); }
-    QString failureDescription() const override { return QStringLiteral("The test printer is out of paper."); }
+    QString failureDescription() const override
+    {
+        return QStringLiteral("The test printer is out of paper.");
+    }
 
     void failOnNewPage() { m_failNewPage = true; }
 

@@ -87,11 +87,8 @@ TEST_F(PrintCursorTest, CommaSeparatorGoesToTheNextFourteenColumnZone)
         int zoneColumn;
     };
     const Case cases[] = {
-        {1, "", 15},           // an empty item at a zone start still moves on
-        {1, "abc", 15},
-        {15, "", 29},
-        {20, "", 29},
-        {28, "Distance", 43},
+        {1, "", 15},  // an empty item at a zone start still moves on
+        {1, "abc", 15}, {15, "", 29}, {20, "", 29}, {28, "Distance", 43},
     };
     for (const Case &c : cases) {
         cursor.tab(c.startColumn);
@@ -149,7 +146,8 @@ TEST_F(PrintCursorTest, CentringUsesThePaperWidthAndNeverGoesLeftOfThePrintableA
     cursor.print(wide);
     cursor.endDocument();
     ASSERT_EQ(device.texts().size(), 2u);
-    EXPECT_NEAR(device.texts()[0].baseline.x(), (9583 - metrics->horizontalAdvance("Centred")) / 2, kTolerance);
+    EXPECT_NEAR(device.texts()[0].baseline.x(), (9583 - metrics->horizontalAdvance("Centred")) / 2,
+                kTolerance);
     EXPECT_NEAR(device.texts()[1].baseline.x(), 0, kTolerance);
 }
 

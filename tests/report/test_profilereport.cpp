@@ -143,8 +143,9 @@ TEST_F(ReportTest, SummaryLinesPairInputsWithResultsOnTheirColumns)
             {"Length = 1000", "Normal Depth = 1.53", "XSec Area = 19.98"},
             {"Discharge = 50", "Critical Depth = 0.91", "XSec Area = 10.77"},
             {c.sizeItem, "Control Depth = 2.45", "Control is downstream"},
-            c.sideItem.isEmpty() ? std::vector<QString>{"Manning's n = 0.013", "Invert Slope = 0.001"}
-                                 : std::vector<QString>{"Manning's n = 0.013", "Invert Slope = 0.001", c.sideItem},
+            c.sideItem.isEmpty()
+                ? std::vector<QString>{"Manning's n = 0.013", "Invert Slope = 0.001"}
+                : std::vector<QString>{"Manning's n = 0.013", "Invert Slope = 0.001", c.sideItem},
         };
         const qreal zone = 14 * cw;
         for (int i = 0; i < 4; ++i) {
@@ -157,12 +158,14 @@ TEST_F(ReportTest, SummaryLinesPairInputsWithResultsOnTheirColumns)
                 // The zone after the second item: column 85 or 99 for these texts.
                 const qreal end = line[1].baseline.x() + body.horizontalAdvance(line[1].text);
                 const qreal x = line[2].baseline.x();
-                EXPECT_TRUE(std::abs(x - column(85)) < kTolerance || std::abs(x - column(99)) < kTolerance) << x;
+                EXPECT_TRUE(std::abs(x - column(85)) < kTolerance || std::abs(x - column(99)) < kTolerance)
+                    << x;
                 EXPECT_GT(x, end);
                 EXPECT_LE(x - zone, end);
             }
             // One empty line after the units line, then one line each.
-            EXPECT_NEAR(line[0].baseline.y(), all[3][0].baseline.y() + (i + 2) * body.lineSpacing(), kTolerance);
+            EXPECT_NEAR(line[0].baseline.y(), all[3][0].baseline.y() + (i + 2) * body.lineSpacing(),
+                        kTolerance);
         }
     }
 }
@@ -174,7 +177,8 @@ TEST_F(ReportTest, NoNormalDepthPrintsTheMarker)
     ASSERT_EQ(print(p), std::nullopt);
     const auto all = lines();
     ASSERT_GE(all.size(), 5u);
-    EXPECT_EQ(textsOf(all[4]), (std::vector<QString>{"Length = 1000", "Normal Depth = ----", "XSec Area = ----"}));
+    EXPECT_EQ(textsOf(all[4]),
+              (std::vector<QString>{"Length = 1000", "Normal Depth = ----", "XSec Area = ----"}));
 }
 
 TEST_F(ReportTest, TableHeadingAndRowsFallOnTheirColumns)
@@ -188,7 +192,8 @@ TEST_F(ReportTest, TableHeadingAndRowsFallOnTheirColumns)
     const auto all = lines();
     ASSERT_EQ(all.size(), 4u + 4u + 1u + 3u);
     const int columns[] = {28, 43, 57, 71, 85, 99, 113};
-    std::vector<std::vector<QString>> expected = {{"Distance", "Depth", "Energy", "Area", "Velocity", "Top", "F+M"}};
+    std::vector<std::vector<QString>> expected = {
+        {"Distance", "Depth", "Energy", "Area", "Velocity", "Top", "F+M"}};
     for (int r = 0; r < 3; ++r) {
         std::vector<QString> row;
         for (const auto &cell : p.rows[r])

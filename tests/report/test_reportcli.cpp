@@ -77,13 +77,20 @@ TEST_F(ReportCliTest, WritesTheReportOfAProfileFileInItsCopies)
         EXPECT_TRUE(QRegularExpression(R"(^\s*\w+day, \w+ \d{1,2}, 20\d\d$)").match(lines[2]).hasMatch())
             << lines[2].toStdString();
         EXPECT_EQ(lines[3].trimmed(), "SI Units");
-        EXPECT_TRUE(QRegularExpression(R"(^\s*Diameter = 1\.5\s+Control Depth = 0\.62\s+Control is upstream$)")
-                        .match(lines[6]).hasMatch()) << lines[6].toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(R"(^\s*Diameter = 1\.5\s+Control Depth = 0\.62\s+Control is upstream$)")
+                .match(lines[6])
+                .hasMatch())
+            << lines[6].toStdString();
         // The circular shape has no side item.
         EXPECT_TRUE(QRegularExpression(R"(^\s*Manning's n = 0\.013\s+Invert Slope = 0\.004$)")
-                        .match(lines[7]).hasMatch()) << lines[7].toStdString();
+                        .match(lines[7])
+                        .hasMatch())
+            << lines[7].toStdString();
         EXPECT_TRUE(QRegularExpression(R"(^\s*30\.00\s+0\.57\s+0\.76\s+0\.60\s+1\.99\s+1\.48\s+0\.66$)")
-                        .match(lines[10]).hasMatch()) << lines[10].toStdString();
+                        .match(lines[10])
+                        .hasMatch())
+            << lines[10].toStdString();
     }
 }
 
@@ -104,13 +111,16 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
         QString message;
     };
     const Case cases[] = {
-        {QByteArray(), "Error: File cannot be opened.  It's format has been altered or is incompatible "
-                       "with this program.\n"},  // no file at all
+        {QByteArray(),
+         "Error: File cannot be opened.  It's format has been altered or is incompatible "
+         "with this program.\n"},  // no file at all
         {"OVAL CHANNEL\r\n", "File Open Error: Unknown channel type. Cannot open file.\n"},
-        {"CIRCULAR CHANNEL\r\n", "Error: File cannot be opened.  It's format has been altered or is incompatible "
-                                 "with this program.\n"},
-        {WriteProfileFile(noStations), "Printing Error: You must enter all of the required inputs and calculate a "
-                                       "profile before printing.\n"},
+        {"CIRCULAR CHANNEL\r\n",
+         "Error: File cannot be opened.  It's format has been altered or is incompatible "
+         "with this program.\n"},
+        {WriteProfileFile(noStations),
+         "Printing Error: You must enter all of the required inputs and calculate a "
+         "profile before printing.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes.left(20).toStdString());

@@ -107,7 +107,8 @@ TEST_F(ReportPdfTest, TableColumnsAreFourteenAverageCharactersApartOnPaper)
     // Column 28, then the zones at 43, 57, 71, ...
     EXPECT_NEAR(left["Depth"] - left["Distance"], 15 * columnPoints, 0.1);
     for (int i = 2; i < 7; ++i)
-        EXPECT_NEAR(left[heading[i]] - left[heading[i - 1]], 14 * columnPoints, 0.1) << heading[i].toStdString();
+        EXPECT_NEAR(left[heading[i]] - left[heading[i - 1]], 14 * columnPoints, 0.1)
+            << heading[i].toStdString();
     EXPECT_NEAR(left["Length"], margin + 34 * columnPoints, 0.5);
     EXPECT_NEAR(left["Normal"], margin + 64 * columnPoints, 0.5);
 }

@@ -31,7 +31,7 @@ public:
     bool busy = false;
     std::vector<QString> saveRequests;  // initialPath of each save dialog
     std::vector<QString> openRequests;
-    std::vector<QString> exportRequests;   // initialPath of each Export Table dialog
+    std::vector<QString> exportRequests;  // initialPath of each Export Table dialog
     std::vector<QString> pictureRequests;  // initialPath of each Save Picture dialog
     int printRequests = 0;
     int setupRequests = 0;

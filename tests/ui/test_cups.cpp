@@ -74,8 +74,8 @@ void TestCups::initTestCase()
         QSKIP(qPrintable(m_skip));
     startScheduler();
     QVERIFY2(m_cupsd.state() == QProcess::Running, "cupsd did not start");
-    QVERIFY(RunTool("lpadmin", {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-P", kPpd,
-                                "-o", "media=iso_a4_210x297mm"}));
+    QVERIFY(RunTool("lpadmin",
+                    {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-P", kPpd, "-o", "media=iso_a4_210x297mm"}));
     // Jobs stay in the spool, where the test can read what was sent.
     QVERIFY(RunTool("cupsdisable", {kQueue}));
 }
@@ -89,12 +89,14 @@ void TestCups::startScheduler()
     const QString socket = root + "/cups.sock";
     QFile conf(root + "/cupsd.conf");
     QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write(("Listen " + socket + "\n"
-                "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                "PreserveJobFiles Yes\n"
-                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n")
-                   .toUtf8());
+    conf.write(
+        ("Listen " + socket +
+         "\n"
+         "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+         "PreserveJobFiles Yes\n"
+         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+         "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n")
+            .toUtf8());
     conf.close();
     QFile files(root + "/cups-files.conf");
     QVERIFY(files.open(QIODevice::WriteOnly));
@@ -148,8 +150,8 @@ void TestCups::aRejectedJobShowsPrintErrorWithTheReason()
     w.prompts->clear();
     w.prompts->onPrinter = [](QPrinter &printer) { printer.setPrinterName(kQueue); };
     // libcups words the reason in the user's language.
-    const bool english = QLocale::system().language() == QLocale::C ||
-                         QLocale::system().language() == QLocale::English;
+    const bool english =
+        QLocale::system().language() == QLocale::C || QLocale::system().language() == QLocale::English;
     const auto expectRefusal = [&] {
         QCOMPARE(w.prompts->shown.size(), std::size_t(1));
         const Message &shown = w.prompts->shown[0].message;
@@ -223,7 +225,8 @@ void TestCups::thePaperChosenInPrintSetupIsPrinted()
     w.prompts->printAnswers.push_back(1);
     const QString before = spooledJob();
     w->PrintProfile();
-    QVERIFY2(w.prompts->shown.empty(), w.prompts->shown.empty() ? "" : w.prompts->shown[0].message.text.c_str());
+    QVERIFY2(w.prompts->shown.empty(),
+             w.prompts->shown.empty() ? "" : w.prompts->shown[0].message.text.c_str());
     QTRY_VERIFY_WITH_TIMEOUT(spooledJob() != before, 10000);
     QString info;
     QVERIFY(RunTool("pdfinfo", {spooledJob()}, &info));

@@ -109,8 +109,9 @@ void TestDesign::useInProfileFillsTheMatchingField()
         design.field(DesignQuantity::Depth)->setText(QString::number(depth, 'g', 17));
         // The dialog's own copy of the changed field.
         const char *worked[] = {"100", "10", "0.013", "0.001", "", "2"};
-        for (const DesignQuantity q : {DesignQuantity::Discharge, DesignQuantity::Size, DesignQuantity::ManningsN,
-                                       DesignQuantity::Slope, DesignQuantity::Side})
+        for (const DesignQuantity q :
+             {DesignQuantity::Discharge, DesignQuantity::Size, DesignQuantity::ManningsN,
+              DesignQuantity::Slope, DesignQuantity::Side})
             if (q != unknown)
                 design.field(q)->setText(QLatin1String(worked[static_cast<int>(q)]));
         design.solveButton()->click();
@@ -160,9 +161,9 @@ void TestDesign::fieldRulesAndRefusals()
     QVERIFY(prompts.shown.empty());
     QVERIFY(design.answer() && !design.answer()->value);
     QVERIFY(!design.useButton()->isEnabled());
-    QVERIFY(design.results()->toPlainText().contains(
-        QStringLiteral("No uniform depth carries this flow: the discharge exceeds the most the conduit carries part "
-                       "full, 22.6892 cfs at a depth of 2.81457 ft.")));
+    QVERIFY(design.results()->toPlainText().contains(QStringLiteral(
+        "No uniform depth carries this flow: the discharge exceeds the most the conduit carries part "
+        "full, 22.6892 cfs at a depth of 2.81457 ft.")));
 }
 
 void TestDesign::sizesAPipeWithItsStandardSize()
@@ -204,7 +205,8 @@ void TestDesign::sideFollowsTheShape()
     QVERIFY(design.field(DesignQuantity::Side)->isHidden());
     design.setShape(ChannelShape::ElongatedCircular);
     QVERIFY(!design.field(DesignQuantity::Side)->isHidden());
-    QCOMPARE(design.solveChoice()->itemText(design.solveChoice()->findData(static_cast<int>(DesignQuantity::Side))),
+    QCOMPARE(design.solveChoice()->itemText(
+                 design.solveChoice()->findData(static_cast<int>(DesignQuantity::Side))),
              QStringLiteral("Side Height, m"));
 }
 

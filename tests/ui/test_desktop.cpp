@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -142,14 +142,14 @@ void TestDesktop::unitLabels_data()
         << 0 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "", "ft", "ft²", "ft", "ft²"};
     QTest::newRow("trapezoid, English")
         << 1 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "", "ft", "ft²", "ft", "ft²"};
-    QTest::newRow("trapezoid, SI")
-        << 1 << true << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
-    QTest::newRow("circular, SI")
-        << 2 << true << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
+    QTest::newRow("trapezoid, SI") << 1 << true
+                                   << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
+    QTest::newRow("circular, SI") << 2 << true
+                                  << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
     QTest::newRow("elongated, English")
         << 4 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "ft", "ft", "ft²", "ft", "ft²"};
-    QTest::newRow("elongated, SI")
-        << 4 << true << QStringList{"m", "m³/s", "m", "", "m/m", "m", "m", "m", "m²", "m", "m²"};
+    QTest::newRow("elongated, SI") << 4 << true << QStringList{"m", "m³/s", "m",  "",  "m/m", "m",
+                                                               "m", "m",    "m²", "m", "m²"};
 }
 
 void TestDesktop::unitLabels()
@@ -169,8 +169,9 @@ void TestDesktop::unitLabels()
     const bool sideShown = shape != 2 && shape != 3;
     QCOMPARE(w.label("unitSlope")->isVisibleTo(w.window.get()), sideShown);
     // The captions beside the fields are untouched.
-    QCOMPARE(w.label("lblSides")->text(), shape == 4 ? (si ? QString("Side Height, m") : QString("Side Height, ft"))
-                                                      : QString("Side Slope, m"));
+    QCOMPARE(w.label("lblSides")->text(), shape == 4
+                                              ? (si ? QString("Side Height, m") : QString("Side Height, ft"))
+                                              : QString("Side Slope, m"));
 }
 
 // Each unit ends before its field starts and clears the longest caption's text.
@@ -180,9 +181,10 @@ void TestDesktop::unitLabelsFitBesideTheCaptions()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     w->setUnits(UnitSystem::SI);
-    const std::pair<const char *, const char *> rows[] = {
-        {"lblChannelLength", "txtXL"}, {"lblDischarge", "txtQ"}, {"lblInvertSlope", "txtSO"},
-        {"lblControlDepth", "txtYCont"}};
+    const std::pair<const char *, const char *> rows[] = {{"lblChannelLength", "txtXL"},
+                                                          {"lblDischarge", "txtQ"},
+                                                          {"lblInvertSlope", "txtSO"},
+                                                          {"lblControlDepth", "txtYCont"}};
     for (const auto &[caption, field] : rows) {
         QLabel *unit = w.label((QByteArray("unit") + (field + 3)).constData());
         QLabel *label = w.label(caption);
@@ -255,10 +257,16 @@ void TestDesktop::shortcutsShownInTheMenus()
 {
     WindowFixture w;
     const std::pair<const char *, QStringList> items[] = {
-        {"mnuNewProfile", {"Ctrl+N"}}, {"mnuOpen", {"Ctrl+O"}},   {"mnuSave", {"Ctrl+S"}},
-        {"mnuPrint", {"Ctrl+P"}},      {"mnuExit", {"Ctrl+Q"}},   {"mnuContents", {"F1"}},
-        {"mnuCompute", {"F5", "Ctrl+Return", "Ctrl+Enter"}},      {"mnuPlot", {}},
-        {"mnuPrintSetup", {}},         {"mnuExportTable", {}},
+        {"mnuNewProfile", {"Ctrl+N"}},
+        {"mnuOpen", {"Ctrl+O"}},
+        {"mnuSave", {"Ctrl+S"}},
+        {"mnuPrint", {"Ctrl+P"}},
+        {"mnuExit", {"Ctrl+Q"}},
+        {"mnuContents", {"F1"}},
+        {"mnuCompute", {"F5", "Ctrl+Return", "Ctrl+Enter"}},
+        {"mnuPlot", {}},
+        {"mnuPrintSetup", {}},
+        {"mnuExportTable", {}},
     };
     for (const auto &[name, keys] : items) {
         QAction *action = w.item(name);
@@ -282,9 +290,10 @@ void TestDesktop::shortcutsRunTheirCommands()
     QLineEdit *xl = w.field(QStringLiteral("txtXL"));
     xl->setFocus();
 
-    const std::pair<QKeyCombination, const char *> keys[] = {
-        {Qt::CTRL | Qt::Key_O, "Open"}, {Qt::CTRL | Qt::Key_S, "Save"}, {Qt::CTRL | Qt::Key_P, "Print"},
-        {QKeyCombination(Qt::Key_F1), "Help"}};
+    const std::pair<QKeyCombination, const char *> keys[] = {{Qt::CTRL | Qt::Key_O, "Open"},
+                                                             {Qt::CTRL | Qt::Key_S, "Save"},
+                                                             {Qt::CTRL | Qt::Key_P, "Print"},
+                                                             {QKeyCombination(Qt::Key_F1), "Help"}};
     for (const auto &[key, command] : keys) {
         w.calls.clear();
         QTest::keyClick(xl, key.key(), key.keyboardModifiers());
@@ -584,8 +593,8 @@ void TestDesktop::exportTableRefusals()
 void TestDesktop::exportDialogs()
 {
     QTemporaryDir dir;
-    auto table = QtUserPrompts::makeExportDialog(QtUserPrompts::ExportKind::Table,
-                                                 dir.filePath("worked.csv"), nullptr);
+    auto table = QtUserPrompts::makeExportDialog(QtUserPrompts::ExportKind::Table, dir.filePath("worked.csv"),
+                                                 nullptr);
     QCOMPARE(table->windowTitle(), QString("Export Table"));
     QCOMPARE(table->nameFilters(), QStringList{"CSV Files (*.csv)"});
     QCOMPARE(table->defaultSuffix(), QString("csv"));

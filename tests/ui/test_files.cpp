@@ -4,9 +4,9 @@
 
 #include "engine/messages.h"
 #include "files/floformat.h"
+#include "tests/common/fulldisk.h"
 #include "ui/qtuserprompts.h"
 #include "ui/windowmessages.h"
-#include "tests/common/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,8 @@ QStringList FieldTextsOf(WindowFixture &w)
 QStringList LabelsOf(WindowFixture &w)
 {
     QStringList texts;
-    for (const char *name : {"lblNormalDepth", "lblNormalArea", "lblCriticalDepth", "lblCriticalArea", "lblControl"})
+    for (const char *name :
+         {"lblNormalDepth", "lblNormalArea", "lblCriticalDepth", "lblCriticalArea", "lblControl"})
         texts << w.label(name)->text();
     return texts;
 }
@@ -127,8 +128,8 @@ void TestFiles::saveThenOpenRestoresEveryControl_data()
     QTest::addColumn<QString>("sidesLabel");
 
     QTest::newRow("trapezoidal, English, name with comma and blanks")
-        << 1 << false << QStringLiteral("  Culvert, 3rd St.")
-        << testing::FieldList(testdata::WorkedInputs()) << testing::FieldList(testdata::WorkedInputs()) << "Side Slope, m";
+        << 1 << false << QStringLiteral("  Culvert, 3rd St.") << testing::FieldList(testdata::WorkedInputs())
+        << testing::FieldList(testdata::WorkedInputs()) << "Side Slope, m";
     QTest::newRow("trapezoidal, adverse slope, empty side")
         << 1 << false << QStringLiteral("Trapezoidal Channel")
         << QStringList{"500", "40", "6", "0.02", "-0.001", "2", ""}
@@ -180,7 +181,8 @@ void TestFiles::saveThenOpenRestoresEveryControl()
     QCOMPARE(opened.prompts->busyChanges, (std::vector<bool>{true, false}));
     QCOMPARE(static_cast<int>(opened->currentShape()), shape);
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(opened.item(qPrintable(QStringLiteral("mnuChannelType(%1)").arg(i)))->isChecked(), i == shape);
+        QCOMPARE(opened.item(qPrintable(QStringLiteral("mnuChannelType(%1)").arg(i)))->isChecked(),
+                 i == shape);
     QCOMPARE(opened.item("mnuSI")->isChecked(), si);
     QCOMPARE(opened.item("mnuEnglish")->isChecked(), !si);
     QCOMPARE(opened->channelName(), name);
@@ -205,9 +207,13 @@ void TestFiles::saveThenOpenRestoresEveryControl()
     opened->SaveProfile();
     QVERIFY(opened.prompts->shown.empty());
     ProfileRecord expectedRecord = saved->DisplayedProfile();
-    std::string *inputs[] = {&expectedRecord.inputs.length, &expectedRecord.inputs.discharge, &expectedRecord.inputs.diameterOrWidth,
-                             &expectedRecord.inputs.manningsN, &expectedRecord.inputs.invertSlope,
-                             &expectedRecord.inputs.controlDepth, &expectedRecord.inputs.side};
+    std::string *inputs[] = {&expectedRecord.inputs.length,
+                             &expectedRecord.inputs.discharge,
+                             &expectedRecord.inputs.diameterOrWidth,
+                             &expectedRecord.inputs.manningsN,
+                             &expectedRecord.inputs.invertSlope,
+                             &expectedRecord.inputs.controlDepth,
+                             &expectedRecord.inputs.side};
     for (int i = 0; i < 7; ++i)
         if (reopened[i] != "(kept)")
             *inputs[i] = reopened[i].toStdString();
@@ -304,7 +310,8 @@ void TestFiles::failedSaveKeepsWhatWasThere_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");  // empty: any description
-    QTest::newRow("missing folder") << "missing/p.flo" << "No such file or directory";
+    QTest::newRow("missing folder") << "missing/p.flo"
+                                    << "No such file or directory";
     QTest::newRow("a folder of that name") << "folder.flo" << QString();
 }
 
@@ -344,7 +351,7 @@ void TestFiles::failedSaveKeepsWhatWasThere()
 
 void TestFiles::openFailures_data()
 {
-    QTest::addColumn<QByteArray>("bytes");      // "(none)": no such file, "(folder)": a folder
+    QTest::addColumn<QByteArray>("bytes");  // "(none)": no such file, "(folder)": a folder
     QTest::addColumn<bool>("unknownType");
     QTest::addColumn<int>("shapeAfter");
     QTest::addColumn<bool>("siAfter");
@@ -376,14 +383,14 @@ void TestFiles::openFailures_data()
     QTest::newRow("a folder") << QByteArray("(folder)") << false << 4 << true << before;
     QTest::newRow("keyword only") << firstLines(1) << false << 2 << true
                                   << QStringLiteral("Sluvara 1.0a - Circular Channel");
-    QTest::newRow("ends after the units") << firstLines(2) << false << 2 << false
-                                          << QStringLiteral("Sluvara 1.0a - Circular Channel");
+    QTest::newRow("ends after the units")
+        << firstLines(2) << false << 2 << false << QStringLiteral("Sluvara 1.0a - Circular Channel");
     QTest::newRow("ends after the name") << firstLines(3) << false << 2 << false << pipe;
     QTest::newRow("input not a number")
         << QByteArray(good).replace("0.002 ", "0.0x2 ") << false << 2 << false << pipe;
     QTest::newRow("ends before the heading") << firstLines(8) << false << 2 << false << pipe;
-    QTest::newRow("short last row")
-        << QByteArray(good).replace("0.73          0.20", "0.73") << false << 2 << false << pipe;
+    QTest::newRow("short last row") << QByteArray(good).replace("0.73          0.20", "0.73") << false << 2
+                                    << false << pipe;
     QTest::newRow("fifty rows") << fiftyRows << false << 2 << false << pipe;
 }
 
@@ -453,7 +460,7 @@ void TestFiles::fileDialogsTakeAnyNameInAnExistingFolder()
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("sub")));
     struct Case {
         const char *typed;
-        QString chosen;   // empty: refused
+        QString chosen;  // empty: refused
         QString missing;  // the folder named in the refusal
     };
     const Case cases[] = {
@@ -467,8 +474,7 @@ void TestFiles::fileDialogsTakeAnyNameInAnExistingFolder()
             const QString label = QStringLiteral("%1 %2").arg(save ? "save" : "open", c.typed);
             std::vector<Message> refusals;
             auto dialog = QtUserPrompts::makeFileDialog(
-                save, path("last.flo"), nullptr,
-                [&refusals](const Message &m) { refusals.push_back(m); });
+                save, path("last.flo"), nullptr, [&refusals](const Message &m) { refusals.push_back(m); });
             QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
             QSignalSpy accepted(dialog.get(), &QDialog::accepted);
             dialog->selectFile(QLatin1String(c.typed));
@@ -477,10 +483,12 @@ void TestFiles::fileDialogsTakeAnyNameInAnExistingFolder()
             if (c.chosen.isEmpty()) {
                 QVERIFY2(accepted.isEmpty(), qPrintable(label));
                 QCOMPARE(refusals.size(), std::size_t{1});
-                QCOMPARE(refusals[0], messages::FolderNotFound(dialog->windowTitle().toStdString(),
-                                                               QDir::toNativeSeparators(c.missing).toStdString()));
-                QCOMPARE(refusals[0].text.substr(refusals[0].text.find('\r')),
-                         std::string("\rFolder not found.\rPlease verify the correct folder name was given."));
+                QCOMPARE(refusals[0],
+                         messages::FolderNotFound(dialog->windowTitle().toStdString(),
+                                                  QDir::toNativeSeparators(c.missing).toStdString()));
+                QCOMPARE(
+                    refusals[0].text.substr(refusals[0].text.find('\r')),
+                    std::string("\rFolder not found.\rPlease verify the correct folder name was given."));
             } else {
                 QVERIFY2(!accepted.isEmpty(), qPrintable(label));
                 QVERIFY(refusals.empty());

@@ -353,15 +353,14 @@ void TestInputs::newProfileEmptiesEverythingButTheChoices()
     w.typeWorkedTrapezoid();
     w->SelectSI();
     w->Compute();
-    w->grid()->selectionModel()->select(w->grid()->model()->index(2, 3),
-                                        QItemSelectionModel::ClearAndSelect);
+    w->grid()->selectionModel()->select(w->grid()->model()->index(2, 3), QItemSelectionModel::ClearAndSelect);
     const QString caption = w->windowTitle();
 
     w->NewProfile();
     for (const char *name : kFieldNames)
         QVERIFY2(w.field(name)->text().isEmpty(), name);
-    for (const char *name : {"lblNormalDepth", "lblNormalArea", "lblCriticalDepth",
-                             "lblCriticalArea", "lblControl"})
+    for (const char *name :
+         {"lblNormalDepth", "lblNormalArea", "lblCriticalDepth", "lblCriticalArea", "lblControl"})
         QVERIFY2(w.label(name)->text().isEmpty(), name);
     QCOMPARE(w->profileTable().stationCount(), 0);
     for (int row = 1; row < 50; ++row)

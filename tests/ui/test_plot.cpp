@@ -1,8 +1,8 @@
 // The Plot command of the main window: its refusal, what the plot window
 // shows, the titles before and after Plot Setup is accepted, and printing
 // the plot on the shared printer.
-#include "tests/ui/windowtesting.h"
 #include "tests/common/fulldisk.h"
+#include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
 #include "plot/graph.h"
@@ -47,9 +47,9 @@ Seen PlotOnce(WindowFixture &w, const std::function<void(PlotWindow &)> &inside 
         if (inside)
             inside(*plot);
         const Graph &graph = plot->graph();
-        seen = {plot->objectName(), plot->windowTitle(), plot->parentWidget() == w.window.get(),
-                graph.chartTitle(), graph.bottomTitle(), graph.leftTitle(), graph.style(),
-                graph.data().pointCount()};
+        seen = {plot->objectName(), plot->windowTitle(),      plot->parentWidget() == w.window.get(),
+                graph.chartTitle(), graph.bottomTitle(),      graph.leftTitle(),
+                graph.style(),      graph.data().pointCount()};
         plot->cmdClose->click();
         return plot->result();
     });
@@ -58,7 +58,10 @@ Seen PlotOnce(WindowFixture &w, const std::function<void(PlotWindow &)> &inside 
     return seen;
 }
 
-PlotController *ControllerOf(WindowFixture &w) { return w->findChild<PlotController *>(); }
+PlotController *ControllerOf(WindowFixture &w)
+{
+    return w->findChild<PlotController *>();
+}
 
 // Customize, the changes, then OK, inside an open plot window.
 std::function<void(PlotWindow &)> CustomizeAndOk(WindowFixture &w,
@@ -119,9 +122,8 @@ void TestPlot::refusesWithoutAProfile()
     w.prompts->clear();
     w->PlotProfile();
     QCOMPARE(w.prompts->messages(), std::vector<Message>{messages::PlottingError()});
-    QCOMPARE(w.prompts->shown[0].message.text,
-             std::string("You must enter all of the required inputs "
-                         "and calculate a profile before plotting."));
+    QCOMPARE(w.prompts->shown[0].message.text, std::string("You must enter all of the required inputs "
+                                                           "and calculate a profile before plotting."));
     QCOMPARE(w.prompts->shown[0].message.icon, MessageIcon::Information);
     QVERIFY(w.prompts->dialogsRun.empty());
 }

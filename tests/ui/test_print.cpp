@@ -1,7 +1,7 @@
 // Print and Print Setup of the main window, on the recording prompts; the
 // report itself goes to real PDF files that poppler reads back.
-#include "tests/ui/windowtesting.h"
 #include "tests/common/fulldisk.h"
+#include "tests/ui/windowtesting.h"
 
 #include "engine/messages.h"
 #include "plot/plotwindow.h"
@@ -19,7 +19,6 @@ using namespace sluvara::pdftest;
 using sluvara::testing::WindowFixture;
 
 namespace {
-
 
 // A computed worked trapezoid whose print dialog answers `copies` and
 // sends the report to `pdf`.
@@ -96,8 +95,9 @@ void TestPrint::refusesWithoutAProfile()
     w.item("mnuPrint")->trigger();
 
     QCOMPARE(w.prompts->messages(), std::vector<Message>{messages::PrintingError()});
-    QCOMPARE(QString::fromStdString(w.prompts->shown[0].message.text),
-             QStringLiteral("You must enter all of the required inputs and calculate a profile before printing."));
+    QCOMPARE(
+        QString::fromStdString(w.prompts->shown[0].message.text),
+        QStringLiteral("You must enter all of the required inputs and calculate a profile before printing."));
     QCOMPARE(w.prompts->printRequests, 0);
     QVERIFY(w.prompts->busyChanges.empty());
 }
@@ -143,9 +143,15 @@ void TestPrint::copiesGoToOneDocument()
     const QString text = ToolOutput("pdftotext", {"-layout", pdf, "-"});
     QCOMPARE(text.count(QStringLiteral("STEADY-STATE WATER-SURFACE PROFILE")), pages);
     QCOMPARE(text.count(QStringLiteral("Trapezoidal Channel")), pages);
-    QVERIFY(QRegularExpression(R"(Length = 1200\s+Normal Depth = 1\.72\s+XSec Area = 23\.14)").match(text).hasMatch());
-    QVERIFY(QRegularExpression(R"(Width = 10\s+Control Depth = 5\.00\s+Control is downstream)").match(text).hasMatch());
-    QVERIFY(QRegularExpression(R"(1000\.00\s+4\.01\s+4\.04\s+72\.34\s+1\.38\s+26\.05\s+127\.90)").match(text).hasMatch());
+    QVERIFY(QRegularExpression(R"(Length = 1200\s+Normal Depth = 1\.72\s+XSec Area = 23\.14)")
+                .match(text)
+                .hasMatch());
+    QVERIFY(QRegularExpression(R"(Width = 10\s+Control Depth = 5\.00\s+Control is downstream)")
+                .match(text)
+                .hasMatch());
+    QVERIFY(QRegularExpression(R"(1000\.00\s+4\.01\s+4\.04\s+72\.34\s+1\.38\s+26\.05\s+127\.90)")
+                .match(text)
+                .hasMatch());
 }
 
 void TestPrint::presetsThePdfFileName_data()
@@ -249,7 +255,8 @@ void TestPrint::printSetupUsesTheSharedPrinter()
     prepare(w, 1, pdf);
     w->PrintProfile();
     QCOMPARE(w.prompts->lastPrinter, &w->printer());
-    QVERIFY(ToolOutput("pdfinfo", {pdf}).contains(QRegularExpression(R"(Page size:\s+84[12](\.\d+)? x 595)")));
+    QVERIFY(
+        ToolOutput("pdfinfo", {pdf}).contains(QRegularExpression(R"(Page size:\s+84[12](\.\d+)? x 595)")));
 }
 
 void TestPrint::printToAPdfFileOnAFullDiskKeepsTheEarlierFile()

@@ -55,12 +55,15 @@ public:
 
 void moveMouse(QWidget *widget, QPoint position)
 {
-    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
-int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int px(int twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
 
 const QString kInputsEnglish = QStringLiteral("Enter the channel geometry, using feet and cfs.");
 const QString kInputsSI =
@@ -188,8 +191,7 @@ void TestShell::maximiseAndMinimise()
     QTRY_COMPARE(panel->width(), px(6045) + w->width() - start.width());
     QCOMPARE(panel->height(), px(4800) + w->height() - start.height());
     QCOMPARE(w->grid()->width(), panel->width() - 2);
-    QCOMPARE(w->columnWidthsTwips(),
-             SizeTableColumns(w->grid()->width() * 15.0, ProfileTable::kColumns));
+    QCOMPARE(w->columnWidthsTwips(), SizeTableColumns(w->grid()->width() * 15.0, ProfileTable::kColumns));
     w->showNormal();
     QTRY_COMPARE(w->size(), start);
     QCOMPARE(panel->size(), QSize(px(6045), px(4800)));
@@ -221,7 +223,8 @@ void TestShell::noTextIsClipped()
             if (label->text().isEmpty() || !label->isVisibleTo(root) || label->wordWrap())
                 continue;
             const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
-            if (text.width() > label->contentsRect().width() || text.height() > label->contentsRect().height())
+            if (text.width() > label->contentsRect().width() ||
+                text.height() > label->contentsRect().height())
                 clipped << label->text();
         }
         for (QRadioButton *option : root->findChildren<QRadioButton *>())
@@ -338,13 +341,14 @@ void TestShell::toolbarButtonsAndRouting()
     QStringList layout;
     for (QAction *action : w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->actions())
         layout << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
-    QCOMPARE(layout, (QStringList{"|", "New Flow Profile", "Open", "Save", "Print", "|",
-                                  "Compute Profile", "Plot Computed Profile", "|", "Help", "|"}));
+    QCOMPARE(layout, (QStringList{"|", "New Flow Profile", "Open", "Save", "Print", "|", "Compute Profile",
+                                  "Plot Computed Profile", "|", "Help", "|"}));
 
     auto click = [&w](const char *key) {
         for (QAction *action : w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->actions())
             if (action->data().toString() == QLatin1String(key)) {
-                auto *button = qobject_cast<QToolButton *>(w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->widgetForAction(action));
+                auto *button = qobject_cast<QToolButton *>(
+                    w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->widgetForAction(action));
                 QVERIFY(button);
                 QVERIFY(!button->icon().isNull());
                 QVERIFY(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
@@ -366,7 +370,8 @@ void TestShell::toolbarButtonsAndRouting()
     // A separator and an unknown key do nothing.
     for (QAction *action : w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->actions())
         if (action->isSeparator())
-            if (QWidget *separator = w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->widgetForAction(action))
+            if (QWidget *separator =
+                    w.findChild<QToolBar *>(QStringLiteral("Toolbar"))->widgetForAction(action))
                 QTest::mouseClick(separator, Qt::LeftButton);
     w.ToolbarButtonClick(QStringLiteral("Exit"));
     QCOMPARE(w.calls.size(), 5);
@@ -378,8 +383,8 @@ void TestShell::menuRouting()
 {
     auto recording = std::make_unique<RecordingPrompts>();
     RoutingWindow w(std::move(recording));
-    for (const char *name : {"mnuOpen", "mnuSave", "mnuPrint", "mnuPrintSetup", "mnuPlot",
-                             "mnuContents", "mnuAbout"})
+    for (const char *name :
+         {"mnuOpen", "mnuSave", "mnuPrint", "mnuPrintSetup", "mnuPlot", "mnuContents", "mnuAbout"})
         w.findChild<QAction *>(QLatin1String(name))->trigger();
     QCOMPARE(w.calls, (QStringList{"Open", "Save", "Print", "PrintSetup", "Plot", "Help", "About"}));
 
@@ -411,9 +416,8 @@ void TestShell::copyPutsSelectedCellsOnTheClipboard()
                                    QItemSelectionModel::ClearAndSelect);
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("Depth\tEnergy\n") + w.cell(5, 1) + '\t' + w.cell(5, 2) + '\n' +
-                 QStringLiteral("4.01\t4.04\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Depth\tEnergy\n") + w.cell(5, 1) + '\t' +
+                                                       w.cell(5, 2) + '\n' + QStringLiteral("4.01\t4.04\n"));
 
     // The context menu offers the same.
     QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -451,18 +455,17 @@ void TestShell::helpCoversEveryMessageAndColumn()
     QFile file(QStringLiteral(":/help/sluvara.html"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
-    const Message all[] = {messages::InputError(), messages::InsufficientInputData(),
-                           messages::SlopeError(), messages::ChannelTypeUnknown(),
-                           messages::UnknownError(), messages::InvalidGeometryShort(),
-                           messages::SavingError(), messages::PrintingError(),
-                           messages::PlottingError(), messages::FileOpenUnknownType(),
-                           messages::FileOpenGeneral(), messages::SaveError(""),
-                           messages::PrintError(""), messages::PlotSetupError("")};
+    const Message all[] = {
+        messages::InputError(),          messages::InsufficientInputData(), messages::SlopeError(),
+        messages::ChannelTypeUnknown(),  messages::UnknownError(),          messages::InvalidGeometryShort(),
+        messages::SavingError(),         messages::PrintingError(),         messages::PlottingError(),
+        messages::FileOpenUnknownType(), messages::FileOpenGeneral(),       messages::SaveError(""),
+        messages::PrintError(""),        messages::PlotSetupError("")};
     for (const Message &m : all)
         QVERIFY2(html.contains(QString::fromStdString(m.title)), m.title.c_str());
-    for (const char *word : {"Distance", "Depth", "Energy", "Area", "Velocity", "Top", "F+M",
-                             "Channel Length", "Discharge", "Manning", "Invert Slope",
-                             "Control Depth", "Side Slope", "Side Height", ".flo", "id=\"contents\""})
+    for (const char *word :
+         {"Distance", "Depth", "Energy", "Area", "Velocity", "Top", "F+M", "Channel Length", "Discharge",
+          "Manning", "Invert Slope", "Control Depth", "Side Slope", "Side Height", ".flo", "id=\"contents\""})
         QVERIFY2(html.contains(QLatin1String(word)), word);
 }
 
@@ -542,11 +545,11 @@ void TestShell::realPromptsConfigureTheirDialogs()
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!box->text().contains(QLatin1Char('\r')));
     QVERIFY(box->text().contains(QStringLiteral("zero.\n\nYou can use")));
-    QCOMPARE(QtUserPrompts::makeMessageBox(messages::SaveError("x"), nullptr)->icon(),
-             QMessageBox::Warning);
+    QCOMPARE(QtUserPrompts::makeMessageBox(messages::SaveError("x"), nullptr)->icon(), QMessageBox::Warning);
 
     for (bool save : {true, false}) {
-        auto dialog = QtUserPrompts::makeFileDialog(save, QStringLiteral("/tmp/missing-folder-x/a.flo"), nullptr);
+        auto dialog =
+            QtUserPrompts::makeFileDialog(save, QStringLiteral("/tmp/missing-folder-x/a.flo"), nullptr);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Flow Profiles (*.flo)")});
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("flo"));
         QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

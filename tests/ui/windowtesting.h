@@ -46,11 +46,14 @@ struct WindowFixture {
     QAction *item(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
     QFrame *panel(const char *name) const { return window->findChild<QFrame *>(QLatin1String(name)); }
     QToolBar *toolbar() const { return window->findChild<QToolBar *>(QStringLiteral("Toolbar")); }
-    QTimer *captionTimer() const { return window->findChild<QTimer *>(QStringLiteral("tmrChooseChannelType")); }
+    QTimer *captionTimer() const
+    {
+        return window->findChild<QTimer *>(QStringLiteral("tmrChooseChannelType"));
+    }
 
     // The seven fields in tab order.
-    void type(const char *xl, const char *q, const char *d, const char *rn, const char *so,
-              const char *ycont, const char *slope)
+    void type(const char *xl, const char *q, const char *d, const char *rn, const char *so, const char *ycont,
+              const char *slope)
     {
         const char *names[] = {"txtXL", "txtQ", "txtD", "txtRN", "txtSO", "txtYCont", "txtSlope"};
         const char *texts[] = {xl, q, d, rn, so, ycont, slope};
