@@ -1,5 +1,7 @@
 #include "cli/caseoptions.h"
 
+#include "cli/caseinput.h"
+
 #include "files/profileformats.h"
 
 #include <QCommandLineOption>
@@ -72,17 +74,9 @@ ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char
     const auto value = [&](const char *name) {
         return SingleValue(parser, QString::fromLatin1(name), problem);
     };
-    const auto shapeText = value("shape");
-    const auto unitsText = value("units");
-    const auto length = value("length");
-    const auto discharge = value("discharge");
-    const auto diameter = value("diameter");
-    const auto width = value("width");
-    const auto n = value("n");
-    const auto slope = value("slope");
-    const auto controlDepth = value("control-depth");
-    const auto side = value("side");
-    const auto name = value("name");
+    CaseOptions options;
+    for (std::size_t i = 0; i < kCaseOptionCount; ++i)
+        options[i] = value(CaseOptionName(static_cast<CaseOption>(i)));
     const auto formatText = value("format");
     const auto output = value("output");
     std::vector<std::optional<std::string>> extra;
@@ -93,38 +87,10 @@ ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char
 
     CaseRequest request;
     request.extra = std::move(extra);
-    CaseInput &input = request.input;
-    if (!shapeText)
-        return std::string("--shape is required");
-    const auto shape = ShapeFromName(*shapeText);
-    if (!shape)
-        return "unknown shape '" + *shapeText + "' (trapezoidal, circular, u-shaped or elongated-circular)";
-    input.shape = *shape;
-
-    if (unitsText) {
-        const auto units = UnitsFromName(*unitsText);
-        if (!units)
-            return "unknown units '" + *unitsText + "' (english or si)";
-        input.units = *units;
-    }
-
-    if (diameter && width)
-        return std::string("give --diameter or --width, not both");
-    for (const auto &[option, text] : {std::pair{"--length", &length}, std::pair{"--discharge", &discharge},
-                                       std::pair{"--diameter (or --width)", diameter ? &diameter : &width},
-                                       std::pair{"--n", &n}, std::pair{"--slope", &slope}})
-        if (!*text)
-            return std::string(option) + " is required";
-
-    input.fields.length = *length;
-    input.fields.discharge = *discharge;
-    input.fields.diameterOrWidth = diameter ? *diameter : *width;
-    input.fields.manningsN = *n;
-    input.fields.invertSlope = *slope;
-    input.fields.controlDepth = controlDepth.value_or("");
-    input.fields.side = side.value_or("");
-    if (name)
-        input.name = WithoutLineBreaks(*name);  // one line, as the name field holds it
+    auto input = CaseInputFromOptions(std::move(options));
+    if (const auto *wrong = std::get_if<CaseOptionsProblem>(&input))
+        return DescribeProblem(*wrong, [](std::string_view option) { return "--" + std::string(option); });
+    request.input = std::move(std::get<CaseInput>(input));
 
     if (formatText) {
         const auto chosen = std::find_if(formats.begin(), formats.end(),
