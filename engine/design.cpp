@@ -3,6 +3,7 @@
 #include "engine/numerictext.h"
 #include "engine/rootfinding.h"
 #include "engine/shapes.h"
+#include "engine/units.h"
 
 #include <algorithm>
 #include <array>
@@ -654,9 +655,9 @@ std::string FormatSignificant(double value, int digits)
 
 UnitNames UnitNamesOf(UnitSystem units)
 {
-    if (units == UnitSystem::SI)
-        return {"m", "m³/s", "m²", "m/s", "N/m²"};
-    return {"ft", "cfs", "ft²", "ft/s", "lb/ft²"};
+    return {UnitText(Quantity::Length, units), UnitText(Quantity::Discharge, units),
+            UnitText(Quantity::Area, units), UnitText(Quantity::Velocity, units),
+            UnitText(Quantity::Shear, units)};
 }
 
 }  // namespace sluvara

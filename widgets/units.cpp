@@ -6,17 +6,7 @@ namespace sluvara {
 
 QString UnitSymbol(Quantity quantity, UnitSystem units)
 {
-    const bool english = units == UnitSystem::English;
-    switch (quantity) {
-    case Quantity::None: return {};
-    case Quantity::Length: return english ? QStringLiteral("ft") : QStringLiteral("m");
-    case Quantity::Area: return english ? QStringLiteral("ft²") : QStringLiteral("m²");
-    case Quantity::Volume: return english ? QStringLiteral("ft³") : QStringLiteral("m³");
-    case Quantity::Discharge: return english ? QStringLiteral("cfs") : QStringLiteral("m³/s");
-    case Quantity::Velocity: return english ? QStringLiteral("ft/s") : QStringLiteral("m/s");
-    case Quantity::Slope: return english ? QStringLiteral("ft/ft") : QStringLiteral("m/m");
-    }
-    return {};
+    return QString::fromUtf8(UnitText(quantity, units));
 }
 
 Quantity ColumnQuantity(int column)

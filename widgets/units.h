@@ -1,17 +1,13 @@
-// The unit symbols the window shows beside its numbers. The numbers
-// themselves carry no unit: switching the unit system converts nothing.
+// The unit symbols the window shows beside its numbers.
 #pragma once
 
-#include "engine/types.h"
+#include "engine/units.h"
 
 #include <QString>
 
 namespace sluvara {
 
-enum class Quantity { None, Length, Area, Volume, Discharge, Velocity, Slope };
-
-// "ft", "ft²", "ft³", "cfs", "ft/s", "ft/ft" or "m", "m²", "m³", "m³/s",
-// "m/s", "m/m"; empty for a pure number (Manning's n, a side slope).
+// The engine's UnitText as a QString.
 QString UnitSymbol(Quantity quantity, UnitSystem units);
 
 // The result table's columns, Distance to F+M.

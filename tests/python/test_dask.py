@@ -1,7 +1,7 @@
 """examples/dask_sweep.py on a tiny local cluster."""
 
 import csv
-import importlib.util
+import importlib
 import os
 import subprocess
 import sys
@@ -12,10 +12,11 @@ EXAMPLE = os.path.join(os.environ.get("SLUVARA_SOURCE_DIR", ""), "examples", "da
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("dask_sweep", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    sys.path.insert(0, os.path.dirname(EXAMPLE))
+    try:
+        return importlib.import_module("dask_sweep")
+    finally:
+        sys.path.pop(0)
 
 
 def test_a_sweep_on_a_local_cluster_writes_every_case_in_order(tmp_path):

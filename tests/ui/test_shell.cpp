@@ -35,23 +35,10 @@
 #include <cmath>
 
 using namespace sluvara;
+using sluvara::testing::RoutingWindow;
 using sluvara::testing::WindowFixture;
 
 namespace {
-
-// Records the commands whose bodies live elsewhere.
-class RoutingWindow : public MainWindow {
-public:
-    explicit RoutingWindow(std::unique_ptr<UserPrompts> prompts) : MainWindow(std::move(prompts)) {}
-    QStringList calls;
-    void OpenProfile() override { calls << QStringLiteral("Open"); }
-    void SaveProfile() override { calls << QStringLiteral("Save"); }
-    void PrintProfile() override { calls << QStringLiteral("Print"); }
-    void PrintSetup() override { calls << QStringLiteral("PrintSetup"); }
-    void PlotProfile() override { calls << QStringLiteral("Plot"); }
-    void HelpContents() override { calls << QStringLiteral("Help"); }
-    void About() override { calls << QStringLiteral("About"); }
-};
 
 void moveMouse(QWidget *widget, QPoint position)
 {

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -81,6 +82,21 @@ struct WindowFixture {
             cells << cell(tableRow, column);
         return cells;
     }
+};
+
+// A window that records the commands whose bodies live elsewhere, instead
+// of running them.
+class RoutingWindow : public MainWindow {
+public:
+    explicit RoutingWindow(std::unique_ptr<UserPrompts> prompts) : MainWindow(std::move(prompts)) {}
+    QStringList calls;
+    void OpenProfile() override { calls << QStringLiteral("Open"); }
+    void SaveProfile() override { calls << QStringLiteral("Save"); }
+    void PrintProfile() override { calls << QStringLiteral("Print"); }
+    void PrintSetup() override { calls << QStringLiteral("PrintSetup"); }
+    void PlotProfile() override { calls << QStringLiteral("Plot"); }
+    void HelpContents() override { calls << QStringLiteral("Help"); }
+    void About() override { calls << QStringLiteral("About"); }
 };
 
 }  // namespace sluvara::testing
