@@ -12,6 +12,7 @@
 #include "engine/numberformat.h"
 #include "engine/shapes.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -44,30 +45,37 @@ std::string Text(double value)
     return FormatFixed2(value);
 }
 
-void WriteCell(StationCells &cells, int row, int column, double value)
-{
-    if (!std::isfinite(value))
-        checked::Fail();
-    cells.writeCell(row, column, value);
-}
-
-// Writes one station into the current row, column by column, and moves the
-// current row down. A failure part-way leaves the cells written. `station`
-// holds the section at the station's depth y (and may already have been
-// asked for dx/dy there).
+// Writes one station into the current row and moves the current row down.
+// A failure part-way leaves the cells before it written. `station` holds
+// the section at the station's depth y (and may already have been asked for
+// dx/dy there).
 template <class Station>
 void WriteProfileRow(StationCells &cells, int &row, Station &station, float Q, float x, float y)
 {
     if (row >= ProfileTable::kRows)
         throw std::out_of_range("more stations than the table holds");
-    WriteCell(cells, row, 0, x);
-    WriteCell(cells, row, 1, y);
-    WriteCell(cells, row, 2, station.SpecificEnergy());
-    const float area = station.FlowArea();
-    WriteCell(cells, row, 3, area);
-    WriteCell(cells, row, 4, Single(Div(Q, area)));  // a hydraulic quantity: single
-    WriteCell(cells, row, 5, station.TopWidth());
-    WriteCell(cells, row, 6, station.SpecificForce());
+    std::array<double, ProfileTable::kColumns> values;
+    std::size_t done = 0;
+    // Every number written is finite by construction; this keeps it so.
+    auto put = [&](double value) {
+        if (!std::isfinite(value))
+            checked::Fail();
+        values[done++] = value;
+    };
+    try {
+        put(x);
+        put(y);
+        put(station.SpecificEnergy());
+        const float area = station.FlowArea();
+        put(area);
+        put(Single(Div(Q, area)));  // a hydraulic quantity: single
+        put(station.TopWidth());
+        put(station.SpecificForce());
+    } catch (...) {
+        cells.writeRow(row, std::span<const double>(values.data(), done));
+        throw;
+    }
+    cells.writeRow(row, values);
     cells.rowWritten(row);
     ++row;
 }
@@ -247,6 +255,12 @@ Flow MakeFlow(const ProfileInputs &in)
         flow.K = Single(Div(manning * manning, in.invertSlope));
     }
     return flow;
+}
+
+void StationCells::writeRow(int row, std::span<const double> values)
+{
+    for (std::size_t column = 0; column < values.size(); ++column)
+        writeCell(row, static_cast<int>(column), values[column]);
 }
 
 void TableCells::writeCell(int row, int column, double value)

@@ -40,10 +40,7 @@ std::uint64_t RoundedHundredths(double magnitude)
 template <class Unsigned>
 char *WriteHundredths(char *end, Unsigned rounded)
 {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+    constexpr const char *kPairs = detail::kDigitPairs;
     char *p = end;
     auto pair = [&](Unsigned two) {
         *--p = kPairs[2 * two + 1];
@@ -88,7 +85,7 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
     return {p, static_cast<std::size_t>(end - p)};
 }
 
-char *FormatFixed2To(double value, char *out)
+char *detail::FormatFixed2ToExact(double value, char *out)
 {
     assert(std::isfinite(value));
     const bool negative = std::signbit(value) && value != 0;

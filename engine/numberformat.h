@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,57 @@ using Fixed2Buffer = std::array<char, 400>;
 std::string_view FormatFixed2(double value, Fixed2Buffer &buffer);
 
 // The same text written from `out` on, where at least kFixed2MaxLength bytes
-// are free; returns its end. For a writer that keeps the texts side by side.
+// are free; returns its end. For a writer that keeps the texts side by side:
+// a station's cells are nearly all single-precision values, which take the
+// short way below.
 inline constexpr std::size_t kFixed2MaxLength = std::tuple_size_v<Fixed2Buffer>;
 char *FormatFixed2To(double value, char *out);
+
+namespace detail {
+char *FormatFixed2ToExact(double value, char *out);
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+}  // namespace detail
+
+inline char *FormatFixed2To(double value, char *out)
+{
+    const double magnitude = value < 0 ? -value : value;
+    // A single-precision magnitude has at most 24 significant bits, so a
+    // hundred times it is exact in double, and adding the half is exact
+    // too (or the magnitude is so small that the sum cannot reach 1): the
+    // truncation is the rounding of the exact value, a tie going up.
+    if (!(static_cast<double>(static_cast<float>(magnitude)) == magnitude && magnitude < 42949672.0))
+        return detail::FormatFixed2ToExact(value, out);
+    const auto rounded = static_cast<unsigned>(magnitude * 100.0 + 0.5);
+    if (value < 0)
+        *out++ = '-';
+    unsigned whole = rounded / 100;
+    // Written from the end, once the whole digits are counted (below 2^32
+    // hundredths: at most eight).
+    const int digits = whole < 10         ? 1
+                       : whole < 100      ? 2
+                       : whole < 1000     ? 3
+                       : whole < 10000    ? 4
+                       : whole < 100000   ? 5
+                       : whole < 1000000  ? 6
+                       : whole < 10000000 ? 7
+                                          : 8;
+    char *const end = out + digits + 3;
+    char *p = end - 2;
+    std::memcpy(p, &detail::kDigitPairs[2 * (rounded - 100 * whole)], 2);
+    *--p = '.';
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, &detail::kDigitPairs[2 * (whole % 100)], 2);
+        whole /= 100;
+    }
+    if (whole >= 10)
+        std::memcpy(p - 2, &detail::kDigitPairs[2 * whole], 2);
+    else
+        p[-1] = static_cast<char>('0' + whole);
+    return end;
+}
 
 }  // namespace sluvara

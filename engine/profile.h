@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,9 @@ public:
     // Cell (row, column) of a station, row from 1: the "0.00" text of `value`
     // (always finite).
     virtual void writeCell(int row, int column, double value) = 0;
+    // The cells of `row` from column 0 on, one per value: all seven, or
+    // fewer where a failure cut the row short. By default cell by cell.
+    virtual void writeRow(int row, std::span<const double> values);
     // Every cell of `row` is written.
     virtual void rowWritten(int /*row*/) {}
 

@@ -119,6 +119,21 @@ char *WriteString(char *out, std::string_view text)
     return out;
 }
 
+// A string that needs no escaping, quotes included, from storage that can
+// be read kReadPadding bytes past its start (StationTexts), into room that
+// has as many spare: a short one takes one fixed-size copy.
+char *PaddedString(char *p, std::string_view text)
+{
+    *p++ = '"';
+    if (text.size() <= StationTexts::kReadPadding)
+        std::memcpy(p, text.data(), StationTexts::kReadPadding);
+    else
+        std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    return p;
+}
+
 // Writes json into a buffer sized beforehand for the worst case (every byte
 // escaped as \u00XX). Each write still checks its room, so that a wrong
 // estimate ends the program's attempt with an exception, never an overrun.
@@ -142,19 +157,13 @@ public:
         m_p = WriteString(m_p, text);
     }
 
-    // A string that needs no escaping, quotes included, from storage that
-    // can be read kReadPadding bytes past its start (StationTexts), into
-    // room that has as many spare: a short one takes one fixed-size copy.
-    void Padded(std::string_view text)
+    // `bytes` of room checked once, then `write(start)` returns the end of
+    // what it wrote there.
+    template <class Write>
+    void Raw(std::size_t bytes, Write write)
     {
-        need(std::max(text.size(), StationTexts::kReadPadding) + 2);
-        *m_p++ = '"';
-        if (text.size() <= StationTexts::kReadPadding)
-            std::memcpy(m_p, text.data(), StationTexts::kReadPadding);
-        else
-            std::memcpy(m_p, text.data(), text.size());
-        m_p += text.size();
-        *m_p++ = '"';
+        need(bytes);
+        m_p = write(m_p);
     }
 
     void Integer(std::int64_t value)
@@ -309,16 +318,26 @@ struct NumberRows {
     template <class Writer>
     void write(Writer &json) const
     {
+        // A row's room is checked once: ", [" and "]", each cell's quotes and
+        // ", ", its text, and the padded copy of the last text.
+        constexpr std::size_t kRowFrame = 4 + 4 * ProfileTable::kColumns + StationTexts::kReadPadding;
         for (std::size_t r = 0; r < cells.rowCount(); ++r) {
-            if (r != 0)
-                json.Literal(", ");
-            json.Literal("[");
-            for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
-                if (c != 0)
-                    json.Literal(", ");
-                json.Padded(cells.cell(r, c));
-            }
-            json.Literal("]");
+            json.Raw(kRowFrame + cells.rowTextBytes(r), [&](char *p) {
+                if (r != 0) {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
+                *p++ = '[';
+                for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+                    if (c != 0) {
+                        *p++ = ',';
+                        *p++ = ' ';
+                    }
+                    p = PaddedString(p, cells.cell(r, c));
+                }
+                *p++ = ']';
+                return p;
+            });
         }
     }
 };
@@ -456,26 +475,49 @@ StationTexts::StationTexts()
 {
 }
 
-void StationTexts::writeCell(int row, int column, double value)
+std::size_t StationTexts::beginCells(int row, std::size_t cells)
 {
-    if (row < 1 || row >= ProfileTable::kRows || column < 0 || column >= ProfileTable::kColumns)
+    if (row < 1 || row >= ProfileTable::kRows || cells > ProfileTable::kColumns)
         throw std::out_of_range("StationTexts: cell outside the table");
     const auto r = static_cast<std::size_t>(row - 1);
     while (m_rows <= r)
         m_cells[m_rows++].fill(Span{0, 0});
-    // Room for the longest text, and for a reader's padded copy after it.
-    if (m_capacity - m_used < kFixed2MaxLength + kReadPadding) {
-        const std::size_t capacity = 2 * m_capacity + kFixed2MaxLength + kReadPadding;
+    // Room for the longest texts, and for a reader's padded copy after them.
+    const std::size_t room = cells * kFixed2MaxLength + kReadPadding;
+    if (m_capacity - m_used < room) {
+        const std::size_t capacity = 2 * m_capacity + room;
         auto grown = std::make_unique<char[]>(capacity);
         std::memcpy(grown.get(), m_text.get(), m_used);
         m_text = std::move(grown);
         m_capacity = capacity;
     }
+    return r;
+}
+
+void StationTexts::writeCell(int row, int column, double value)
+{
+    if (column < 0 || column >= ProfileTable::kColumns)
+        throw std::out_of_range("StationTexts: cell outside the table");
+    const std::size_t r = beginCells(row, 1);
     char *start = m_text.get() + m_used;
     char *end = FormatFixed2To(value, start);
     m_cells[r][static_cast<std::size_t>(column)] = {static_cast<std::uint32_t>(m_used),
                                                     static_cast<std::uint32_t>(end - start)};
     m_used += static_cast<std::size_t>(end - start);
+}
+
+void StationTexts::writeRow(int row, std::span<const double> values)
+{
+    const std::size_t r = beginCells(row, values.size());
+    char *const text = m_text.get();
+    std::size_t used = m_used;
+    for (std::size_t column = 0; column < values.size(); ++column) {
+        char *end = FormatFixed2To(values[column], text + used);
+        const auto length = static_cast<std::size_t>(end - (text + used));
+        m_cells[r][column] = {static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length)};
+        used += length;
+    }
+    m_used = used;
 }
 
 void AppendStationsCsv(std::string &out, const StationTexts &cells, std::string_view lead)

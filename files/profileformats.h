@@ -57,6 +57,7 @@ public:
         m_used = 0;
     }
     void writeCell(int row, int column, double value) override;
+    void writeRow(int row, std::span<const double> values) override;
 
     // The stations: rows begun, each of its seven cells (empty where a
     // failure cut the row short). Row from 0.
@@ -67,11 +68,22 @@ public:
         return {m_text.get() + span.offset, span.length};
     }
     std::size_t textBytes() const { return m_used; }
+    // The bytes of one row's seven texts.
+    std::size_t rowTextBytes(std::size_t row) const
+    {
+        std::size_t bytes = 0;
+        for (const Span span : m_cells[row])
+            bytes += span.length;
+        return bytes;
+    }
 
     // Every cell's storage can be read this many bytes from its start.
     static constexpr std::size_t kReadPadding = 16;
 
 private:
+    // Row `row` (from 1) begun, and room for `cells` more texts.
+    std::size_t beginCells(int row, std::size_t cells);
+
     struct Span {
         std::uint32_t offset, length;
     };

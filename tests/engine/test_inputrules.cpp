@@ -77,6 +77,17 @@ TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
         values.push_back(i % 2 ? magnitude : -magnitude);
         values.push_back(static_cast<float>(values.back()));
     }
+    // Single-precision values, which take their own way: every hundredths
+    // tie a float can be (k / 2^e), and both sides of 2^32 hundredths.
+    for (int e = -30; e <= 30; ++e)
+        for (int k = 1; k <= 4096; k += 3)
+            values.push_back(static_cast<float>(std::ldexp(k, e)));
+    for (float f = 42949600.0f; f <= 42949800.0f; f = std::nextafter(f, 1e9f)) {
+        values.push_back(f);
+        values.push_back(-f);
+    }
+    values.push_back(std::numeric_limits<float>::denorm_min());
+    values.push_back(-std::numeric_limits<float>::min());
     std::vector<char> out(kFixed2MaxLength + 1);
     for (const double value : values) {
         char *end = FormatFixed2To(value, out.data());
