@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Peak memory of `sluvara-cli batch` when every row is huge, and how fast the
-# commands give up on endless input, on a Release build.
+# Peak memory of `sluvara-cli batch` when every row is huge (plain names, and
+# names json must escape byte by byte), and how fast the commands give up on
+# endless input, on a Release build.
 #
 #   bench/batch-bigrows.sh [ROWS]   (default 3000 rows, each with a 1 MB name)
 #
@@ -35,6 +36,19 @@ for jobs in ${SLUVARA_BENCH_JOBS:-1 $(nproc) 64}; do
   read -r seconds peak <"$work/time.txt"
   echo "jobs $jobs: ${seconds} s, peak $(awk -v k="$peak" 'BEGIN { printf "%.0f", k / 1024 }') MB"
 done
+
+# The json worst case: every byte of the name escaped in six.
+name=$(head -c 1000000 /dev/zero | tr '\0' '\001')
+{
+  echo "shape,units,length,discharge,diameter,n,slope,control_depth,side,name"
+  for ((i = 0; i < rows / 10; i++)); do echo "trapezoidal,,1000,100,10,0.013,0.001,5,2,$name"; done
+} >"$work/escaped.csv"
+for jobs in ${SLUVARA_BENCH_JOBS:-1 $(nproc) 64}; do
+  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$cli" batch "$work/escaped.csv" --jobs "$jobs" >/dev/null
+  read -r seconds peak <"$work/time.txt"
+  echo "escaped names, jobs $jobs: ${seconds} s, peak $(awk -v k="$peak" 'BEGIN { printf "%.0f", k / 1024 }') MB"
+done
+rm -f "$work/escaped.csv"
 
 for command in "show /dev/zero" "batch /dev/zero"; do
   /usr/bin/time -f "%e %M" -o "$work/time.txt" $cli $command >/dev/null 2>&1 || true

@@ -63,6 +63,10 @@ int RunBatch(int argc, char *argv[])
     // its output), so memory would grow with --jobs; a few shared arenas
     // keep the peak flat.
     mallopt(M_ARENA_MAX, 4);
+    // And a block of a megabyte or more (a long row, its json) is mapped and
+    // given back when freed: left to itself, malloc raises this threshold
+    // after the first such block is freed, and keeps the later ones.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     const char *path = nullptr;
     BatchOptions options;

@@ -64,9 +64,11 @@ constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // However large the rows (a chunk holds at least one, up to 1 MiB), the
 // chunks read and not yet written stay under this many bytes, each counted as
 // its rows and their output's worst case (json escapes a byte in up to six)
-// plus a whole profile per case: a thread waits to read until there is room.
-constexpr std::size_t kBytesInFlight = 128 << 20;
-constexpr std::size_t kOutputPerRowByte = 7;
+// plus a whole profile per case: a thread waits until there is room.
+constexpr std::size_t kBytesInFlight = 32 << 20;
+// The row, the name taken from it, and its json twice: in the writer's
+// scratch and in the chunk.
+constexpr std::size_t kBytesPerRowByte = 14;
 constexpr std::size_t kOutputPerCase = 4096;
 // Storage kept between chunks; anything larger was an outlier and is released.
 constexpr std::size_t kKeptFieldBytes = 4 * 1024;
@@ -75,13 +77,14 @@ constexpr std::size_t kKeptOutputBytes = 4 * 1024 * 1024;
 
 const std::string kEmpty;
 
-void SetRefused(CaseResult &result, Message message, const CaseInput &input)
+// Takes the name out of `input`.
+void SetRefused(CaseResult &result, Message message, CaseInput &input)
 {
     result.outcome = CaseOutcome::Refused;
     result.profile.shape = input.shape;
     result.profile.units = input.units;
     if (input.name)
-        result.profile.channelName = *input.name;
+        result.profile.channelName.swap(*input.name);
     else
         result.profile.channelName = DefaultChannelName(input.shape);
     result.profile.inputs = input.fields;
@@ -254,24 +257,40 @@ private:
             m_free.pop_back();
         }
         const bool any = FillChunk(m_reader, *chunk, m_nextCase, m_chunkCases);
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         if (!any) {
             m_ended = true;
             m_free.push_back(chunk);
             m_room.notify_all();
             return nullptr;
         }
+        // Now that its rows are known, the chunk waits until its worst case
+        // fits beside what is in flight (or nothing is).
+        chunk->reserved = kBytesPerRowByte * chunk->rowBytes + kOutputPerCase * chunk->count;
+        m_room.wait(lock, [&] {
+            return m_stop || m_bytesInFlight == 0 || m_bytesInFlight + chunk->reserved <= kBytesInFlight;
+        });
         chunk->seq = m_nextSeq++;
-        chunk->reserved = kOutputPerRowByte * chunk->rowBytes + kOutputPerCase * chunk->count;
         m_bytesInFlight += chunk->reserved;
         return chunk;
+    }
+
+    // Once computed, a chunk holds its rows and its output, no longer the
+    // worst case.
+    static std::size_t heldBytes(const Chunk &chunk)
+    {
+        return chunk.rowBytes + chunk.out.capacity() + chunk.err.capacity();
     }
 
     // Hands a computed chunk to the writer's turn; takes the turn when no
     // thread has it and writes every chunk that is next in order.
     void finish(Chunk *chunk)
     {
+        const std::size_t held = std::min(heldBytes(*chunk), chunk->reserved);
         std::unique_lock lock(m_mutex);
+        m_bytesInFlight -= chunk->reserved - held;
+        chunk->reserved = held;
+        m_room.notify_all();
         m_done[static_cast<std::size_t>(chunk->seq) % m_maxChunks] = chunk;
         if (m_writing)
             return;
@@ -439,7 +458,7 @@ void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, Bat
     }
     input.units = *units;
     workspace.stations.clearRows();
-    workspace.hasStations = ComputeCaseInto(input, workspace.stations, result);
+    workspace.hasStations = ComputeCaseInto(std::move(input), workspace.stations, result);
 }
 
 CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)

@@ -4,14 +4,19 @@
 
 namespace sluvara::cli {
 
-bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
+namespace {
+
+// `name` is input.name when it may be taken rather than copied.
+bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result)
 {
     ProfileRecord &profile = result.profile;
     result.outcome = CaseOutcome::Computed;
     result.message.reset();
     profile.shape = input.shape;
     profile.units = input.units;
-    if (input.name)
+    if (name)
+        profile.channelName.swap(*name);
+    else if (input.name)
         profile.channelName = *input.name;
     else
         profile.channelName = DefaultChannelName(input.shape);
@@ -47,6 +52,18 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
         result.message = std::move(command.message);
     }
     return command.cleared;
+}
+
+}  // namespace
+
+bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
+{
+    return ComputeInto(input, nullptr, cells, result);
+}
+
+bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result)
+{
+    return ComputeInto(input, input.name ? &*input.name : nullptr, cells, result);
 }
 
 std::span<const std::array<std::string, ProfileTable::kColumns>>

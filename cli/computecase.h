@@ -46,5 +46,8 @@ ComputeCaseInto(const CaseInput &input, ProfileTable &table, CaseResult &result)
 // The same with the stations going to `cells`. False when they are not the
 // case's (the inputs were refused before Compute cleared them).
 bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result);
+// The same, the name taken out of `input` rather than copied (a long one
+// would otherwise be held twice).
+bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result);
 
 }  // namespace sluvara::cli

@@ -10,30 +10,6 @@ namespace sluvara {
 
 namespace {
 
-// The magnitude (below 2^53) times 100, rounded to a whole number with a tie
-// going up. The double is m * 2^e with a 53-bit m, so m * 100 fits in 64
-// bits and the shift leaves the exact fraction behind.
-std::uint64_t RoundedHundredths(double magnitude)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-    const int biased = static_cast<int>(bits >> 52);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    int exponent = -1074;
-    if (biased != 0) {
-        mantissa |= std::uint64_t{1} << 52;
-        exponent = biased - 1075;
-    }
-    if (exponent >= 0)
-        return (mantissa << exponent) * 100;
-    const int shift = -exponent;
-    if (shift > 60)  // below 2^-8: a hundred times it is far under one half
-        return 0;
-    const std::uint64_t scaled = mantissa * 100;
-    const std::uint64_t whole = scaled >> shift;
-    const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
-    return whole + (fraction >= (std::uint64_t{1} << (shift - 1)) ? 1 : 0);
-}
-
 // Writes `rounded` hundredths so that they end at `end`, two digits at a
 // time: the decimals, the point, then at least one whole digit. Returns the
 // start.
@@ -75,7 +51,7 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
         return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
     }
 
-    const std::uint64_t rounded = RoundedHundredths(magnitude);
+    const std::uint64_t rounded = detail::RoundedHundredths(magnitude);
     char *end = buffer.data() + buffer.size();
     // Nearly every number of a profile fits 32 bits, whose divisions are cheaper.
     char *p = rounded <= UINT32_MAX ? WriteHundredths(end, static_cast<std::uint32_t>(rounded))
@@ -93,7 +69,7 @@ char *detail::FormatFixed2ToExact(double value, char *out)
     if (magnitude >= 9007199254740992.0)
         return std::to_chars(out, out + kFixed2MaxLength, value, std::chars_format::fixed, 2).ptr;
 
-    const std::uint64_t rounded = RoundedHundredths(magnitude);
+    const std::uint64_t rounded = detail::RoundedHundredths(magnitude);
     if (negative)
         *out++ = '-';
     // The whole digits first counted, so that they can be written from the end.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,6 +33,31 @@ char *FormatFixed2To(double value, char *out);
 
 namespace detail {
 char *FormatFixed2ToExact(double value, char *out);
+
+// The magnitude (below 2^53) times 100, rounded to a whole number with a tie
+// going up. The double is m * 2^e with a 53-bit m, so m * 100 fits in 64
+// bits and the shift leaves the exact fraction behind.
+inline std::uint64_t RoundedHundredths(double magnitude)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    if (exponent >= 0)
+        return (mantissa << exponent) * 100;
+    const int shift = -exponent;
+    if (shift > 60)  // below 2^-8: a hundred times it is far under one half
+        return 0;
+    const std::uint64_t scaled = mantissa * 100;
+    const std::uint64_t whole = scaled >> shift;
+    const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
+    return whole + (fraction >= (std::uint64_t{1} << (shift - 1)) ? 1 : 0);
+}
+
 inline constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -44,9 +71,12 @@ inline char *FormatFixed2To(double value, char *out)
     // hundred times it is exact in double, and adding the half is exact
     // too (or the magnitude is so small that the sum cannot reach 1): the
     // truncation is the rounding of the exact value, a tie going up.
-    if (!(static_cast<double>(static_cast<float>(magnitude)) == magnitude && magnitude < 42949672.0))
+    // Any other magnitude below 2^32 hundredths is rounded by integers.
+    if (!(magnitude < 42949672.0))
         return detail::FormatFixed2ToExact(value, out);
-    const auto rounded = static_cast<unsigned>(magnitude * 100.0 + 0.5);
+    const auto rounded = static_cast<double>(static_cast<float>(magnitude)) == magnitude
+                             ? static_cast<unsigned>(magnitude * 100.0 + 0.5)
+                             : static_cast<unsigned>(detail::RoundedHundredths(magnitude));
     if (value < 0)
         *out++ = '-';
     unsigned whole = rounded / 100;
