@@ -9,13 +9,17 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -282,11 +286,10 @@ py::object ErrorValue(const std::optional<Message> &error)
 
 // The object of compute --format json (a batch line's with "case" first),
 // member for member in the same order.
-py::object ResultDict(const CaseResult &result, std::optional<long long> caseNumber, TextMaker make,
-                      py::object stations)
+py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
+                      std::optional<long long> caseNumber, TextMaker make, py::object stations)
 {
     const Keys &k = TheKeys();
-    const ProfileRecord &profile = result.profile;
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
@@ -317,7 +320,7 @@ py::object ResultDict(const CaseResult &result, std::optional<long long> caseNum
     SetItem(d, k.outputs, std::move(outputs));
 
     SetItem(d, k.stations, std::move(stations));
-    SetItem(d, k.error, ErrorValue(result.message));
+    SetItem(d, k.error, ErrorValue(message));
     return dict;
 }
 
@@ -479,7 +482,8 @@ py::object Compute(const py::kwargs &kwargs)
         py::gil_scoped_release release;
         result = ComputeCase(input);
     }
-    return ResultDict(result, std::nullopt, {}, StationsList(RecordRows{result.profile}, {}));
+    return ResultDict(result.profile, result.message, std::nullopt, {},
+                      StationsList(RecordRows{result.profile}, {}));
 }
 
 // analyze's json of the case of analyze's keywords, with "error" last.
@@ -520,7 +524,7 @@ double EngineSeconds(long repeat, const py::kwargs &kwargs)
 // cases file with the whole header.
 struct BatchInput {
     BatchHeader header;
-    std::vector<CsvRecord> records;
+    std::deque<CsvRecord> records;  // grown without moving a record
 
     BatchInput()
     {
@@ -636,25 +640,10 @@ void AddCase(BatchInput &batch, PyObject *item, long long caseNumber)
     CheckRecordSize(record);
 }
 
-BatchInput CasesFromIterable(const py::handle &cases)
-{
-    BatchInput batch;
-    py::object iterator = Steal(PyObject_GetIter(cases.ptr()));
-    long long caseNumber = 0;
-    while (PyObject *item = PyIter_Next(iterator.ptr())) {
-        const py::object owned = py::reinterpret_steal<py::object>(item);
-        AddCase(batch, item, ++caseNumber);
-    }
-    if (PyErr_Occurred())
-        throw py::error_already_set();
-    return batch;
-}
-
 // Columns by name, each a list of one value per case (None for a missing one).
 BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
 {
     BatchInput batch;
-    batch.records.reserve(static_cast<std::size_t>(count));
     for (Py_ssize_t i = 0; i < count; ++i)
         batch.add();
     std::array<bool, kBatchColumnCount> present{};
@@ -816,19 +805,217 @@ unsigned CheckedJobs(long jobs)
     return static_cast<unsigned>(jobs);
 }
 
-py::list BatchList(const BatchInput &batch, unsigned jobs)
+// A case as a batch left it, kept until its dict is asked for: the record
+// (stations aside) and its station texts back to back.
+struct StoredCase {
+    ProfileRecord profile;
+    std::optional<Message> message;
+    std::string cells;
+    std::vector<std::uint16_t> lengths;  // of each cell, row by row
+};
+
+void StoreCase(BatchWorkspace &workspace, StoredCase &stored)
 {
-    py::list results = py::reinterpret_steal<py::list>(
-        Steal(PyList_New(static_cast<Py_ssize_t>(batch.records.size()))).release());
-    TextCache cache;
-    RunBatch(batch, jobs, [&](std::size_t i, const BatchWorkspace &workspace) {
-        PyList_SET_ITEM(results.ptr(), static_cast<Py_ssize_t>(i),
-                        ResultDict(workspace.result, static_cast<long long>(i) + 1, {&cache},
-                                   StationsList(workspace, {&cache}))
-                            .release()
-                            .ptr());
-    });
-    return results;
+    stored.profile = std::move(workspace.result.profile);
+    stored.message = std::move(workspace.result.message);
+    if (!workspace.hasStations)
+        return;
+    const StationTexts &stations = workspace.stations;
+    stored.cells.reserve(stations.textBytes());
+    stored.lengths.reserve(stations.rowCount() * ProfileTable::kColumns);
+    for (std::size_t r = 0; r < stations.rowCount(); ++r) {
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+            const std::string_view cell = stations.cell(r, c);
+            stored.cells += cell;
+            stored.lengths.push_back(static_cast<std::uint16_t>(cell.size()));
+        }
+    }
+}
+
+// The stations of a stored case, read in order.
+struct StoredRows {
+    const StoredCase &stored;
+    mutable std::size_t offset = 0;
+
+    std::size_t rowCount() const { return stored.lengths.size() / ProfileTable::kColumns; }
+    std::string_view cell(std::size_t row, std::size_t column) const
+    {
+        const std::size_t length = stored.lengths[row * ProfileTable::kColumns + column];
+        const std::string_view text(stored.cells.data() + offset, length);
+        offset += length;
+        return text;
+    }
+};
+
+// A batch's results in input order, as a sequence: each the dict of its
+// json line, made when first asked for and kept. Computing a batch then
+// costs what the engine costs on as many threads as asked, and Python's
+// objects, made one at a time under the GIL, only for the cases used.
+class BatchResults {
+public:
+    explicit BatchResults(std::deque<StoredCase> cases)
+        : m_cases(std::move(cases)), m_made(m_cases.size())
+    {
+    }
+
+    Py_ssize_t size() const { return static_cast<Py_ssize_t>(m_cases.size()); }
+
+    py::object item(Py_ssize_t index)
+    {
+        if (index < 0)
+            index += size();
+        if (index < 0 || index >= size())
+            throw py::index_error("batch result index out of range");
+        py::object &made = m_made[static_cast<std::size_t>(index)];
+        if (!made) {
+            StoredCase &stored = m_cases[static_cast<std::size_t>(index)];
+            py::object stations = StationsList(StoredRows{stored}, {&m_cache});
+            made = ResultDict(stored.profile, stored.message, static_cast<long long>(index) + 1, {&m_cache},
+                              std::move(stations));
+            stored = StoredCase{};  // its dict holds it now
+        }
+        return made;
+    }
+
+private:
+    std::deque<StoredCase> m_cases;
+    std::vector<py::object> m_made;
+    TextCache m_cache;
+};
+
+// Reads the cases of an iterable and computes them on `jobs` threads, the
+// GIL released there: a chunk of cases is handed to the threads as soon as
+// it is read, so reading (which needs the GIL) and computing overlap. A
+// wrong case raises at once; Ctrl-C stops it all and raises
+// KeyboardInterrupt.
+std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigned jobs)
+{
+    constexpr std::size_t kChunk = 64;
+    using Work = std::vector<std::pair<const CsvRecord *, StoredCase *>>;
+    BatchInput batch;
+    std::deque<StoredCase> stored;  // neither deque moves what it holds
+    std::mutex mutex;
+    std::condition_variable ready, ended;
+    std::deque<Work> queue;
+    bool inputEnded = false;
+    bool stop = false;
+    unsigned running = 0;
+    std::exception_ptr failure;
+
+    const auto work = [&] {
+        std::exception_ptr failed;
+        try {
+            BatchWorkspace workspace;
+            for (;;) {
+                Work chunk;
+                {
+                    std::unique_lock lock(mutex);
+                    ready.wait(lock, [&] { return stop || inputEnded || !queue.empty(); });
+                    if (stop || queue.empty())
+                        break;
+                    chunk = std::move(queue.front());
+                    queue.pop_front();
+                }
+                for (const auto &[record, result] : chunk) {
+                    ComputeBatchRowInto(batch.header, *record, workspace);
+                    StoreCase(workspace, *result);
+                }
+            }
+        } catch (...) {
+            failed = std::current_exception();  // out of memory: raised by the caller
+        }
+        std::lock_guard lock(mutex);
+        if (failed && !failure) {
+            failure = failed;
+            stop = true;
+            ready.notify_all();
+        }
+        --running;
+        ended.notify_all();
+    };
+
+    std::vector<std::thread> workers;
+    // Waits, the GIL released, for every thread to end; with `abandon` they
+    // stop at their next chunk.
+    const auto finish = [&](bool abandon) {
+        {
+            std::lock_guard lock(mutex);
+            inputEnded = true;
+            stop = stop || abandon;
+        }
+        ready.notify_all();
+        py::gil_scoped_release release;
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            if (ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }))
+                break;
+            lock.unlock();
+            bool interrupted;
+            {
+                py::gil_scoped_acquire acquire;
+                interrupted = PyErr_CheckSignals() != 0;
+            }
+            lock.lock();
+            if (interrupted) {
+                stop = true;
+                ready.notify_all();
+            }
+        }
+        lock.unlock();
+        for (std::thread &worker : workers)
+            worker.join();
+    };
+
+    try {
+        py::object iterator = Steal(PyObject_GetIter(cases.ptr()));
+        workers.reserve(jobs);
+        for (unsigned i = 0; i < jobs; ++i) {
+            std::lock_guard lock(mutex);  // counted as it starts, before it can end
+            workers.emplace_back(work);
+            ++running;
+        }
+        Work chunk;
+        long long caseNumber = 0;
+        const auto hand = [&] {
+            if (chunk.empty())
+                return;
+            {
+                std::lock_guard lock(mutex);
+                queue.push_back(std::move(chunk));
+            }
+            ready.notify_one();
+            chunk = Work();
+        };
+        while (PyObject *item = PyIter_Next(iterator.ptr())) {
+            const py::object owned = py::reinterpret_steal<py::object>(item);
+            AddCase(batch, item, ++caseNumber);
+            chunk.emplace_back(&batch.records.back(), &stored.emplace_back());
+            if (chunk.size() == kChunk) {
+                hand();
+                if (PyErr_CheckSignals() != 0)
+                    throw py::error_already_set();
+            }
+        }
+        if (PyErr_Occurred())
+            throw py::error_already_set();
+        hand();
+    } catch (...) {
+        {
+            // The error raised stays set while the threads are waited for.
+            py::error_scope keep;
+            finish(true);
+        }
+        throw;
+    }
+    finish(false);
+    if (PyErr_Occurred())
+        throw py::error_already_set();
+    {
+        std::lock_guard lock(mutex);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return std::make_unique<BatchResults>(std::move(stored));
 }
 
 py::dict BatchColumns(const BatchInput &batch, unsigned jobs)
@@ -880,14 +1067,19 @@ PYBIND11_MODULE(_sluvara, m)
           "at_depth, upstream_depth, with \"error\" last.");
     m.def("_engine_seconds", &EngineSeconds, py::arg("repeat"),
           "Seconds per computation of the case, in C++ alone (for benchmarks).");
+    py::class_<BatchResults>(m, "BatchResults",
+                             "The results of a batch, in order; each the dict of its json line, made "
+                             "when first asked for.")
+        .def("__len__", &BatchResults::size)
+        .def("item", &BatchResults::item, py::arg("index"), "The result of case index + 1.");
     m.def(
-        "batch_list",
+        "batch_results",
         [](const py::handle &cases, long jobs) {
             const unsigned threads = CheckedJobs(jobs);
-            return BatchList(CasesFromIterable(cases), threads);
+            return BatchFromIterable(cases, threads);
         },
         py::arg("cases"), py::arg("jobs"),
-        "The results of an iterable of dicts of batch columns, in order, as a list.");
+        "The results of an iterable of dicts of batch columns, in order.");
     m.def(
         "batch_columns",
         [](const py::dict &columns, Py_ssize_t count, long jobs) {

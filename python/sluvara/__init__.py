@@ -8,18 +8,22 @@
     '1.72'
 
 compute() returns the object that `sluvara-cli compute --format json` prints,
-batch() the lines of `sluvara-cli batch` (a DataFrame for a DataFrame).
+batch() the lines of `sluvara-cli batch` as a sequence (a DataFrame for a
+DataFrame).
 """
 
+import collections.abc
 import json
+import operator
 import os
 import sys
 
 from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
                        analyze_json as _analyze_json, batch_columns as _batch_columns,
-                       batch_list as _batch_list, compute)
+                       batch_results as _batch_results, compute)
 
-__all__ = ["compute", "analyze", "batch", "stations_frame", "BATCH_COLUMNS", "FRAME_COLUMNS",
+__all__ = ["compute", "analyze", "batch", "stations_frame", "BatchResults", "BATCH_COLUMNS",
+           "FRAME_COLUMNS",
            "STATION_COLUMNS"]
 
 
@@ -47,14 +51,58 @@ def _is_data_frame(cases):
     return pandas is not None and isinstance(cases, pandas.DataFrame)
 
 
+class BatchResults(collections.abc.Sequence):
+    """The results of batch() for an iterable of cases, in input order.
+
+    A read-only sequence: len(), indexing (negative too), slices (as lists),
+    iteration, `in`, and == with a list or tuple of the same dicts. Each item
+    is the dict of the case's line of `sluvara-cli batch`, made the first time
+    it is asked for and the same object after that; list(results) gives a
+    plain list. The cases are computed, all of them, before batch() returns.
+    """
+
+    __slots__ = ("_store",)
+
+    def __init__(self, store):
+        self._store = store
+
+    def __len__(self):
+        return len(self._store)
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            item = self._store.item
+            return [item(i) for i in range(*index.indices(len(self._store)))]
+        return self._store.item(operator.index(index))
+
+    def __iter__(self):
+        item = self._store.item
+        for i in range(len(self._store)):
+            yield item(i)
+
+    def __eq__(self, other):
+        if not isinstance(other, (list, tuple, BatchResults)):
+            return NotImplemented
+        return len(self) == len(other) and all(a == b for a, b in zip(self, other))
+
+    __hash__ = None
+
+    def __repr__(self):
+        return repr(list(self))
+
+    def tolist(self):
+        """Every result, as a list."""
+        return list(self)
+
+
 def batch(cases, jobs=None):
     """Computes many cases, each a dict with the columns of a batch file
     (shape, units, length, discharge, diameter, n, slope, control_depth, side,
     name), on `jobs` threads (default: the number of cores).
 
-    Returns one result per case in the order given: for an iterable, a list of
-    the objects `sluvara-cli batch` writes as lines, "case" (counted from 1)
-    first; for a pandas DataFrame, a DataFrame on the same index with the
+    Returns one result per case in the order given: for an iterable, a
+    BatchResults sequence of the objects `sluvara-cli batch` writes as lines,
+    "case" (counted from 1) first; for a pandas DataFrame, a DataFrame on the same index with the
     columns FRAME_COLUMNS (inputs, outputs and error under dotted names, the
     stations as lists of texts). None or NaN is an empty field. A case that
     cannot be computed is a result with its error; a column that no batch
@@ -65,7 +113,7 @@ def batch(cases, jobs=None):
     if isinstance(jobs, bool) or not isinstance(jobs, int):
         raise TypeError(f"jobs must be an int, not {type(jobs).__name__}")
     if not _is_data_frame(cases):
-        return _batch_list(cases, jobs)
+        return BatchResults(_batch_results(cases, jobs))
 
     import pandas
     columns = {}

@@ -2,6 +2,8 @@
 
 import io
 import json
+import signal
+import time
 
 import pandas
 import pytest
@@ -69,12 +71,29 @@ def expected(cli, cases):
 @pytest.mark.parametrize("jobs", [1, 4])
 def test_results_match_the_command_line_in_order(cases, expected, jobs):
     results = sluvara.batch(cases, jobs=jobs)
-    assert isinstance(results, list)
+    assert isinstance(results, sluvara.BatchResults)
+    assert len(results) == len(cases)
     assert [r["case"] for r in results] == list(range(1, len(cases) + 1))
     assert [as_json_line(r) for r in results] == expected
     errors = {r["error"]["title"] for r in results if r["error"]}
     assert errors == {"Channel Type Unknown", "Units Unknown", "Input Error", "Slope Error",
                       "Invalid Channel Geometry"}
+
+
+def test_the_results_read_as_a_list_of_the_same_dicts(cases, expected):
+    results = sluvara.batch(cases[:40], jobs=3)
+    plain = [json.loads(line) for line in expected[:40]]
+    assert results == plain and plain == results and results != plain[:-1]
+    assert results[-1] is results[39] and results[39]["case"] == 40
+    assert [r["case"] for r in results[35::2]] == [36, 38, 40]
+    assert results[5] in results and results.index(results[7]) == 7
+    with pytest.raises(IndexError):
+        results[40]
+    with pytest.raises(TypeError):
+        results["1"]
+    listed = results.tolist()
+    assert isinstance(listed, list) and listed[0] is results[0]
+    assert json.dumps(listed[3]) == json.dumps(plain[3])
 
 
 def test_any_iterable_of_mappings(cases, expected):
@@ -182,3 +201,29 @@ def test_a_data_frame_of_numbers():
         sluvara.batch(frame.assign(colour="red"))
     with pytest.raises(ValueError, match="missing column 'slope'"):
         sluvara.batch(frame.drop(columns="slope"))
+
+
+def test_a_signal_stops_a_batch_and_the_next_one_runs(cases, expected):
+    def interrupt(*_):
+        raise KeyboardInterrupt
+
+    given = 0
+
+    def slowly(count):
+        nonlocal given
+        for i in range(count):
+            if i % 64 == 0:
+                time.sleep(0.001)
+            given += 1
+            yield cases[i % len(cases)]
+
+    previous = signal.signal(signal.SIGALRM, interrupt)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.05)
+        with pytest.raises(KeyboardInterrupt):
+            sluvara.batch(slowly(200_000), jobs=2)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert given < 200_000
+    assert [as_json_line(r) for r in sluvara.batch(cases[:50], jobs=2)] == expected[:50]
