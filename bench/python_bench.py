@@ -6,7 +6,8 @@
 Prints:
   - the overhead of sluvara.compute over the engine itself (the worked example);
   - sluvara.batch of CASES mixed cases (default 100,000) on 1 and 8 threads,
-    against sluvara-cli batch --jobs 1 on the same cases;
+    against sluvara-cli batch --jobs 1 on the same cases, and the same with
+    every result's dict made;
   - sluvara-cli serve answering 10,000 requests on one core;
   - examples/dask_sweep.py on a local cluster of 1 and of 8 single-threaded workers.
 Each figure is the best of a few runs. Not part of the test suite.
@@ -81,9 +82,11 @@ def bench_batch(cli, cases, runs, work):
             subprocess.run([cli, "batch", path, "--jobs", "1"], stdout=null, check=False)
         return time.perf_counter() - started
 
-    def run_batch(jobs):
+    def run_batch(jobs, every_dict=False):
         started = time.perf_counter()
         results = sluvara.batch(cases, jobs=jobs)
+        if every_dict:
+            results = list(results)
         elapsed = time.perf_counter() - started
         del results
         return elapsed
@@ -95,6 +98,10 @@ def bench_batch(cli, cases, runs, work):
     print(f"batch, {n} cases: sluvara-cli --jobs 1 {cli_1:.2f} s ({n / cli_1:,.0f}/s); "
           f"sluvara.batch jobs=1 {one:.2f} s ({n / one:,.0f}/s, {cli_1 / one:.0%} of the cli); "
           f"jobs=8 {eight:.2f} s ({n / eight:,.0f}/s, {one / eight:.2f}x one thread)")
+    # What a study that reads every result pays besides: each dict made under the GIL.
+    one_all = best(runs, lambda: run_batch(1, True))
+    eight_all = best(runs, lambda: run_batch(8, True))
+    print(f"  and every dict made: jobs=1 {one_all:.2f} s, jobs=8 {eight_all:.2f} s")
 
 
 def bench_serve(cli, runs, work):

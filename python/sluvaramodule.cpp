@@ -247,6 +247,7 @@ py::object StationsList(const Rows &stations, TextMaker make)
 {
     const std::size_t count = stations.rowCount();
     py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(count)));
+    PyObject_GC_UnTrack(rows.ptr());  // lists of texts only, as each row below
     for (std::size_t r = 0; r < count; ++r) {
         PyObject *row = PyList_New(ProfileTable::kColumns);
         if (!row)
@@ -670,6 +671,21 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
     return batch;
 }
 
+// Millions of new lists and dicts, none in a cycle: a collection on every
+// few hundred of them would only slow a batch down. Paused within one call,
+// never across the caller's own code.
+struct PauseCollector {
+    int wasEnabled = PyGC_Disable();
+    PauseCollector() = default;
+    PauseCollector(const PauseCollector &) = delete;
+    PauseCollector &operator=(const PauseCollector &) = delete;
+    ~PauseCollector()
+    {
+        if (wasEnabled)
+            PyGC_Enable();
+    }
+};
+
 // Computes the cases in chunks on `jobs` threads while the calling thread,
 // holding the GIL only for that, turns each chunk's results into Python
 // objects in input order. Workers stay within a window of chunks ahead of the
@@ -677,16 +693,7 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
 template <typename Consume>
 void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
 {
-    // Millions of new lists and dicts, none in a cycle: a collection on
-    // every few hundred of them would only slow the batch down.
-    struct PauseCollector {
-        int wasEnabled = PyGC_Disable();
-        ~PauseCollector()
-        {
-            if (wasEnabled)
-                PyGC_Enable();
-        }
-    } pauseCollector;
+    const PauseCollector pauseCollector;
 
     constexpr std::size_t kChunk = 64;
     const std::size_t cases = batch.records.size();
@@ -866,18 +873,39 @@ public:
             index += size();
         if (index < 0 || index >= size())
             throw py::index_error("batch result index out of range");
-        py::object &made = m_made[static_cast<std::size_t>(index)];
+        return made(static_cast<std::size_t>(index));
+    }
+
+    // The results start..stop-1 (clamped to the results) as a list.
+    py::list items(Py_ssize_t start, Py_ssize_t stop)
+    {
+        start = std::clamp<Py_ssize_t>(start, 0, size());
+        stop = std::clamp<Py_ssize_t>(stop, start, size());
+        const PauseCollector pauseCollector;
+        py::list list(static_cast<std::size_t>(stop - start));
+        for (Py_ssize_t i = start; i < stop; ++i)
+            PyList_SET_ITEM(list.ptr(), i - start, made(static_cast<std::size_t>(i)).release().ptr());
+        return list;
+    }
+
+private:
+    py::object made(std::size_t index)
+    {
+        py::object &made = m_made[index];
         if (!made) {
-            StoredCase &stored = m_cases[static_cast<std::size_t>(index)];
+            StoredCase &stored = m_cases[index];
             py::object stations = StationsList(StoredRows{stored}, {&m_cache});
             made = ResultDict(stored.profile, stored.message, static_cast<long long>(index) + 1, {&m_cache},
                               std::move(stations));
+            // Like its rows, it holds texts and containers of texts only, in
+            // no cycle: the collector need not visit it (a dict is tracked
+            // again once something that could make one is put in it).
+            PyObject_GC_UnTrack(made.ptr());
             stored = StoredCase{};  // its dict holds it now
         }
         return made;
     }
 
-private:
     std::deque<StoredCase> m_cases;
     std::vector<py::object> m_made;
     TextCache m_cache;
@@ -1071,7 +1099,9 @@ PYBIND11_MODULE(_sluvara, m)
                              "The results of a batch, in order; each the dict of its json line, made "
                              "when first asked for.")
         .def("__len__", &BatchResults::size)
-        .def("item", &BatchResults::item, py::arg("index"), "The result of case index + 1.");
+        .def("item", &BatchResults::item, py::arg("index"), "The result of case index + 1.")
+        .def("items", &BatchResults::items, py::arg("start"), py::arg("stop"),
+             "The results start..stop-1, as a list.");
     m.def(
         "batch_results",
         [](const py::handle &cases, long jobs) {

@@ -71,14 +71,18 @@ class BatchResults(collections.abc.Sequence):
 
     def __getitem__(self, index):
         if isinstance(index, slice):
+            start, stop, step = index.indices(len(self._store))
+            if step == 1:
+                return self._store.items(start, stop)
             item = self._store.item
-            return [item(i) for i in range(*index.indices(len(self._store)))]
+            return [item(i) for i in range(start, stop, step)]
         return self._store.item(operator.index(index))
 
     def __iter__(self):
-        item = self._store.item
-        for i in range(len(self._store)):
-            yield item(i)
+        # Made a block at a time: one call into the module for many dicts.
+        count = len(self._store)
+        for start in range(0, count, 256):
+            yield from self._store.items(start, start + 256)
 
     def __eq__(self, other):
         if not isinstance(other, (list, tuple, BatchResults)):
@@ -92,7 +96,7 @@ class BatchResults(collections.abc.Sequence):
 
     def tolist(self):
         """Every result, as a list."""
-        return list(self)
+        return self._store.items(0, len(self._store))
 
 
 def batch(cases, jobs=None):
