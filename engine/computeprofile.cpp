@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -85,31 +86,41 @@ void WriteProfileRow(StationCells &cells, int &row, Station &station, float Q, f
 // Once the trial depth repeats an end of the bracket whose sign is known,
 // the remaining halvings cannot change anything (the term is a pure
 // function), so they are skipped; the depth found is the same.
-template <class Term>
-float Bisect(float ceiling, Term term)
-{
-    float lo = 0;
-    float hi = ceiling;
-    bool loTried = false;
-    bool hiTried = false;
-    float y = Single(ceiling / 2.0);
-    for (int i = 0; i < kHalvings; ++i) {
-        if ((loTried && y == lo) || (hiTried && y == hi))
-            break;
-        const float value = term(y);
-        if (value == 0)
-            break;
-        if (value < 0) {
-            lo = y;
-            loTried = true;
-        } else {
-            hi = y;
-            hiTried = true;
-        }
-        y = Single((static_cast<double>(lo) + hi) / 2.0);
+class Bisection {
+public:
+    explicit Bisection(float ceiling) : m_hi(ceiling), m_y(Single(ceiling / 2.0)) {}
+
+    bool done() const
+    {
+        return m_halvings >= kHalvings || m_found || (m_loTried && m_y == m_lo) || (m_hiTried && m_y == m_hi);
     }
-    return y;
-}
+    // The depth to try, and once done the depth found.
+    float depth() const { return m_y; }
+    // The term's value at depth().
+    void take(float value)
+    {
+        ++m_halvings;
+        if (value == 0) {
+            m_found = true;
+            return;
+        }
+        if (value < 0) {
+            m_lo = m_y;
+            m_loTried = true;
+        } else {
+            m_hi = m_y;
+            m_hiTried = true;
+        }
+        m_y = Single((static_cast<double>(m_lo) + m_hi) / 2.0);
+    }
+
+private:
+    float m_lo = 0;
+    float m_hi;
+    float m_y;
+    int m_halvings = 0;
+    bool m_loTried = false, m_hiTried = false, m_found = false;
+};
 
 template <class Station, class Geometry>
 void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
@@ -119,7 +130,32 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     const float So = in.invertSlope;
     const float L = in.length;
 
-    const float yc = Bisect(shape.ceiling, [&](float y) { return FroudeTerm(y, geo, flow); });
+    // Critical depth, then normal depth: two searches that do not depend on
+    // each other, taken a halving of each in turn so that the processor
+    // can work on both at once. What either finds, and which failure ends
+    // the profile, are as if one ran after the other: a failure of the
+    // second counts only once the first has ended without one.
+    Bisection critical(shape.ceiling);
+    std::optional<Bisection> normal;
+    std::optional<FrictionSearch> friction;
+    bool normalFailed = false;
+    if (So > 0) {
+        normal.emplace(shape.ceiling);
+        friction.emplace(flow);
+    }
+    const auto normalGoesOn = [&] { return normal && !normalFailed && !normal->done(); };
+    while (!critical.done() || normalGoesOn()) {
+        if (!critical.done())
+            critical.take(FroudeTerm(critical.depth(), geo, flow));
+        if (normalGoesOn()) {
+            try {
+                normal->take(FrictionSearchTerm(normal->depth(), geo, *friction));
+            } catch (const checked::ArithmeticFailure &) {
+                normalFailed = true;
+            }
+        }
+    }
+    const float yc = critical.depth();
 
     if (in.controlDepth == 0)
         in.controlDepth = yc;
@@ -131,8 +167,9 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         run.outputs.normalDepth = "----";
         run.outputs.normalArea = "----";
     } else {
-        const FrictionSearch friction(flow);
-        yn = Bisect(shape.ceiling, [&](float y) { return FrictionSearchTerm(y, geo, friction); });
+        if (normalFailed)
+            checked::Fail();
+        yn = normal->depth();
         run.outputs.normalDepth = Text(yn);
         run.outputs.normalArea = Text(FlowArea(yn, geo));
     }
