@@ -98,6 +98,10 @@ class BatchResults(collections.abc.Sequence):
         """Every result, as a list."""
         return self._store.items(0, len(self._store))
 
+    def __reduce__(self):
+        # Pickled (to another process, a Dask worker's answer) as the list.
+        return (list, (self.tolist(),))
+
 
 def batch(cases, jobs=None):
     """Computes many cases, each a dict with the columns of a batch file

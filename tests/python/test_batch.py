@@ -2,6 +2,7 @@
 
 import io
 import json
+import pickle
 import signal
 import time
 
@@ -94,6 +95,7 @@ def test_the_results_read_as_a_list_of_the_same_dicts(cases, expected):
     listed = results.tolist()
     assert isinstance(listed, list) and listed[0] is results[0]
     assert json.dumps(listed[3]) == json.dumps(plain[3])
+    assert pickle.loads(pickle.dumps(results)) == plain
 
 
 def test_any_iterable_of_mappings(cases, expected):
