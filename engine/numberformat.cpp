@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace sluvara {
 
@@ -61,46 +62,14 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer)
     return {p, static_cast<std::size_t>(end - p)};
 }
 
+// The magnitudes the inline form leaves (2^32 hundredths and beyond): rare
+// enough to take the buffer's text and copy it.
 char *detail::FormatFixed2ToExact(double value, char *out)
 {
-    assert(std::isfinite(value));
-    const bool negative = std::signbit(value) && value != 0;
-    const double magnitude = std::fabs(value);
-    if (magnitude >= 9007199254740992.0)
-        return std::to_chars(out, out + kFixed2MaxLength, value, std::chars_format::fixed, 2).ptr;
-
-    const std::uint64_t rounded = detail::RoundedHundredths(magnitude);
-    if (negative)
-        *out++ = '-';
-    // The whole digits first counted, so that they can be written from the end.
-    static constexpr std::uint64_t kPowers[] = {10ull,
-                                                100ull,
-                                                1000ull,
-                                                10000ull,
-                                                100000ull,
-                                                1000000ull,
-                                                10000000ull,
-                                                100000000ull,
-                                                1000000000ull,
-                                                10000000000ull,
-                                                100000000000ull,
-                                                1000000000000ull,
-                                                10000000000000ull,
-                                                100000000000000ull,
-                                                1000000000000000ull,
-                                                10000000000000000ull,
-                                                100000000000000000ull,
-                                                1000000000000000000ull};
-    const std::uint64_t whole = rounded / 100;
-    std::size_t digits = 1;
-    while (digits <= std::size(kPowers) && whole >= kPowers[digits - 1])
-        ++digits;
-    char *end = out + digits + 3;
-    if (rounded <= UINT32_MAX)
-        WriteHundredths(end, static_cast<std::uint32_t>(rounded));
-    else
-        WriteHundredths(end, rounded);
-    return end;
+    Fixed2Buffer buffer;
+    const std::string_view text = FormatFixed2(value, buffer);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 std::string FormatFixed2(double value)
