@@ -1,7 +1,8 @@
 // One analyze: the profile computation and its analysis (type, sections,
 // conduit capacity, converged accuracy of every station and the jump), per
 // shape, each with a jump that forms.
-#include "engine/analysis.h"
+#include "engine/hydraulics/analysis.h"
+#include "engine/profile/computeprofile.h"
 
 #include <benchmark/benchmark.h>
 

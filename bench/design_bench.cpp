@@ -1,6 +1,6 @@
 // The design and rating calculations: one design answer per unknown and
 // shape, pipe sizing to a depth ratio, and a 100-row rating table.
-#include "engine/design.h"
+#include "engine/hydraulics/design.h"
 
 #include <benchmark/benchmark.h>
 

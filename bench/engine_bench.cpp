@@ -8,8 +8,9 @@
 // Each profile runs twice: into the result table as Compute has it, and
 // (/values) with the cells kept as numbers, the computation without the
 // "0.00" formatting and the table's strings.
-#include "engine/mathcalls.h"
-#include "engine/profile.h"
+#include "engine/profile/mathcalls.h"
+#include "engine/profile/computeprofile.h"
+#include "engine/profile/profile.h"
 
 #include <benchmark/benchmark.h>
 

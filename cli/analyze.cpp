@@ -6,7 +6,7 @@
 #include "cli/optioninputs.h"
 #include "cli/output.h"
 
-#include "engine/analysis.h"
+#include "engine/hydraulics/analysis.h"
 #include "files/analysisformats.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "files/profileformats.h"
 
 #include "cli/batchprogress.h"
+#include "engine/profile/shapes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "cli/caseinput.h"
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 #include "files/profileformats.h"
 
 namespace sluvara::cli {

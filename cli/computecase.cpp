@@ -1,6 +1,7 @@
 #include "cli/computecase.h"
 
 #include "engine/numerictext.h"
+#include "engine/profile/shapes.h"
 
 namespace sluvara::cli {
 

@@ -2,7 +2,7 @@
 // batch commands run it.
 #pragma once
 
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 
 #include <optional>
 #include <span>

@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "engine/design.h"
+#include "engine/hydraulics/design.h"
 #include "engine/numerictext.h"
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "files/designformats.h"
 #include "files/profileformats.h"
 

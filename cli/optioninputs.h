@@ -4,7 +4,7 @@
 
 #include "cli/caseinput.h"
 #include "cli/computecase.h"
-#include "engine/analysis.h"
+#include "engine/hydraulics/analysis.h"
 
 #include <array>
 #include <cstddef>

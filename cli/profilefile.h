@@ -1,7 +1,7 @@
 // A profile file named on the command line, read as the window's Open reads it.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "files/analysisformats.h"
 
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "files/profileformats.h"
 
 #include <charconv>

@@ -2,7 +2,7 @@
 // a text for a person (the command line's and the Analysis window's).
 #pragma once
 
-#include "engine/analysis.h"
+#include "engine/hydraulics/analysis.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "files/designformats.h"
 
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "files/analysisformats.h"
 #include "files/profileformats.h"
 

@@ -3,7 +3,7 @@
 // Locale-independent.
 #pragma once
 
-#include "engine/design.h"
+#include "engine/hydraulics/design.h"
 
 #include <string>
 #include <string_view>

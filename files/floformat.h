@@ -5,14 +5,14 @@
 #pragma once
 
 #include "engine/messages.h"
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
 namespace sluvara {
 
-// Line 1 of a profile file is the shape's file keyword (engine/shapes.h).
+// Line 1 of a profile file is the shape's file keyword (engine/profile/shapes.h).
 
 // The bytes Save writes for `profile`.
 // - The channel name goes out in UTF-8, without CR or LF (a line break would

@@ -2,7 +2,7 @@
 
 #include "engine/numberformat.h"
 
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // and a readable text summary.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 
 #include <cstdint>
 #include <memory>

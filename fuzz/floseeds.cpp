@@ -1,6 +1,7 @@
 // Writes a few profile files into the folder given as argument: the fuzzer's
 // starting points, one per shape plus the awkward ones.
 #include "files/floformat.h"
+#include "engine/profile/shapes.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "plot/longitudinal.h"
 
 #include "engine/numerictext.h"
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 
 #include <cmath>
 

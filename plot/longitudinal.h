@@ -3,7 +3,7 @@
 // section. Elevations are relative to the bed at the control section.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 #include "engine/types.h"
 
 #include <optional>

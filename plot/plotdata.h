@@ -2,8 +2,8 @@
 // per station (its Distance) and five sets, Depth to Top. F+M is never plotted.
 #pragma once
 
-#include "engine/profile.h"
-#include "engine/profiletable.h"
+#include "engine/profile/profile.h"
+#include "engine/profile/profiletable.h"
 #include "plot/longitudinal.h"
 
 #include <array>

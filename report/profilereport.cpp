@@ -1,6 +1,6 @@
 #include "report/profilereport.h"
 
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "report/printjob.h"
 
 #include <QPrinter>

@@ -2,7 +2,7 @@
 // the station table, drawn from one profile as displayed.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 #include "report/printcursor.h"
 
 #include <QDate>

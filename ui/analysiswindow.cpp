@@ -1,6 +1,6 @@
 #include "ui/analysiswindow.h"
 
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 #include "engine/numerictext.h"
 #include "files/analysisformats.h"
 

@@ -5,8 +5,8 @@
 // Compute and Open.
 #pragma once
 
-#include "engine/analysis.h"
-#include "engine/profile.h"
+#include "engine/hydraulics/analysis.h"
+#include "engine/profile/profile.h"
 
 #include <QDialog>
 

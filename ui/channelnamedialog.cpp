@@ -1,7 +1,8 @@
 #include "ui/channelnamedialog.h"
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 #include "ui/modcommon.h"
+#include "engine/profile/shapes.h"
 
 #include <QEvent>
 #include <QGroupBox>

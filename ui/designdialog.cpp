@@ -1,7 +1,7 @@
 #include "ui/designdialog.h"
 
 #include "engine/numerictext.h"
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "files/analysisformats.h"
 #include "files/designformats.h"
 #include "ui/modcommon.h"

@@ -2,8 +2,8 @@
 // a results panel; Use in Profile hands the value found to the main window.
 #pragma once
 
-#include "engine/design.h"
-#include "engine/profile.h"
+#include "engine/hydraulics/design.h"
+#include "engine/profile/profile.h"
 #include "engine/types.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "ui/mainwindow.h"
 
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 #include "engine/messages.h"
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"

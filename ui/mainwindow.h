@@ -3,8 +3,8 @@
 // state; every command reads and writes them.
 #pragma once
 
-#include "engine/profile.h"
-#include "engine/profiletable.h"
+#include "engine/profile/profile.h"
+#include "engine/profile/profiletable.h"
 #include "engine/types.h"
 #include "ui/userprompts.h"
 

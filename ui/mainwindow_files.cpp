@@ -6,7 +6,7 @@
 #include "ui/analysiswindow.h"
 
 #include "engine/messages.h"
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "files/floformat.h"
 #include "files/profileformats.h"
 #include "files/savefile.h"

@@ -2,7 +2,7 @@
 // grid's horizontal header, data rows 1 to 49 are the model's rows 0 to 48.
 #pragma once
 
-#include "engine/profiletable.h"
+#include "engine/profile/profiletable.h"
 #include "engine/types.h"
 
 #include <QAbstractTableModel>

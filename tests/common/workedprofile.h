@@ -3,7 +3,7 @@
 // depth 5, side slope 2. The texts as typed, and what Compute shows for them.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 
 #include <vector>
 

@@ -2,7 +2,8 @@
 // reading back what it wrote.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/computeprofile.h"
+#include "engine/profile/profile.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,8 @@
 // The analysis beside the profile: the profile's type, a conduit's capacity,
 // the accuracy of the table's distances against an independent fine
 // integration, and where a hydraulic jump forms.
-#include "engine/analysis.h"
+#include "engine/hydraulics/analysis.h"
+#include "engine/profile/computeprofile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Uniform flow solved for each unknown, pipe sizing, the notes, the rating
 // table and the reading of typed texts.
-#include "engine/design.h"
+#include "engine/hydraulics/design.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The number pattern, the numeric test, the value of a field's text, the
 // table model and the Compute command's checks.
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 #include "engine/numberformat.h"
 #include "engine/numerictext.h"
-#include "engine/profiletable.h"
+#include "engine/profile/profiletable.h"
 #include "tests/common/workedprofile.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,11 @@
 // cell.
 #include "profiletesting.h"
 
-#include "engine/checkedmath.h"
-#include "engine/modCircular.h"
-#include "engine/modElongated.h"
+#include "engine/profile/checkedmath.h"
+#include "engine/profile/modCircular.h"
+#include "engine/profile/modElongated.h"
 #include "engine/numberformat.h"
+#include "engine/profile/computeprofile.h"
 
 #include <gtest/gtest.h>
 

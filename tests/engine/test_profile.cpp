@@ -2,8 +2,9 @@
 // the lengths and the depth cap.
 #include "profiletesting.h"
 
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 #include "tests/common/workedprofile.h"
+#include "engine/profile/computeprofile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Compute on many random field texts, every shape and both unit systems:
 // nothing may crash, and every text the computation writes must be a number
 // in the "0.00" pattern or one of the program's fixed words.
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Section properties in double precision: published channel-calculator
 // values, the two normal depths of a part-full pipe, and agreement with the
 // profile's own single-precision section functions.
-#include "engine/modCircular.h"
-#include "engine/modElongated.h"
-#include "engine/modTrapezoid.h"
-#include "engine/modUShaped.h"
-#include "engine/section.h"
-#include "engine/sectionproperties.h"
+#include "engine/profile/modCircular.h"
+#include "engine/profile/modElongated.h"
+#include "engine/profile/modTrapezoid.h"
+#include "engine/profile/modUShaped.h"
+#include "engine/profile/section.h"
+#include "engine/hydraulics/sectionproperties.h"
 
 #include <gtest/gtest.h>
 

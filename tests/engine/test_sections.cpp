@@ -1,10 +1,10 @@
 // The section functions of the four shapes at the depths where their
 // values are known, their zone boundaries, and where their arithmetic fails.
-#include "engine/checkedmath.h"
-#include "engine/modCircular.h"
-#include "engine/modElongated.h"
-#include "engine/modTrapezoid.h"
-#include "engine/modUShaped.h"
+#include "engine/profile/checkedmath.h"
+#include "engine/profile/modCircular.h"
+#include "engine/profile/modElongated.h"
+#include "engine/profile/modTrapezoid.h"
+#include "engine/profile/modUShaped.h"
 
 #include <gtest/gtest.h>
 

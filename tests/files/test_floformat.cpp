@@ -1,6 +1,7 @@
 #include "files/floformat.h"
 #include "tests/common/trapezoidflo.h"
 #include "tests/common/workedprofile.h"
+#include "engine/profile/shapes.h"
 
 #include <gtest/gtest.h>
 

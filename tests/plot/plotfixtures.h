@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/numberformat.h"
-#include "engine/profiletable.h"
+#include "engine/profile/profiletable.h"
 #include "plot/plotdata.h"
 
 #include <string>

@@ -1,7 +1,8 @@
 // The three-station profile the report tests print.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
+#include "engine/profile/shapes.h"
 
 namespace sluvara::test {
 

@@ -1,7 +1,7 @@
 // Profile > Design...: the dialog, its answers, and Use in Profile.
 #include "tests/ui/windowtesting.h"
 
-#include "engine/design.h"
+#include "engine/hydraulics/design.h"
 #include "engine/messages.h"
 #include "files/analysisformats.h"
 #include "ui/designdialog.h"

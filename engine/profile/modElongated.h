@@ -9,7 +9,7 @@
 // of (2r + h) - h cannot put it a hair above the crown.
 #pragma once
 
-#include "engine/modCircular.h"
+#include "engine/profile/modCircular.h"
 
 namespace sluvara::modElongated {
 

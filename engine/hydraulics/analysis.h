@@ -3,15 +3,15 @@
 // a conduit's capacity, how far the table's distances are from the exact
 // integral of the same equation, and where a hydraulic jump forms.
 //
-// The section values come from engine/sectionproperties.h (double
+// The section values come from engine/hydraulics/sectionproperties.h (double
 // precision). The integrals are adaptive Gauss-Kronrod quadratures of the
 // profile's own dx/dy = (1 - Fr^2) / (So - Sf) to a relative accuracy better
 // than 1e-7, with a logarithmic substitution toward a normal depth, where
 // dx/dy grows without bound.
 #pragma once
 
-#include "engine/profile.h"
-#include "engine/sectionproperties.h"
+#include "engine/hydraulics/sectionproperties.h"
+#include "engine/profile/profile.h"
 
 #include <optional>
 #include <string>

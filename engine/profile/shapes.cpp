@@ -1,6 +1,6 @@
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 
-#include "engine/checkedmath.h"
+#include "engine/profile/checkedmath.h"
 
 #include <array>
 
@@ -91,6 +91,11 @@ const char *SideFieldName(SideField side)
     case SideField::None: break;
     }
     return "";
+}
+
+std::string DefaultChannelName(ChannelShape shape)
+{
+    return ShapeInfoOf(shape).defaultChannelName;
 }
 
 float FullHeight(const ShapeInfo &shape, const ProfileInputs &inputs)

@@ -1,7 +1,7 @@
-#include "engine/modElongated.h"
+#include "engine/profile/modElongated.h"
 
-#include "engine/checkedmath.h"
-#include "engine/modUShaped.h"
+#include "engine/profile/checkedmath.h"
+#include "engine/profile/modUShaped.h"
 
 namespace sluvara::modElongated {
 

@@ -9,8 +9,8 @@
 // last place, far inside a relative 1e-9.
 #pragma once
 
+#include "engine/hydraulics/sectionproperties.h"
 #include "engine/messages.h"
-#include "engine/sectionproperties.h"
 #include "engine/types.h"
 
 #include <optional>

@@ -2,8 +2,8 @@
 // result to single precision.
 #pragma once
 
-#include "engine/mathcalls.h"
-#include "engine/section.h"
+#include "engine/profile/mathcalls.h"
+#include "engine/profile/section.h"
 
 namespace sluvara::modTrapezoid {
 

@@ -5,7 +5,7 @@
 // which ends the profile there. Nothing here allocates except the throw.
 #pragma once
 
-#include "engine/mathcalls.h"
+#include "engine/profile/mathcalls.h"
 
 #include <cfloat>
 #include <cmath>

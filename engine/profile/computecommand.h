@@ -2,7 +2,7 @@
 // the unit system: the checks and messages, the clearing, the computation.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 
 namespace sluvara {
 

@@ -1,4 +1,4 @@
-#include "engine/profiletable.h"
+#include "engine/profile/profiletable.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,8 @@
-#include "engine/sectionproperties.h"
+#include "engine/hydraulics/sectionproperties.h"
+#include "engine/constants.h"
 
-#include "engine/rootfinding.h"
-#include "engine/shapes.h"
+#include "engine/hydraulics/rootfinding.h"
+#include "engine/profile/shapes.h"
 
 #include <cmath>
 #include <iterator>
@@ -15,7 +16,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The pi the profile hands to the round shapes, as a single-precision value.
-constexpr double kPi = static_cast<double>(3.141593f);
+constexpr double kPi = static_cast<double>(constants::kProfilePi);
 
 // ---- The round shapes' half angle: arccos(1 - y / r) written through the
 // arctangent with the decimal 1.5708, as the section functions have it.
@@ -26,14 +27,14 @@ double halfAngleOf(double y, double r)
     const double root = 1.0 - X * X;
     if (root < 0)
         return kNaN;
-    return std::atan(-X / std::sqrt(root)) + 1.5708;
+    return std::atan(-X / std::sqrt(root)) + constants::kHalfAngleOffset;
 }
 
 // The pipe's, with its exact values at the invert and the crown.
 double pipeHalfAngle(double y, double r)
 {
     if (y == 2.0 * r)
-        return 3.1416;
+        return constants::kCrownHalfAngle;
     if (y == 0)
         return 0;
     return halfAngleOf(y, r);
@@ -320,7 +321,7 @@ double conveyanceSquared(const SectionGeometry &geometry, double y)
     const double P = wettedPerimeter(geometry, y);
     if (!(A > 0) || !(P > 0))
         return kNaN;
-    return std::pow(A, 3.333) / std::pow(P, 1.333);
+    return std::pow(A, constants::kProfileAreaExponent) / std::pow(P, constants::kProfilePerimeterExponent);
 }
 
 double finiteOrNaN(double value)
@@ -367,12 +368,13 @@ std::optional<double> bracketDownward(F &&f, double start)
 
 double gravity(UnitSystem units)
 {
-    return units == UnitSystem::SI ? static_cast<double>(9.806001f) : static_cast<double>(32.2f);
+    return units == UnitSystem::SI ? static_cast<double>(constants::kGravitySI)
+                                   : static_cast<double>(constants::kGravityEnglish);
 }
 
 double manningFactor(UnitSystem units)
 {
-    return units == UnitSystem::SI ? 1.0 : 1.486;
+    return units == UnitSystem::SI ? 1.0 : constants::kManningEnglish;
 }
 
 double unitWeight(UnitSystem units)

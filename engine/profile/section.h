@@ -4,12 +4,13 @@
 // functions never convert.
 #pragma once
 
-#include "engine/profile.h"
+#include "engine/constants.h"
+#include "engine/profile/profile.h"
 
 namespace sluvara {
 
 // The pi of every round section, in single precision.
-constexpr float kPi = 3.141593f;
+constexpr float kPi = constants::kProfilePi;
 
 // The flow one profile computation sees at every depth.
 struct Flow {
@@ -18,10 +19,6 @@ struct Flow {
     float K;  // friction coefficient: (n / 1.486)² / So (English) or n² / So (SI)
     float So;  // invert slope [-]
 };
-
-// The flow record of a computation's inputs. Throws checked::ArithmeticFailure
-// when K does not fit in single precision.
-Flow MakeFlow(const ProfileInputs &inputs);
 
 // The friction term 1 - KQ²P^1.333/A^3.333 of a flow area A [ft²|m²] and a
 // wetted perimeter P [ft|m], as every shape has it.

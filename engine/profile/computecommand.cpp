@@ -1,7 +1,8 @@
-#include "engine/computecommand.h"
+#include "engine/profile/computecommand.h"
 
 #include "engine/numerictext.h"
-#include "engine/shapes.h"
+#include "engine/profile/computeprofile.h"
+#include "engine/profile/shapes.h"
 
 #include <cmath>
 #include <limits>

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/messages.h"
-#include "engine/profile.h"
+#include "engine/profile/profile.h"
 #include "engine/types.h"
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sluvara {
@@ -66,6 +67,9 @@ const char *SideFieldLabel(SideField side, UnitSystem units);
 // The side field's name in a .flo file and the printed report: "Side Slope"
 // or "Side Height"; "" without one.
 const char *SideFieldName(SideField side);
+
+// The default channel name of a shape ("Trapezoidal Channel", ...; "" for None).
+std::string DefaultChannelName(ChannelShape shape);
 
 // A closed conduit's full height [ft|m] as the searches and the depth cap
 // use it: D, plus the side height where the shape has one, in single

@@ -1,6 +1,7 @@
-#include "engine/modUShaped.h"
+#include "engine/profile/modUShaped.h"
+#include "engine/constants.h"
 
-#include "engine/checkedmath.h"
+#include "engine/profile/checkedmath.h"
 
 namespace sluvara::modUShaped {
 
@@ -107,7 +108,7 @@ double ForceOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 float HalfAngle(float y, float r)
 {
     const double X = 1.0 - Div(y, r);
-    return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
+    return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + constants::kHalfAngleOffset);
 }
 
 float TopWidth(float y, const Geometry &geo)

@@ -1,6 +1,7 @@
-#include "engine/section.h"
+#include "engine/profile/section.h"
+#include "engine/constants.h"
 
-#include "engine/checkedmath.h"
+#include "engine/profile/checkedmath.h"
 
 #include <cmath>
 
@@ -23,7 +24,8 @@ constexpr double kLargestLogX = 80;
 float FrictionOfAreaAndPerimeter(double A, double P, Flow flow)
 {
     const float Q = flow.Q, K = flow.K;
-    const double conveyance = Div(FractionalPow(A, 3.333), FractionalPow(P, 1.333));
+    const double conveyance = Div(FractionalPow(A, constants::kProfileAreaExponent),
+                                  FractionalPow(P, constants::kProfilePerimeterExponent));
     return Single(1.0 - Div(static_cast<double>(K) * Q * Q, conveyance));
 }
 
@@ -40,7 +42,8 @@ float FrictionSearch::operator()(double A, double P) const
     // A and P come from single precision: positive ones keep both powers,
     // the conveyance and its quotient in range, except for a very large x.
     if (m_usable && A > 0 && P > 0) {
-        const double logX = m_logKQQ - 3.333 * mathcalls::Log(A) + 1.333 * mathcalls::Log(P);
+        const double logX = m_logKQQ - constants::kProfileAreaExponent * mathcalls::Log(A) +
+                            constants::kProfilePerimeterExponent * mathcalls::Log(P);
         if (logX < -kSignMargin)
             return 1;  // x < 1: 1 - x is positive
         if (logX > kSignMargin && logX < kLargestLogX)

@@ -1,8 +1,8 @@
-#include "engine/design.h"
+#include "engine/hydraulics/design.h"
 
+#include "engine/hydraulics/rootfinding.h"
 #include "engine/numerictext.h"
-#include "engine/rootfinding.h"
-#include "engine/shapes.h"
+#include "engine/profile/shapes.h"
 #include "engine/units.h"
 
 #include <algorithm>

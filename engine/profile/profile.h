@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/messages.h"
-#include "engine/profiletable.h"
+#include "engine/profile/profiletable.h"
 #include "engine/types.h"
 
 #include <array>
@@ -101,13 +101,6 @@ protected:
     ~StationCells() = default;
 };
 
-// Runs the profile computation of `shape` (not None). Writes the stations onto
-// `table` from row 1 (the caller has cleared it) and replaces a zero
-// inputs.controlDepth by the critical depth.
-ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table);
-// The same into `cells`.
-ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, StationCells &cells);
-
 // The result table as StationCells.
 class TableCells final : public StationCells {
 public:
@@ -133,10 +126,6 @@ struct ProfileRecord {
 
     bool operator==(const ProfileRecord &) const = default;
 };
-
-// The default channel name of a shape ("Trapezoidal Channel", ...; "" for None),
-// from the shape table (engine/shapes.h).
-std::string DefaultChannelName(ChannelShape shape);
 
 // `text` without its CR and LF characters: a channel name is one line
 // wherever it comes from (a file, the command line, a batch row).

@@ -2,15 +2,17 @@
 // geometry record, whose module's section functions are found by argument-
 // dependent lookup, its Station class, and from the shape table the ceiling
 // of both depth searches, the depth cap while stepping, and its message.
-#include "engine/profile.h"
+#include "engine/profile/computeprofile.h"
+#include "engine/constants.h"
+#include "engine/profile/profile.h"
 
-#include "engine/checkedmath.h"
-#include "engine/modCircular.h"
-#include "engine/modElongated.h"
-#include "engine/modTrapezoid.h"
-#include "engine/modUShaped.h"
 #include "engine/numberformat.h"
-#include "engine/shapes.h"
+#include "engine/profile/checkedmath.h"
+#include "engine/profile/modCircular.h"
+#include "engine/profile/modElongated.h"
+#include "engine/profile/modTrapezoid.h"
+#include "engine/profile/modUShaped.h"
+#include "engine/profile/shapes.h"
 
 #include <array>
 #include <cmath>
@@ -284,11 +286,11 @@ Flow MakeFlow(const ProfileInputs &in)
     flow.Q = in.discharge;
     flow.So = in.invertSlope;
     if (in.units == UnitSystem::SI) {
-        flow.g = 9.806001f;
+        flow.g = constants::kGravitySI;
         flow.K = Single(Div(static_cast<double>(in.manningsN) * in.manningsN, in.invertSlope));
     } else {
-        flow.g = 32.2f;
-        const double manning = in.manningsN / 1.486;
+        flow.g = constants::kGravityEnglish;
+        const double manning = in.manningsN / constants::kManningEnglish;
         flow.K = Single(Div(manning * manning, in.invertSlope));
     }
     return flow;

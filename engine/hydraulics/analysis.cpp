@@ -1,8 +1,9 @@
-#include "engine/analysis.h"
+#include "engine/hydraulics/analysis.h"
+#include "engine/constants.h"
 
-#include "engine/quadrature.h"
-#include "engine/rootfinding.h"
-#include "engine/shapes.h"
+#include "engine/hydraulics/quadrature.h"
+#include "engine/hydraulics/rootfinding.h"
+#include "engine/profile/shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,8 @@ public:
         const double A = section.area, T = section.topWidth, P = section.wettedPerimeter;
         const double Q2 = m_flow.Q * m_flow.Q;
         const double froudeTerm = 1.0 - Q2 * T / (m_g * A * A * A);
-        const double Sf = m_k2 * Q2 * std::pow(P, 1.333) / std::pow(A, 3.333);
+        const double Sf = m_k2 * Q2 * std::pow(P, constants::kProfilePerimeterExponent) /
+                          std::pow(A, constants::kProfileAreaExponent);
         return froudeTerm / (m_flow.So - Sf);
     }
 

@@ -1,39 +1,34 @@
-// Section functions of an open U-shaped channel: a half circle with vertical
-// walls above it. SpecificForce returns its unrounded double; the others
-// round to single precision.
+// Section functions of a circular pipe flowing part full. StepRatio and
+// SpecificForce return their unrounded double; the others round to single
+// precision.
 #pragma once
 
-#include "engine/halfangle.h"
-#include "engine/section.h"
+#include "engine/profile/halfangle.h"
+#include "engine/profile/section.h"
 
-namespace sluvara::modUShaped {
+namespace sluvara::modCircular {
 
 struct Geometry {
-    float r;  // radius of the half circle [ft|m]
+    float r;  // radius [ft|m]
 };
 
-float HalfAngle(float y, float r);  // y, r [ft|m] -> theta [rad], for 0 < y <= r
+float HalfAngle(float y, float r);  // y, r [ft|m] -> theta [rad]
+float FlowArea(float y, const Geometry &geo);  // y [ft|m] -> A [ft²|m²]
 float TopWidth(float y, const Geometry &geo);  // y [ft|m] -> T [ft|m]
 float WettedPerimeter(float y, const Geometry &geo);  // y [ft|m] -> P [ft|m]
-float FlowArea(float y, const Geometry &geo);  // y [ft|m] -> A [ft²|m²]
 float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
 float FroudeTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - Q²T/(gA³) [-]
 float FrictionTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
 // The same for the normal-depth search: a value of the same sign (section.h).
 float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search);
-float StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> dx/dy [-]
+double StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> dx/dy [-]
 double SpecificForce(float y, const Geometry &geo,
                      const Flow &flow);  // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
-// The half circle's angle at one depth, taken on first use.
-struct BottomAngle : LazyAngle {
-    BottomAngle(float y, float r) : LazyAngle(&HalfAngle, y, r) {}
+// The pipe's half angle at one depth, taken on first use.
+struct PipeAngle : LazyAngle {
+    PipeAngle(float y, float r) : LazyAngle(&HalfAngle, y, r) {}
 };
-
-// SpecificForce with the half angle at y supplied. For 0 < y <= r any
-// section's half angle formula gives this one's value (the elongated
-// conduit hands in its own), and only there is it taken.
-double SpecificForceWith(float y, const Geometry &geo, const Flow &flow, LazyAngle &angle);
 
 // One station's row values at depth y, each exactly as the function of the
 // same name gives it, sharing one half angle.
@@ -47,13 +42,17 @@ public:
     float FlowArea();
     float TopWidth();
     double SpecificForce();
-    float StepRatio();
+    double StepRatio();
 
 private:
     float m_y;
     Geometry m_geo;
     Flow m_flow;
-    BottomAngle m_angle;
+    PipeAngle m_angle;
 };
 
-}  // namespace sluvara::modUShaped
+// For the elongated conduit, which builds on this pipe: the flow area with
+// the angle at that depth supplied (taken only where the area needs it).
+float FlowAreaWith(float y, const Geometry &geo, LazyAngle &angle);
+
+}  // namespace sluvara::modCircular

@@ -1,6 +1,7 @@
-#include "engine/modCircular.h"
+#include "engine/profile/modCircular.h"
+#include "engine/constants.h"
 
-#include "engine/checkedmath.h"
+#include "engine/profile/checkedmath.h"
 
 namespace sluvara::modCircular {
 
@@ -76,11 +77,11 @@ float HalfAngle(float y, float r)
 {
     // Invert and crown, where the arctangent form would divide by zero.
     if (y == 2.0 * r)
-        return 3.1416f;
+        return constants::kProfileCrownHalfAngle;
     if (y == 0)
         return 0;
     const double X = 1.0 - Div(y, r);
-    return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + 1.5708);
+    return Single(mathcalls::Atan(Div(-X, Sqrt(1.0 - X * X))) + constants::kHalfAngleOffset);
 }
 
 float FlowAreaWith(float y, const Geometry &geo, LazyAngle &a)

@@ -1,6 +1,6 @@
-#include "engine/modTrapezoid.h"
+#include "engine/profile/modTrapezoid.h"
 
-#include "engine/checkedmath.h"
+#include "engine/profile/checkedmath.h"
 
 namespace sluvara::modTrapezoid {
 

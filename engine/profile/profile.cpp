@@ -1,13 +1,6 @@
-#include "engine/profile.h"
-
-#include "engine/shapes.h"
+#include "engine/profile/profile.h"
 
 namespace sluvara {
-
-std::string DefaultChannelName(ChannelShape shape)
-{
-    return ShapeInfoOf(shape).defaultChannelName;
-}
 
 std::string WithoutLineBreaks(std::string_view text)
 {

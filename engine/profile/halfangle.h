@@ -5,7 +5,7 @@
 // same point as taking it each time.
 #pragma once
 
-#include "engine/mathcalls.h"
+#include "engine/profile/mathcalls.h"
 
 namespace sluvara {
 
