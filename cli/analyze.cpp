@@ -1,9 +1,9 @@
 // sluvara-cli analyze: what the profile computation does not say, from the
 // same inputs as compute.
+#include "cases/computecase.h"
+#include "cases/optioninputs.h"
 #include "cli/caseoptions.h"
 #include "cli/commands.h"
-#include "cli/computecase.h"
-#include "cli/optioninputs.h"
 #include "cli/output.h"
 
 #include "engine/hydraulics/analysis.h"
@@ -17,6 +17,8 @@
 #include <variant>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/batchpipeline.h"
+#include "cases/batchpipeline.h"
 #include "cli/batchprogress.h"
 #include "cli/commands.h"
 
@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 
@@ -170,7 +172,8 @@ int RunBatch(int argc, char *argv[])
     std::unique_ptr<BatchProgress> progress;
     if (!quiet && ::isatty(2)) {
         progress = std::make_unique<BatchProgress>(2, fd);
-        options.progress = progress.get();
+        options.progress.written = [line = progress.get()](long long done) { line->update(done); };
+        options.progress.beforeMessages = [line = progress.get()] { line->clear(); };
     }
     BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
     progress.reset();  // erases the line before any message below

@@ -1,6 +1,6 @@
 #include "cli/caseoptions.h"
 
-#include "cli/caseinput.h"
+#include "cases/caseinput.h"
 
 #include "files/profileformats.h"
 
@@ -11,6 +11,8 @@
 #include <utility>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // compute and analyze so that both take them by the same rules.
 #pragma once
 
-#include "cli/computecase.h"
+#include "cases/computecase.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 enum class Format { Text, Csv, Json, Flo };
 

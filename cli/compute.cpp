@@ -1,7 +1,7 @@
 // sluvara-cli compute: one profile from the seven texts a user would type.
+#include "cases/computecase.h"
 #include "cli/caseoptions.h"
 #include "cli/commands.h"
-#include "cli/computecase.h"
 #include "cli/output.h"
 
 #include "files/floformat.h"
@@ -16,6 +16,8 @@
 #include <variant>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 

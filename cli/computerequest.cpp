@@ -1,6 +1,6 @@
 #include "cli/computerequest.h"
 
-#include "cli/caseinput.h"
+#include "cases/caseinput.h"
 
 #include "cli/commands.h"
 #include "cli/printing.h"
@@ -10,6 +10,8 @@
 #include <cstring>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // compute to standard output runs without loading Qt at all.
 #pragma once
 
-#include "cli/computecase.h"
+#include "cases/computecase.h"
 
 #include <array>
 #include <functional>
@@ -13,6 +13,8 @@
 #include <variant>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 // compute's options, each taking one value, as --NAME VALUE or --NAME=VALUE.
 inline constexpr std::array<const char *, 13> kComputeOptions = {

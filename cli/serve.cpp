@@ -1,9 +1,9 @@
 // sluvara-cli serve: one json request per line on standard input, one json
 // answer per line on standard output, so that any program can hold a
 // conversation with one process.
+#include "cases/computecase.h"
+#include "cases/optioninputs.h"
 #include "cli/commands.h"
-#include "cli/computecase.h"
-#include "cli/optioninputs.h"
 
 #include "engine/messages.h"
 #include "files/profileformats.h"
@@ -29,6 +29,8 @@
 #include <unistd.h>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/optioninputs.h"
+#include "cases/optioninputs.h"
 
 #include "engine/numerictext.h"
 #include "files/analysisformats.h"
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 std::optional<double> AnalysisDepth(const std::string &text)
 {
@@ -45,4 +45,4 @@ std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &op
     return json;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

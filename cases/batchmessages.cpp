@@ -1,4 +1,4 @@
-#include "cli/batchmessages.h"
+#include "cases/batchmessages.h"
 
 #include <string>
 

@@ -1,11 +1,10 @@
-#include "cli/batchpipeline.h"
+#include "cases/batchpipeline.h"
 
-#include "cli/batchmessages.h"
+#include "cases/batchmessages.h"
 #include "engine/messages.h"
 #include "engine/numberformat.h"
 #include "files/profileformats.h"
 
-#include "cli/batchprogress.h"
 #include "engine/profile/shapes.h"
 
 #include <algorithm>
@@ -23,7 +22,7 @@
 
 #include <sched.h>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 namespace {
 
@@ -321,8 +320,8 @@ private:
         m_written += static_cast<long long>(chunk.count);
         if (m_summary.writeError)
             return;  // what is in flight drains unwritten
-        if (m_progress && !chunk.err.empty())
-            m_progress->clear();
+        if (m_progress.beforeMessages && !chunk.err.empty())
+            m_progress.beforeMessages();
         bool ok = std::fwrite(chunk.out.data(), 1, chunk.out.size(), m_out) == chunk.out.size();
         if (!chunk.err.empty())
             ok = std::fwrite(chunk.err.data(), 1, chunk.err.size(), m_err) == chunk.err.size() && ok;
@@ -333,14 +332,14 @@ private:
             m_stop = true;  // the readers stop
             return;
         }
-        if (m_progress)
-            m_progress->update(m_written);
+        if (m_progress.written)
+            m_progress.written(m_written);
     }
 
     CsvReader &m_reader;
     const BatchHeader &m_header;
     const BatchFormat m_format;
-    BatchProgress *const m_progress;
+    const BatchProgressCallback m_progress;
     std::FILE *const m_out;
     std::FILE *const m_err;
     const unsigned m_jobs;
@@ -555,4 +554,4 @@ BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header, cons
     return summary;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -3,7 +3,7 @@
 // Python module. No Qt: the quick compute path uses it too.
 #pragma once
 
-#include "cli/computecase.h"
+#include "cases/computecase.h"
 
 #include <array>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 enum class CaseOption {
     Shape,
@@ -73,4 +73,4 @@ std::string DescribeProblem(const CaseOptionsProblem &problem, Spell spell)
     return {};
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

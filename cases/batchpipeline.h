@@ -3,18 +3,19 @@
 // their results in input order with a bounded number of cases in memory.
 #pragma once
 
-#include "cli/computecase.h"
-#include "cli/csvreader.h"
+#include "cases/computecase.h"
+#include "cases/csvreader.h"
 #include "files/profileformats.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 enum class BatchColumn {
     Shape,
@@ -73,12 +74,17 @@ void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
                       std::string &out, std::string &err);
 
-class BatchProgress;
+// What a batch tells its caller as it goes, on the thread that writes; either
+// may be left empty.
+struct BatchProgressCallback {
+    std::function<void(long long casesWritten)> written;  // after each chunk is written
+    std::function<void()> beforeMessages;  // a chunk's messages are about to go to `err`
+};
 
 struct BatchOptions {
     BatchFormat format = BatchFormat::Jsonl;
     unsigned jobs = 1;
-    BatchProgress *progress = nullptr;  // told of each chunk written, when shown
+    BatchProgressCallback progress;
 };
 
 // The number of threads a batch uses by default: the cores this process may
@@ -102,4 +108,4 @@ struct BatchSummary {
 BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
                               std::FILE *out, std::FILE *err);
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -1,9 +1,9 @@
-#include "cli/caseinput.h"
+#include "cases/caseinput.h"
 
 #include "engine/profile/profile.h"
 #include "files/profileformats.h"
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::variant<CaseInput, CaseOptionsProblem> CaseInputFromOptions(CaseOptions opt
     return input;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases
