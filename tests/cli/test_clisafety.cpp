@@ -184,3 +184,66 @@ TEST_F(CliSafety, TextFormatShowsNoControlCharactersOfTheName)
     EXPECT_NE(json.out.find("\"channelName\": \"Culvert\\u001b]0;owned\\u0007"), std::string::npos)
         << json.out;
 }
+
+namespace {
+
+// Whether `unshare` can give a command a mount namespace of its own here.
+bool CanUnshare()
+{
+    QProcess process;
+    process.start(QStringLiteral("unshare"), {"--mount", "--fork", "true"});
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+void WriteScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+TEST_F(CliSafety, AHelperIsNeverRunFromTheCurrentFolderEvenWithoutProc)
+{
+    if (!CanUnshare())
+        GTEST_SKIP() << "unshare --mount is not available here: the run without /proc is not tried";
+    const QString profile = profileFile();
+    const QString planted = path("planted");
+    for (const char *name : {"sluvara-cli-files", "sluvara-cli-draw"})
+        WriteScript(path(name), "touch '" + planted.toUtf8() + "'\nexit 0\n");
+
+    const QList<QStringList> commands = {
+        {"show", profile, "--format", "csv"},
+        {"plot", profile, "--output", path("p.svg")},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QString line = "umount -l /proc && exec '" SLUVARA_CLI_PATH "'";
+        for (const QString &argument : command)
+            line += " '" + argument + "'";
+        process.start(QStringLiteral("unshare"), {"--mount", "--fork", "sh", "-c", line});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(planted));
+    }
+    EXPECT_TRUE(Contents(path("p.svg")).contains("<svg"));
+}
+
+TEST_F(CliSafety, AMissingHelperIsNamedAndTheCommandFails)
+{
+    const QString profile = profileFile();
+    QProcess process;
+    process.start(QStringLiteral(SLUVARA_CLI_WITHOUT_HELPERS),
+                  {"plot", profile, "--output", path("p.png")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "sluvara-cli: cannot run " SLUVARA_CLI_HELPERS_DIR "/sluvara-cli-draw: No such file or directory\n");
+    EXPECT_FALSE(QFile::exists(path("p.png")));
+}
