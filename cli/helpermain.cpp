@@ -25,8 +25,6 @@ int main(int argc, char *argv[])
         return RunDesign(argc, argv);
     if (std::strcmp(command, "rating") == 0)
         return RunRating(argc, argv);
-    if (std::strcmp(command, "serve") == 0)
-        return RunServe(argc, argv);
 #endif
     std::fprintf(stderr, "%s: run by sluvara-cli, not for '%s'\n", argc >= 1 ? argv[0] : "helper", command);
     return kExitUsage;

@@ -57,7 +57,9 @@ int RunCommand(int argc, char *argv[])
         return RunHelper(kDrawHelper, argv);
     if (std::strcmp(command, "batch") == 0)
         return RunBatch(argc, argv);
-    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating, serve
+    if (std::strcmp(command, "serve") == 0)
+        return RunServe(argc, argv);
+    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating
 }
 
 int UsageProblem(const std::string &problem)

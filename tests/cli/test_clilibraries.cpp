@@ -108,3 +108,15 @@ TEST(CliLibraries, PlotLoadsTheDrawingLibrariesItNeeds)
     EXPECT_EQ(mapped.status, 0);
     EXPECT_NE(mapped.loader.find("file=libQt6Gui"), std::string::npos);
 }
+
+TEST(CliLibraries, ServeLoadsNoQt)
+{
+    const Mapped mapped = RunWithLoaderRecord(
+        {"serve"},
+        "{\"command\": \"compute\", \"shape\": \"circular\", \"length\": \"500\", "
+        "\"discharge\": \"2\", \"diameter\": \"1.5\", \"n\": \"0.013\", \"slope\": \"0.01\"}\n");
+    EXPECT_EQ(mapped.status, 0);
+    EXPECT_NE(mapped.out.find("\"normalDepth\": "), std::string::npos) << mapped.out;
+    ExpectNoDrawingLibrary(mapped);
+    EXPECT_EQ(mapped.loader.find("file=libQt6Core"), std::string::npos);
+}

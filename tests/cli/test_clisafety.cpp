@@ -239,11 +239,65 @@ TEST_F(CliSafety, AMissingHelperIsNamedAndTheCommandFails)
 {
     const QString profile = profileFile();
     QProcess process;
-    process.start(QStringLiteral(SLUVARA_CLI_WITHOUT_HELPERS),
-                  {"plot", profile, "--output", path("p.png")});
+    process.start(QStringLiteral(SLUVARA_CLI_WITHOUT_HELPERS), {"plot", profile, "--output", path("p.png")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(process.readAllStandardError().toStdString(),
-              "sluvara-cli: cannot run " SLUVARA_CLI_HELPERS_DIR "/sluvara-cli-draw: No such file or directory\n");
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "sluvara-cli: cannot run " SLUVARA_CLI_HELPERS_DIR
+                                                            "/sluvara-cli-draw: No such file or directory\n");
     EXPECT_FALSE(QFile::exists(path("p.png")));
+}
+
+namespace {
+
+// A run with standard input from the file `input`, and its exit status,
+// standard output and standard error.
+CliRun RunCliReading(const QStringList &arguments, const QString &input)
+{
+    QProcess process;
+    process.setStandardInputFile(input);
+    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "sluvara-cli did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+}  // namespace
+
+TEST_F(CliSafety, ServeRefusesARepeatedKeyAndEndsOnInputWithNoLineEnd)
+{
+    const QString requests = path("requests.jsonl");
+    {
+        QFile file(requests);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "{\"command\": \"compute\", \"shape\": \"circular\", \"length\": \"500\", \"length\": \"2\"}\n"
+            "{\"command\": \"compute\", \"command\": \"analyze\"}\n"
+            "{\"command\": \"analyze\", \"side\": \"1\", \"side\": \"1\"}\n");
+    }
+    const CliRun repeated = RunCliReading({"serve"}, requests);
+    EXPECT_EQ(repeated.status, 0);
+    EXPECT_EQ(repeated.err, "");
+    EXPECT_EQ(
+        repeated.out,
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The option \\\"length\\\" is given "
+        "twice.\"}}\n"
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The key \\\"command\\\" is given twice.\"}}\n"
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The option \\\"side\\\" is given "
+        "twice.\"}}\n");
+
+    // No line end in sight: the same bound and message as a batch's.
+    const CliRun zeros = RunCliReading({"serve"}, "/dev/zero");
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.out,
+              "{\"error\": {\"title\": \"Request Error\", \"text\": \"The request is longer than 1048576 "
+              "bytes.\"}}\n");
+    EXPECT_EQ(zeros.err,
+              "sluvara-cli serve: line 1 has no line end within 68157440 bytes; the rest of the input is not "
+              "read\n");
 }
