@@ -1,6 +1,7 @@
 #include "cases/batchpipeline.h"
 #include "cli/batchprogress.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,10 +50,8 @@ const char kBatchUsage[] =
 
 int UsageError(const std::string &what)
 {
-    std::fprintf(stderr,
-                 "sluvara-cli batch: %s\n"
-                 "Try 'sluvara-cli batch --help' for more information.\n",
-                 what.c_str());
+    PrintProblem("batch", what);
+    PrintHelpPointer("batch");
     return kExitUsage;
 }
 
@@ -94,10 +93,8 @@ int RunBatch(int argc, char *argv[])
             value = argv[++i];
             return true;
         };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kBatchUsage, stdout);
-            return kExitOk;
-        }
+        if (arg == "--help" || arg == "-h")
+            return CommandUsage{"batch", kBatchUsage}.help();
         if (arg == "--format") {
             if (!takeValue())
                 return UsageError("--format needs a value");
@@ -133,7 +130,7 @@ int RunBatch(int argc, char *argv[])
     if (std::strcmp(path, "-") != 0) {
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            std::fprintf(stderr, "sluvara-cli batch: cannot open '%s': %s\n", path, std::strerror(errno));
+            PrintProblem("batch", "cannot open '" + std::string(path) + "': " + std::strerror(errno));
             return kExitUsage;
         }
     }
@@ -150,7 +147,7 @@ int RunBatch(int argc, char *argv[])
     CsvRecord headerRecord;
     if (!reader.next(headerRecord)) {
         if (reader.readError()) {
-            std::fprintf(stderr, "sluvara-cli batch: cannot read '%s': %s\n", path, std::strerror(errno));
+            PrintProblem("batch", "cannot read '" + std::string(path) + "': " + std::strerror(errno));
             return kExitUsage;
         }
         return UsageError("the input has no header line");
@@ -182,7 +179,8 @@ int RunBatch(int argc, char *argv[])
         summary.writeErrno = errno;
     }
     if (summary.readError) {
-        std::fprintf(stderr, "sluvara-cli batch: reading '%s' failed after case %lld\n", path, summary.cases);
+        PrintProblem("batch", "reading '" + std::string(path) + "' failed after case " +
+                                  std::to_string(summary.cases));
         return kExitUsage;
     }
     if (reader.abandoned())
@@ -191,8 +189,7 @@ int RunBatch(int argc, char *argv[])
                      "the rest of the input is not read\n",
                      summary.cases, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
-        std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
-                     std::strerror(summary.writeErrno));
+        PrintProblem("batch", "writing the results failed: " + StandardOutputError(summary.writeErrno));
         return kExitOutputFailed;
     }
     return summary.bad > 0 ? kExitSomeCasesBad : kExitOk;

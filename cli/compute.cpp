@@ -7,10 +7,6 @@
 #include "files/floformat.h"
 #include "files/profileformats.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -70,14 +66,8 @@ std::string Render(const CaseResult &result, Format format)
 
 int RunCompute(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    // Qt takes the locale from the environment; numbers are always written with a point.
-    std::setlocale(LC_NUMERIC, "C");
-
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1);  // "compute"
     static constexpr Format kFormats[] = {Format::Text, Format::Csv, Format::Json, Format::Flo};
-    const ParsedCase parsed = ParseCaseArguments(arguments, {}, kFormats);
+    const ParsedCase parsed = ParseCaseArguments(argc, argv, {}, kFormats);
     const CommandUsage usage{"compute", kUsage};
     if (std::holds_alternative<HelpRequest>(parsed))
         return usage.help();

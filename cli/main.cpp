@@ -1,14 +1,14 @@
 // sluvara-cli: the calculator from a terminal, on the same code as the window.
-// compute and batch run here, on the engine alone; what needs Qt runs in a
-// helper program (see helpers.h).
+// Every command runs here without Qt, except report and plot, which draw and
+// run in the drawing helper (see helpers.h).
 #include "cli/commands.h"
-#include "cli/computerequest.h"
 #include "cli/helpers.h"
 #include "cli/printing.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -43,23 +43,36 @@ bool IsCommand(const char *name)
     return false;
 }
 
-// Runs the command argv[1], here or in the helper that has what it needs.
+// Runs the command argv[1], here or in the drawing helper.
 int RunCommand(int argc, char *argv[])
 {
     using namespace sluvara::cli;
-    const char *command = argv[1];
-    if (std::strcmp(command, "compute") == 0) {
-        if (const auto status = RunQuickCompute(argc, argv))
-            return *status;
-        return RunHelper(kFilesHelper, argv);
-    }
-    if (std::strcmp(command, "report") == 0 || std::strcmp(command, "plot") == 0)
+    const std::string_view command = argv[1];
+    if (command == "report" || command == "plot")
         return RunHelper(kDrawHelper, argv);
-    if (std::strcmp(command, "batch") == 0)
+    if (command == "compute")
+        return RunCompute(argc, argv);
+    if (command == "analyze")
+        return RunAnalyze(argc, argv);
+    if (command == "show")
+        return RunShow(argc, argv);
+    if (command == "batch")
         return RunBatch(argc, argv);
-    if (std::strcmp(command, "serve") == 0)
-        return RunServe(argc, argv);
-    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating
+    if (command == "design")
+        return RunDesign(argc, argv);
+    if (command == "rating")
+        return RunRating(argc, argv);
+    return RunServe(argc, argv);
+}
+
+// The text on standard output; a write that fails is said and exits 5.
+int PrintText(const char *text)
+{
+    if (const auto failure = sluvara::cli::WriteStandardOutput(text)) {
+        sluvara::cli::PrintProblem({}, *failure);
+        return sluvara::cli::kExitOutputFailed;
+    }
+    return sluvara::cli::kExitOk;
 }
 
 int UsageProblem(const std::string &problem)
@@ -74,23 +87,18 @@ int UsageProblem(const std::string &problem)
 int main(int argc, char *argv[])
 {
     using namespace sluvara::cli;
+    GuardStandardDescriptors();
     if (argc < 2)
         return UsageProblem(
             "a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)");
     const char *name = argv[1];
-    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    if (std::strcmp(name, "--version") == 0) {
-        std::fputs("sluvara-cli " SLUVARA_VERSION "\n", stdout);
-        return kExitOk;
-    }
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0)
+        return PrintText(kUsage);
+    if (std::strcmp(name, "--version") == 0)
+        return PrintText("sluvara-cli " SLUVARA_VERSION "\n");
     if (std::strcmp(name, "help") == 0) {
-        if (argc == 2) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        }
+        if (argc == 2)
+            return PrintText(kUsage);
         if (argc > 3)
             return UsageProblem("help takes one command");
         if (!IsCommand(argv[2]))

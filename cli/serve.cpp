@@ -7,7 +7,6 @@
 #include "cases/csvreader.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -75,7 +74,6 @@ int RunServe(int argc, char *argv[])
         std::fprintf(stderr, "sluvara-cli serve: unexpected argument '%s'\n\n%s", argv[i], kUsage);
         return kExitUsage;
     }
-    std::setlocale(LC_NUMERIC, "C");
 
     // Each read takes what the pipe holds, so a request is answered as soon as
     // its line is complete; a line longer than kMaxRequestBytes is dropped up to
