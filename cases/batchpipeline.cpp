@@ -3,6 +3,7 @@
 #include "cases/batchmessages.h"
 #include "engine/messages.h"
 #include "engine/numberformat.h"
+#include "engine/text.h"
 #include "files/profileformats.h"
 
 #include "engine/profile/shapes.h"
@@ -76,6 +77,13 @@ constexpr std::size_t kKeptFields = 64;
 constexpr std::size_t kKeptOutputBytes = 4 * 1024 * 1024;
 
 const std::string kEmpty;
+
+// A name from the header, as a message quotes it: a control character (a NUL
+// included) as '?', so that it is seen and moves no cursor.
+std::string QuotedHeaderName(std::string_view name)
+{
+    return "'" + ReplaceControlCharacters(name, "?") + "'";
+}
 
 // Takes the name out of `input`.
 void SetRefused(CaseResult &result, Message message, CaseInput &input)
@@ -385,16 +393,16 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
             name.remove_prefix(3);
         const std::optional<std::size_t> column = ColumnNamed(name);
         if (!column) {
-            error = "unknown column '" + std::string(name) + "'";
+            error = "unknown column " + QuotedHeaderName(name);
             return std::nullopt;
         }
         if (const int earlier = header.index[*column]; earlier >= 0) {
             std::string_view earlierName = record.fields[static_cast<std::size_t>(earlier)];
             if (earlier == 0 && earlierName.starts_with("\xEF\xBB\xBF"))
                 earlierName.remove_prefix(3);
-            error = earlierName == name ? "column '" + std::string(name) + "' appears twice"
-                                        : "columns '" + std::string(earlierName) + "' and '" +
-                                              std::string(name) + "' name the same input";
+            error = earlierName == name ? "column " + QuotedHeaderName(name) + " appears twice"
+                                        : "columns " + QuotedHeaderName(earlierName) + " and " +
+                                              QuotedHeaderName(name) + " name the same input";
             return std::nullopt;
         }
         header.index[*column] = static_cast<int>(i);

@@ -301,3 +301,114 @@ TEST_F(CliSafety, ServeRefusesARepeatedKeyAndEndsOnInputWithNoLineEnd)
               "sluvara-cli serve: line 1 has no line end within 68157440 bytes; the rest of the input is not "
               "read\n");
 }
+
+namespace {
+
+// A hostile surrounding of one run: what stands on standard input and
+// output, and where it starts.
+struct Surroundings {
+    QString input;  // a file for standard input; empty: nothing
+    QString output;  // a file for standard output; empty: captured
+    bool closedOutput = false;  // standard output closed before the program starts
+    QString folder;  // the working folder; empty: the test's own
+};
+
+CliRun RunCliIn(const QStringList &arguments, const Surroundings &around)
+{
+    QProcess process;
+    if (!around.input.isEmpty())
+        process.setStandardInputFile(around.input);
+    if (!around.output.isEmpty())
+        process.setStandardOutputFile(around.output);
+    if (!around.folder.isEmpty())
+        process.setWorkingDirectory(around.folder);
+    if (around.closedOutput)
+        process.start(QStringLiteral("sh"),
+                      QStringList{"-c", "exec \"$0\" \"$@\" >&-", QStringLiteral(SLUVARA_CLI_PATH)} +
+                          arguments);
+    else
+        process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "sluvara-cli did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+}  // namespace
+
+TEST_F(CliSafety, HostileSurroundingsAndTextsAreSaidPlainly)
+{
+    const QString profile = profileFile();
+    // A profile file whose name Qt would take for one of its own options.
+    ASSERT_TRUE(QFile::copy(profile, path("-style=fusion")));
+    const QString header = path("header.csv");
+    {
+        QFile file(header);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("shape,len\0gth,discharge,diameter,n,slope\ncircular,1,1,1,1,1\n", 59));
+    }
+    const QString escapes = path("escapes.csv");
+    {
+        QFile file(escapes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("shape,\x1b]0;owned\x07,discharge,diameter,n,slope\n");
+    }
+    const std::string full = ": cannot write to standard output: No space left on device\n";
+    const QStringList named = kExample + QStringList{"--name", "Culvert\x1b]0;owned\x07\x1b[2J 7\xc2\x9b"};
+    const struct {
+        QStringList arguments;
+        Surroundings around;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli" + full},
+        {{"--version"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli" + full},
+        {{"help", "batch"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli batch" + full},
+        {{"show", "--help"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli show" + full},
+        {kExample,
+         {{}, {}, true, {}},
+         5,
+         "sluvara-cli compute: cannot write to standard output: the descriptor is closed\n"},
+        {{"show", profile},
+         {{}, {}, true, {}},
+         5,
+         "sluvara-cli show: cannot write to standard output: the descriptor is closed\n"},
+        {{"batch", header},
+         {},
+         1,
+         "sluvara-cli batch: unknown column 'len?gth'\nTry 'sluvara-cli batch --help' for more "
+         "information.\n"},
+        {{"batch", escapes},
+         {},
+         1,
+         "sluvara-cli batch: unknown column '?]0;owned?'\n"
+         "Try 'sluvara-cli batch --help' for more information.\n"},
+        {{"compute", "--shape", "\x1b[2Jsquare"},
+         {},
+         1,
+         "sluvara-cli compute: unknown shape '[2Jsquare' (trapezoidal, circular, u-shaped or "
+         "elongated-circular)\nTry 'sluvara-cli compute --help' for more information.\n"},
+        {{"report", "--output", path("r.pdf"), "--", "-style=fusion"}, {{}, {}, false, dir.path()}, 0, ""},
+        {{"plot", "--output", path("p.svg"), "--", "-style=fusion"}, {{}, {}, false, dir.path()}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = RunCliIn(c.arguments, c.around);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(Contents(path("r.pdf")).startsWith("%PDF-"));
+    EXPECT_TRUE(Contents(path("p.svg")).contains("<svg"));
+
+    // analyze's text shows a name as show does: without its control characters.
+    QStringList analyze = named;
+    analyze[0] = "analyze";
+    const CliRun analysed = RunCli(analyze);
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_NE(analysed.out.find("Channel name:  Culvert]0;owned[2J 7\n"), std::string::npos) << analysed.out;
+}
