@@ -15,12 +15,14 @@
 //   what an analysis needs. AnalysisResultJson (optioninputs.h) gives the
 //   analysis of a case as one json object.
 //
-// A batch (csvreader.h, batchpipeline.h)
+// A batch (csvreader.h, batchpipeline.h, orderedpipeline.h)
 //   CsvReader streams the records of a cases file; ParseBatchHeader reads its
 //   header. RunBatchPipeline computes every record on several threads and
 //   writes the results in input order, with a bounded amount in memory,
 //   telling BatchOptions::progress of each chunk written. ComputeBatchRowInto
-//   is one row as one case, for a caller with its own threads.
+//   is one row as one case, for a caller with its own threads, and
+//   OrderedPipeline the ordered parallel pipeline the batch runs on: chunks
+//   read in order, computed on several threads, finished in input order.
 //
 // The messages (batchmessages.h)
 //   What a batch row that cannot be a case is told; every other message is
@@ -33,3 +35,4 @@
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
 #include "cases/optioninputs.h"
+#include "cases/orderedpipeline.h"
