@@ -118,6 +118,11 @@ std::string AnswerRequest(std::string_view line)
     } catch (const Json::parse_error &error) {
         return RequestError("The request is not valid json: " + ParseFailure(error) + " at byte " +
                             std::to_string(error.byte) + ".");
+    } catch (const Json::out_of_range &) {
+        // 1e99999: a number no double holds.
+        return RequestError("The request is not valid json: a number is out of range.");
+    } catch (const Json::exception &) {
+        return RequestError("The request is not valid json.");
     }
     if (!request.is_object())
         return RequestError("The request must be a json object.");

@@ -278,7 +278,8 @@ TEST_F(CliSafety, ServeRefusesARepeatedKeyAndEndsOnInputWithNoLineEnd)
         file.write(
             "{\"command\": \"compute\", \"shape\": \"circular\", \"length\": \"500\", \"length\": \"2\"}\n"
             "{\"command\": \"compute\", \"command\": \"analyze\"}\n"
-            "{\"command\": \"analyze\", \"side\": \"1\", \"side\": \"1\"}\n");
+            "{\"command\": \"analyze\", \"side\": \"1\", \"side\": \"1\"}\n"
+            "{\"command\": \"compute\", \"length\": 7e77777}\n");
     }
     const CliRun repeated = RunCliReading({"serve"}, requests);
     EXPECT_EQ(repeated.status, 0);
@@ -289,7 +290,9 @@ TEST_F(CliSafety, ServeRefusesARepeatedKeyAndEndsOnInputWithNoLineEnd)
         "twice.\"}}\n"
         "{\"error\": {\"title\": \"Request Error\", \"text\": \"The key \\\"command\\\" is given twice.\"}}\n"
         "{\"error\": {\"title\": \"Request Error\", \"text\": \"The option \\\"side\\\" is given "
-        "twice.\"}}\n");
+        "twice.\"}}\n"
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The request is not valid json: a number is "
+        "out of range.\"}}\n");
 
     // No line end in sight: the same bound and message as a batch's.
     const CliRun zeros = RunCliReading({"serve"}, "/dev/zero");
