@@ -28,31 +28,15 @@ namespace sluvara::cases {
 
 namespace {
 
-constexpr std::array<const char *, kBatchColumnCount> kColumnNames = {
-    "shape", "units", "length", "discharge", "diameter", "n", "slope", "control_depth", "side", "name",
-};
-
 // The names of compute's options, where they differ from the column's.
-constexpr std::pair<const char *, BatchColumn> kOptionNames[] = {
-    {"width", BatchColumn::Diameter},
-    {"control-depth", BatchColumn::ControlDepth},
-};
-
 std::optional<std::size_t> ColumnNamed(std::string_view name)
 {
     for (std::size_t column = 0; column < kBatchColumnCount; ++column)
-        if (name == kColumnNames[column])
+        if (name == kCaseFields[column].column || name == kCaseFields[column].option)
             return column;
-    for (const auto &[option, column] : kOptionNames)
-        if (name == option)
-            return static_cast<std::size_t>(column);
+    if (name == kWidthName)
+        return static_cast<std::size_t>(BatchColumn::Diameter);
     return std::nullopt;
-}
-
-constexpr bool IsRequired(BatchColumn column)
-{
-    return column != BatchColumn::Units && column != BatchColumn::ControlDepth &&
-           column != BatchColumn::Side && column != BatchColumn::Name;
 }
 
 // A chunk ends at kChunkCases cases or once its rows hold kChunkRowBytes,
@@ -293,7 +277,12 @@ private:
 
 const char *BatchColumnName(BatchColumn column)
 {
-    return kColumnNames[static_cast<std::size_t>(column)];
+    return kCaseFields[static_cast<std::size_t>(column)].column;
+}
+
+bool IsRequiredColumn(BatchColumn column)
+{
+    return kCaseFields[static_cast<std::size_t>(column)].required;
 }
 
 std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string &error)
@@ -323,8 +312,8 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
         header.index[*column] = static_cast<int>(i);
     }
     for (std::size_t column = 0; column < kBatchColumnCount; ++column) {
-        if (header.index[column] < 0 && IsRequired(static_cast<BatchColumn>(column))) {
-            error = std::string("missing column '") + kColumnNames[column] + "'";
+        if (header.index[column] < 0 && IsRequiredColumn(static_cast<BatchColumn>(column))) {
+            error = std::string("missing column '") + kCaseFields[column].column + "'";
             return std::nullopt;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
+#include "cases/fields.h"
 #include "files/profileformats.h"
 
 #include <array>
@@ -17,22 +18,20 @@
 
 namespace sluvara::cases {
 
+// A batch file's columns, in the order of the fields table (fields.h).
 enum class BatchColumn {
-    Shape,
-    Units,
-    Length,
-    Discharge,
-    Diameter,
-    N,
-    Slope,
-    ControlDepth,
-    Side,
-    Name,
+#define SLUVARA_CASE_FIELD(id, option, column, json, required) id,
+#include "cases/fields.def"
+#undef SLUVARA_CASE_FIELD
 };
-inline constexpr std::size_t kBatchColumnCount = 10;
+inline constexpr std::size_t kBatchColumnCount = kCaseFields.size();
 
 // The header line as it is spelled in a cases file.
 const char *BatchColumnName(BatchColumn column);
+
+// Whether a batch must have the column (units, control depth, side and name
+// have defaults).
+bool IsRequiredColumn(BatchColumn column);
 
 struct BatchHeader {
     std::array<int, kBatchColumnCount> index{};  // field index of each column, -1 when absent
