@@ -4,6 +4,7 @@
 #include "cases/computecase.h"
 #include "cases/optioninputs.h"
 #include "engine/messages.h"
+#include "files/jsonwriter.h"
 #include "files/profileformats.h"
 
 #include <nlohmann/json.hpp>
@@ -30,11 +31,13 @@ std::string Quoted(std::string_view name)
 
 std::string ErrorAnswer(const Message &message)
 {
-    std::string answer = "{\"error\": {\"title\": ";
-    AppendJsonString(answer, message.title);
-    answer += ", \"text\": ";
-    AppendJsonString(answer, message.text);
-    answer += "}}";
+    std::string answer;
+    {
+        JsonObject o(answer);
+        JsonObject error(o.member("error"));
+        error.text("title", message.title);
+        error.text("text", message.text);
+    }
     return answer;
 }
 
