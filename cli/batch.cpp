@@ -69,62 +69,40 @@ int RunBatch(int argc, char *argv[])
     // after the first such block is freed, and keeps the later ones.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-    const char *path = nullptr;
     BatchOptions options;
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
-    bool quiet = false;
 
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool hasValue = false;
-        if (arg.starts_with("--")) {
-            if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-                value = arg.substr(equals + 1);
-                arg = arg.substr(0, equals);
-                hasValue = true;
-            }
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= argc)
-                return false;
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h")
-            return CommandUsage{"batch", kBatchUsage}.help();
-        if (arg == "--format") {
-            if (!takeValue())
-                return UsageError("--format needs a value");
-            if (value == "jsonl")
-                options.format = BatchFormat::Jsonl;
-            else if (value == "csv")
-                options.format = BatchFormat::Csv;
-            else
-                return UsageError("unknown format '" + std::string(value) + "'");
-        } else if (arg == "--jobs") {
-            if (!takeValue())
-                return UsageError("--jobs needs a value");
-            unsigned jobs = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-            if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
-                return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
-                                  ", not '" + std::string(value) + "'");
-            options.jobs = jobs;
-        } else if (arg == "--quiet" && !hasValue) {
-            quiet = true;
-        } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
-            return UsageError("unknown option '" + std::string(argv[i]) + "'");
-        } else if (path) {
-            return UsageError("one input file only");
-        } else {
-            path = argv[i];
-        }
+    static constexpr OptionSpec kOptions[] = {kHelpOption, {"format"}, {"jobs"}, {"quiet", 0, false}};
+    enum { kFormat = 1, kJobs, kQuiet };
+    const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
+    if (parsed.problem)
+        return UsageError(*parsed.problem);
+    if (parsed.given(0))
+        return CommandUsage{"batch", kBatchUsage}.help();
+    if (parsed.given(kFormat)) {
+        const std::string &value = parsed.values[kFormat].back();
+        if (value == "jsonl")
+            options.format = BatchFormat::Jsonl;
+        else if (value == "csv")
+            options.format = BatchFormat::Csv;
+        else
+            return UsageError("unknown format '" + value + "'");
     }
-    if (!path)
+    if (parsed.given(kJobs)) {
+        const std::string &value = parsed.values[kJobs].back();
+        unsigned jobs = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+        if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
+            return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                              ", not '" + value + "'");
+        options.jobs = jobs;
+    }
+    const bool quiet = parsed.given(kQuiet);
+    if (parsed.positional.size() > 1)
+        return UsageError("one input file only");
+    if (parsed.positional.empty())
         return UsageError("no input file (- reads standard input)");
+    const char *path = parsed.positional.front().c_str();
 
     int fd = 0;
     if (std::strcmp(path, "-") != 0) {

@@ -2,6 +2,7 @@
 // answer per line on standard output, so that any program can hold a
 // conversation with one process.
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "cli/serverequest.h"
 
 #include "cases/csvreader.h"
@@ -66,12 +67,20 @@ bool IsBlank(std::string_view line)
 
 int RunServe(int argc, char *argv[])
 {
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        }
-        std::fprintf(stderr, "sluvara-cli serve: unexpected argument '%s'\n\n%s", argv[i], kUsage);
+    static constexpr OptionSpec kOptions[] = {kHelpOption};
+    const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
+    if (parsed.problem) {
+        PrintProblem("serve", *parsed.problem);
+        std::fputs("\n", stderr);
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    if (parsed.given(0))
+        return CommandUsage{"serve", kUsage}.help();
+    if (!parsed.positional.empty()) {
+        PrintProblem("serve", "unexpected argument '" + parsed.positional.front() + "'");
+        std::fputs("\n", stderr);
+        std::fputs(kUsage, stderr);
         return kExitUsage;
     }
 
