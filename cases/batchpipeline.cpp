@@ -200,7 +200,8 @@ public:
     BatchSteps(CsvReader &reader, const BatchHeader &header, const BatchOptions &options, std::FILE *out,
                std::FILE *err, std::size_t chunkCases)
         : m_reader(reader), m_header(header), m_format(options.format), m_progress(options.progress),
-          m_out(out), m_err(err), m_chunkCases(chunkCases)
+          m_out(out), m_err(err), m_chunkCases(chunkCases), m_firstCase(options.firstCase),
+          m_nextCase(options.firstCase)
     {
     }
 
@@ -233,7 +234,8 @@ public:
     BatchSummary summary() const
     {
         BatchSummary summary = m_summary;
-        summary.cases = m_nextCase - 1;
+        summary.cases = m_nextCase - m_firstCase;
+        summary.lastCase = m_nextCase - 1;
         return summary;
     }
 
@@ -266,7 +268,8 @@ private:
     std::FILE *const m_out;
     std::FILE *const m_err;
     const std::size_t m_chunkCases;
-    long long m_nextCase = 1;  // read's own
+    const long long m_firstCase;
+    long long m_nextCase;  // read's own
 
     // The finisher's, touched by one thread at a time.
     BatchSummary m_summary;

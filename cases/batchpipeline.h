@@ -84,6 +84,7 @@ struct BatchOptions {
     BatchFormat format = BatchFormat::Jsonl;
     unsigned jobs = 1;
     BatchProgressCallback progress;
+    long long firstCase = 1;  // the number of the first row's case
 };
 
 // The number of threads a batch uses by default: the cores this process may
@@ -92,6 +93,7 @@ unsigned DefaultBatchJobs();
 
 struct BatchSummary {
     long long cases = 0;
+    long long lastCase = 0;  // the number of the last case read
     long long bad = 0;  // refused or failed
     bool readError = false;
     bool writeError = false;

@@ -36,7 +36,7 @@ const char kUsage[] =
     "  --upstream-depth Y    a supercritical depth at the upstream end: where\n"
     "                        the jump to the computed profile forms\n"
     "  --format FORMAT       text (the default) or json\n"
-    "  --output FILE         write there instead of standard output\n"
+    "  -o, --output FILE     write there instead of standard output\n"
     "  -h, --help            show this text\n"
     "\n"
     "The other options are compute's (sluvara-cli compute --help).\n"

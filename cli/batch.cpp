@@ -26,9 +26,12 @@ using namespace sluvara::cases;
 namespace {
 
 constexpr unsigned kMaxJobs = 256;
+// Far below where a case number could overflow, however long the input.
+constexpr long long kMaxFirstCase = 1'000'000'000'000'000LL;
 
 const char kBatchUsage[] =
     "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N] [--quiet]\n"
+    "           [--first-case N]\n"
     "\n"
     "Computes one profile per row of a CSV file (- reads standard input). The\n"
     "header line names the columns, in any order:\n"
@@ -44,6 +47,8 @@ const char kBatchUsage[] =
     "  --jobs N        threads (default: the cores this process may use)\n"
     "  --quiet         no progress line (shown on standard error when it is a\n"
     "                  terminal)\n"
+    "  --first-case N  number the cases from N (default 1), as for a block of a\n"
+    "                  file split for several machines\n"
     "\n"
     "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
     "5 the output could not be written.\n";
@@ -72,8 +77,12 @@ int RunBatch(int argc, char *argv[])
     BatchOptions options;
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
 
-    static constexpr OptionSpec kOptions[] = {kHelpOption, {"format"}, {"jobs"}, {"quiet", 0, false}};
-    enum { kFormat = 1, kJobs, kQuiet };
+    static constexpr OptionSpec kOptions[] = {kHelpOption,
+                                              {"format"},
+                                              {"jobs"},
+                                              {"quiet", 0, false},
+                                              {"first-case"}};
+    enum { kFormat = 1, kJobs, kQuiet, kFirstCase };
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
     if (parsed.problem)
         return UsageError(*parsed.problem);
@@ -96,6 +105,15 @@ int RunBatch(int argc, char *argv[])
             return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
                               ", not '" + value + "'");
         options.jobs = jobs;
+    }
+    if (parsed.given(kFirstCase)) {
+        const std::string &value = parsed.values[kFirstCase].back();
+        long long first = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), first);
+        if (ec != std::errc() || end != value.data() + value.size() || first < 1 || first > kMaxFirstCase)
+            return UsageError("--first-case takes a whole number from 1 to " + std::to_string(kMaxFirstCase) +
+                              ", not '" + value + "'");
+        options.firstCase = first;
     }
     const bool quiet = parsed.given(kQuiet);
     if (parsed.positional.size() > 1)
@@ -158,14 +176,14 @@ int RunBatch(int argc, char *argv[])
     }
     if (summary.readError) {
         PrintProblem("batch", "reading '" + std::string(path) + "' failed after case " +
-                                  std::to_string(summary.cases));
+                                  std::to_string(summary.lastCase));
         return kExitUsage;
     }
     if (reader.abandoned())
         std::fprintf(stderr,
                      "sluvara-cli batch: case %lld has no line end within %zu bytes; "
                      "the rest of the input is not read\n",
-                     summary.cases, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
+                     summary.lastCase, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
         PrintProblem("batch", "writing the results failed: " + StandardOutputError(summary.writeErrno));
         return kExitOutputFailed;

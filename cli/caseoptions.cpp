@@ -45,7 +45,7 @@ ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char
     std::vector<OptionSpec> specs = {kHelpOption};
     for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n", "slope",
                              "control-depth", "side", "name", "format", "output"})
-        specs.push_back({name});
+        specs.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
     for (const char *name : extraOptions)
         specs.push_back({name});
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, specs);

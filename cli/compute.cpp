@@ -40,7 +40,7 @@ const char kUsage[] =
     "  --name TEXT           channel name (default: the shape's name)\n"
     "  --format FORMAT       text (the default), csv, json, or flo (the profile\n"
     "                        file Save would write after this Compute)\n"
-    "  --output FILE         write there instead of standard output (- is\n"
+    "  -o, --output FILE     write there instead of standard output (- is\n"
     "                        standard output)\n"
     "  -h, --help            show this text\n"
     "\n"

@@ -48,7 +48,7 @@ const char kDesignUsage[] =
     "                         times its full height (0 < R <= 1), and the smallest\n"
     "                         standard pipe size that meets it\n"
     "  --format FORMAT        text (the default) or json\n"
-    "  --output FILE          write there instead of standard output\n"
+    "  -o, --output FILE      write there instead of standard output\n"
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 solved, 1 wrong usage, 2 input refused, 3 no value of the\n"
@@ -76,7 +76,7 @@ const char kRatingUsage[] =
     "  --steps N              how many discharges, evenly spaced (2 to 100000)\n"
     "  --discharges LIST      the discharges, separated by commas\n"
     "  --format FORMAT        text (the default), csv or json\n"
-    "  --output FILE          write there instead of standard output\n"
+    "  -o, --output FILE      write there instead of standard output\n"
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 listed, 1 wrong usage, 2 input refused, 5 output not written.\n";
@@ -92,7 +92,7 @@ public:
     {
         m_specs.push_back(kHelpOption);
         for (const char *name : names)
-            m_specs.push_back({name});
+            m_specs.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
         m_parsed = ParseArguments(argc, argv, 2, m_specs);
         if (m_parsed.problem)
             m_problem = *m_parsed.problem;

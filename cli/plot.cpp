@@ -31,17 +31,18 @@ const char kUsage[] =
     "Top against distance, titled with the channel name and the channel\n"
     "length's unit.\n"
     "\n"
-    "  --output PICTURE  the picture to write: a .png, .svg or .pdf file (replaced\n"
-    "                    only once it is complete), or - for standard output\n"
-    "  --format FORMAT   png, svg or pdf; the default is the picture's extension,\n"
-    "                    and - needs it\n"
-    "  --size WxH        its size in pixels (default: the plot window's graph,\n"
-    "                    8385 by 5055 twips at the screen's resolution)\n"
-    "  --view VIEW       graph (the default): the plot above; profile: the\n"
-    "                    longitudinal profile of the plot window's Profile View,\n"
-    "                    the bed, water surface and energy grade line along the\n"
-    "                    channel\n"
-    "  -h, --help        show this text\n"
+    "  -o, --output PICTURE  the picture to write: a .png, .svg or .pdf file\n"
+    "                        (replaced only once it is complete), or - for\n"
+    "                        standard output\n"
+    "  --format FORMAT       png, svg or pdf; the default is the picture's\n"
+    "                        extension, and - needs it\n"
+    "  --size WxH            its size in pixels (default: the plot window's graph,\n"
+    "                        8385 by 5055 twips at the screen's resolution)\n"
+    "  --view VIEW           graph (the default): the plot above; profile: the\n"
+    "                        longitudinal profile of the plot window's Profile\n"
+    "                        View, the bed, water surface and energy grade line\n"
+    "                        along the channel\n"
+    "  -h, --help            show this text\n"
     "\n"
     "Exit status: 0 written, 1 wrong usage, 2 the file was refused or holds no\n"
     "profile, 5 the picture could not be written.\n";
@@ -67,7 +68,7 @@ std::optional<QSize> ParseSize(const QString &text)
 
 int RunPlot(int argc, char *argv[])
 {
-    static constexpr OptionSpec kOptions[] = {kHelpOption, {"output"}, {"size"}, {"format"}, {"view"}};
+    static constexpr OptionSpec kOptions[] = {kHelpOption, {"output", 'o'}, {"size"}, {"format"}, {"view"}};
     enum { kOutput = 1, kSize, kFormat, kView };
     ParsedArguments parsed;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kPlotUsage, parsed))

@@ -1,4 +1,5 @@
 // Messages as the terminal shows them, and writing the output file.
+#include "cli/batchprogress.h"
 #include "cli/output.h"
 
 #include <QDir>
@@ -64,4 +65,20 @@ TEST_F(WriteOutputTest, FailureIsDescribedAndLeavesNoFile)
     ASSERT_TRUE(onFolder);
     EXPECT_NE(onFolder->find("cannot write "), std::string::npos);
     EXPECT_TRUE(QFileInfo(path("taken")).isDir());
+}
+
+TEST(BatchProgressLine, NoEscapesForADumbTerminalOrWithNoColor)
+{
+    const struct {
+        const char *term, *noColor;
+        bool escapes;
+    } cases[] = {
+        {nullptr, nullptr, true}, {"xterm-256color", nullptr, true},
+        {"dumb", nullptr, false}, {"xterm", "", false},
+        {"xterm", "1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.term ? c.term : "(unset)") + " " + (c.noColor ? c.noColor : "(unset)"));
+        EXPECT_EQ(sluvara::cli::BatchProgress::TerminalTakesEscapes(c.term, c.noColor), c.escapes);
+    }
 }
