@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,8 +22,11 @@ namespace sluvara::cases {
 //                                      while it is in flight
 //   void compute(Chunk &, Workspace &) on any thread, several at once
 //   std::size_t held(const Chunk &)    the bytes a computed chunk holds
-//   bool finish(Chunk &)               in the order read, one at a time; false
+//   bool finish(Chunk &)               in the order read, one at a time, on
+//                                      whichever thread holds the turn; false
 //                                      stops the reading (a failed write)
+// A caller that must finish on a thread of its own kind (Python's, holding
+// its interpreter's lock) takes that lock inside finish.
 template <class Steps>
 concept PipelineSteps = requires
 {
@@ -54,6 +58,8 @@ public:
     {
     }
 
+    // Returns once every chunk read is finished, or rethrows the first
+    // exception a step threw on any thread (the reading stops at once).
     void run()
     {
         std::vector<std::thread> threads;
@@ -63,6 +69,8 @@ public:
         work();
         for (std::thread &thread : threads)
             thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
     }
 
 private:
@@ -79,10 +87,18 @@ private:
 
     void work()
     {
-        Workspace workspace;
-        while (Slot *slot = take()) {
-            m_steps.compute(slot->chunk, workspace);
-            finish(slot);
+        try {
+            Workspace workspace;
+            while (Slot *slot = take()) {
+                m_steps.compute(slot->chunk, workspace);
+                finish(slot);
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            if (!m_failure)
+                m_failure = std::current_exception();
+            m_stop = true;
+            m_room.notify_all();
         }
     }
 
@@ -175,6 +191,7 @@ private:
     bool m_finishing = false;
     bool m_ended = false;
     bool m_stop = false;
+    std::exception_ptr m_failure;  // the first a step threw
 };
 
 }  // namespace sluvara::cases
