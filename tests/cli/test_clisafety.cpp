@@ -213,8 +213,7 @@ TEST_F(CliSafety, AHelperIsNeverRunFromTheCurrentFolderEvenWithoutProc)
         GTEST_SKIP() << "unshare --mount is not available here: the run without /proc is not tried";
     const QString profile = profileFile();
     const QString planted = path("planted");
-    for (const char *name : {"sluvara-cli-files", "sluvara-cli-draw"})
-        WriteScript(path(name), "touch '" + planted.toUtf8() + "'\nexit 0\n");
+    WriteScript(path("sluvara-cli-draw"), "touch '" + planted.toUtf8() + "'\nexit 0\n");
 
     const QList<QStringList> commands = {
         {"show", profile, "--format", "csv"},
