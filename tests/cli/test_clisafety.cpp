@@ -211,6 +211,11 @@ TEST_F(CliSafety, AHelperIsNeverRunFromTheCurrentFolderEvenWithoutProc)
 {
     if (!CanUnshare())
         GTEST_SKIP() << "unshare --mount is not available here: the run without /proc is not tried";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP()
+        << "a sanitizer build reads its options and its leak check from /proc: the run without /proc "
+           "is tried in the plain build only";
+#endif
     const QString profile = profileFile();
     const QString planted = path("planted");
     WriteScript(path("sluvara-cli-draw"), "touch '" + planted.toUtf8() + "'\nexit 0\n");
