@@ -177,6 +177,7 @@ private:
     void buildToolbar();
     void buildPanels(QWidget *client);
     void buildGrid();
+    void buildStatusBar();
     void applyShapeLabels(ChannelShape shape);
     void applySideUnits();
     void checkShape(ChannelShape shape);
