@@ -48,7 +48,7 @@ QString SolveName(ChannelShape shape, DesignQuantity quantity)
 
 DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldTexts &fields,
                            UserPrompts &prompts, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_units(units)
+    : QDialog(parent), m_prompts(prompts), m_units(units), m_profileShape(shape)
 {
     setObjectName(QStringLiteral("frmDesign"));
     setWindowTitle(tr("Design"));
@@ -187,6 +187,7 @@ void DesignDialog::shapeChanged()
     }
     for (int i = 0; i < 6; ++i)
         m_labels[i]->setText(captions[i]);
+    updateUseButton();
     const bool hasSide = info.side != SideField::None;
     m_labels[IndexOf(DesignQuantity::Side)]->setVisible(hasSide);
     field(DesignQuantity::Side)->setVisible(hasSide);
@@ -242,11 +243,42 @@ void DesignDialog::Solve()
     m_answer = std::move(answer.result);
 }
 
+// A size found for another shape is not the profile's size: the button says
+// that the profile's shape changes with it.
+void DesignDialog::updateUseButton()
+{
+    if (shape() == m_profileShape)
+        m_use->setText(tr("&Use in Profile"));
+    else
+        m_use->setText(tr("&Use in Profile as %1").arg(QString::fromLatin1(ShapeInfoOf(shape()).title)));
+}
+
+std::vector<DesignDialog::ProfileValue> DesignDialog::profileValues() const
+{
+    std::vector<ProfileValue> values;
+    const DesignQuantity solved = unknown();
+    if (!m_answer || !m_answer->value || solved == DesignQuantity::Depth)
+        return values;
+    double value = *m_answer->value;
+    if (m_answer->sizesPipe && m_answer->standardSize)
+        value = m_answer->standardSize->diameter;
+    values.push_back({solved, QString::fromStdString(FormatSignificant(value, 4))});
+    for (const DesignQuantity quantity : kQuantities) {
+        if (quantity == solved || quantity == DesignQuantity::Depth)
+            continue;
+        if (quantity == DesignQuantity::Side && !HasSideField(shape()))
+            continue;
+        values.push_back({quantity, field(quantity)->text().trimmed()});
+    }
+    return values;
+}
+
 void DesignDialog::UseInProfile()
 {
-    if (!m_answer || !m_answer->value || unknown() == DesignQuantity::Depth)
+    const std::vector<ProfileValue> values = profileValues();
+    if (values.empty())
         return;
-    emit useInProfile(unknown(), QString::fromStdString(jsonNumber(*m_answer->value)));
+    emit useInProfile(values.front().quantity, values.front().text);
 }
 
 }  // namespace sluvara

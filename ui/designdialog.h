@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -43,6 +44,15 @@ public:
     QPushButton *solveButton() const { return m_solve; }
     QPushButton *useButton() const { return m_use; }
 
+    // What Use in Profile writes: the value found, to at most 4 significant
+    // digits (a standard pipe's diameter when one was chosen), then the other
+    // inputs it was solved with, as typed. Empty without an answer.
+    struct ProfileValue {
+        DesignQuantity quantity;
+        QString text;
+    };
+    std::vector<ProfileValue> profileValues() const;
+
     // The last answer; nullopt before the first Solve or after a refusal.
     const std::optional<DesignResult> &answer() const { return m_answer; }
 
@@ -60,9 +70,11 @@ private:
     void shapeChanged();
     void unknownChanged();
     void clearAnswer();
+    void updateUseButton();
 
     UserPrompts &m_prompts;
     UnitSystem m_units;
+    ChannelShape m_profileShape;  // the main window's, where Use in Profile writes
     QComboBox *m_shapeChoice = nullptr;
     QComboBox *m_solveChoice = nullptr;
     QLineEdit *m_fields[6] = {};  // in DesignQuantity order

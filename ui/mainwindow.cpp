@@ -13,14 +13,17 @@
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
 #include "ui/userprompts.h"
+#include "ui/windowmessages.h"
 #include "widgets/units.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -38,6 +41,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -87,6 +91,9 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     setCentralWidget(m_client);
     buildPanels(m_client);
     buildGrid();
+    buildWarningStrip();
+    for (QLineEdit *field : m_fields)
+        connect(field, &QLineEdit::textChanged, this, &MainWindow::updateOutOfDate);
 
     buildStatusBar();
     setAcceptDrops(true);
@@ -109,6 +116,9 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     m_panelWidth = static_cast<int>(std::lround(PixelsToTwipsX(m_gridBack->width(), this)));
     m_panelHeight = static_cast<int>(std::lround(PixelsToTwipsY(m_gridBack->height(), this)));
     setMinimumSize(size());
+    m_baseMinHeight = m_minHeight;
+    m_baseMinPixels = minimumHeight();
+    m_baseClientPixels = m_client->minimumHeight();
 
     SelectEnglish();
     m_mainCaption = windowTitle();
@@ -265,6 +275,12 @@ QString MainWindow::inputPanelHint() const
 
 void MainWindow::NewProfile()
 {
+    if (confirmDiscard())
+        clearProfile();
+}
+
+void MainWindow::clearProfile()
+{
     for (QLineEdit *field : m_fields)
         field->clear();
     for (QLabel *label :
@@ -274,9 +290,19 @@ void MainWindow::NewProfile()
     InitProfileTable();
     setProfileUnits(std::nullopt);
     setAnalysisSource(std::nullopt);
+    m_computedFrom.reset();
+    m_unsaved = false;
+    setNotes({});
+    setCurrentFile(QString());
+    updateOutOfDate();
 }
 
 void MainWindow::Compute()
+{
+    computeNow();
+}
+
+bool MainWindow::computeNow()
 {
     try {
         const FieldTexts typed = fieldTexts();
@@ -290,20 +316,127 @@ void MainWindow::Compute()
             selectDataBlock();
             setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
-        if (result.cleared)
+        if (result.cleared) {
             setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
                                                                            channelName().toStdString()})
                                             : std::nullopt);
+            const bool computed = m_table.stationCount() > 0;
+            if (computed)
+                markComputed();
+            else
+                m_computedFrom.reset();
+            m_unsaved = computed;
+            setNotes(computed && result.inputs
+                         ? NotesForProfile(currentShape(), *result.inputs, result.trace, m_upstreamDepth)
+                         : ProfileNotes{});
+            updateOutOfDate();
+        }
         if (result.message)
             m_prompts->showMessage(*result.message);
         // Every Compute that got as far as clearing the table ends with data
         // row 1 as the first row in view.
         if (result.cleared)
             m_grid->scrollToTop();
+        return result.cleared && !result.message && m_table.stationCount() > 0;
     } catch (const std::exception &) {
         m_model->cellsChanged();
         ShowUnknownError(*m_prompts);
+        return false;
     }
+}
+
+// --- Whether what is on display is true for the inputs -------------------
+
+void MainWindow::markComputed()
+{
+    m_computedFrom = ComputedFrom{fieldTexts(), currentShape(), units()};
+}
+
+bool MainWindow::isOutOfDate() const
+{
+    if (!m_computedFrom)
+        return false;
+    const ComputedFrom &from = *m_computedFrom;
+    if (from.shape != currentShape() || from.units != units())
+        return true;
+    const FieldTexts now = fieldTexts();
+    // A hidden side field is not read by Compute.
+    const bool sideCounts = HasSideField(from.shape);
+    return now.required() != from.fields.required() || (sideCounts && now.side != from.fields.side);
+}
+
+void MainWindow::updateOutOfDate()
+{
+    const bool outOfDate = isOutOfDate();
+    m_model->setOutOfDate(outOfDate);
+    for (QLabel *label :
+         {m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth, m_lblCriticalArea, m_lblControl})
+        label->setEnabled(!outOfDate);
+    for (QLabel *unit : m_outputUnits)
+        unit->setEnabled(!outOfDate);
+    m_warnings->setEnabled(!outOfDate);
+    m_outOfDateNote->setText(outOfDate ? QString::fromUtf8(messages::kOutOfDateStatus) : QString());
+    m_outOfDateNote->setVisible(outOfDate);
+    if (m_analysisWindow)
+        m_analysisWindow->setOutOfDate(outOfDate);
+}
+
+bool MainWindow::ensureCurrent()
+{
+    if (!isOutOfDate())
+        return true;
+    if (m_prompts->askOutOfDate() != OutOfDateAnswer::Compute)
+        return false;
+    return computeNow() && !isOutOfDate();
+}
+
+bool MainWindow::confirmDiscard()
+{
+    if (!m_unsaved)
+        return true;
+    switch (m_prompts->askUnsaved()) {
+    case UnsavedAnswer::Save:
+        SaveProfile();
+        return !m_unsaved;  // a cancelled or failed save keeps the profile
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void MainWindow::setNotes(const ProfileNotes &notes)
+{
+    m_noteLines.clear();
+    for (const std::string &line : notes.lines)
+        m_noteLines << QString::fromStdString(line);
+    m_jump = notes.jump;
+    m_warnings->setText(m_noteLines.join(QLatin1Char('\n')));
+    m_warnings->setToolTip(m_warnings->text());
+    m_warnings->setVisible(!m_noteLines.isEmpty());
+    fitGridPanel();
+}
+
+void MainWindow::setUpstreamDepth(std::optional<double> depth)
+{
+    if (m_upstreamDepth == depth)
+        return;
+    m_upstreamDepth = depth;
+    if (m_analysisSource && m_table.stationCount() > 0)
+        setNotes(NotesForFields(m_analysisSource->fields, m_analysisSource->shape, m_analysisSource->units,
+                                m_upstreamDepth));
+}
+
+void MainWindow::setCurrentFile(const QString &path)
+{
+    m_currentFile = path;
+    m_fileNote->setText(currentFileName());
+    m_fileNote->setToolTip(QDir::toNativeSeparators(path));
+    m_fileNote->setVisible(!path.isEmpty());
+}
+
+QString MainWindow::currentFileName() const
+{
+    return m_currentFile.isEmpty() ? QString() : QFileInfo(m_currentFile).fileName();
 }
 
 void MainWindow::ChooseChannelType(int index)
@@ -314,6 +447,7 @@ void MainWindow::ChooseChannelType(int index)
     setChannelName(toQ(DefaultChannelName(shape)));
     checkShape(shape);
     applyShapeLabels(shape);
+    updateOutOfDate();
 }
 
 void MainWindow::checkShape(ChannelShape shape)
@@ -349,9 +483,9 @@ void MainWindow::applySideUnits()
 void MainWindow::updateUnitLabels()
 {
     const UnitSystem system = units();
-    // A side slope is a pure number; a side height is a length.
-    const Quantity side =
-        ShapeInfoOf(currentShape()).side == SideField::SideHeight ? Quantity::Length : Quantity::None;
+    // A side slope is a pure number; a side height's label names its unit
+    // ("Side Height, m"), so the field carries none of its own.
+    const Quantity side = Quantity::None;
     const Quantity fields[] = {Quantity::Length,
                                Quantity::Discharge,
                                Quantity::Length,
@@ -423,6 +557,7 @@ void MainWindow::CustomChannelName()
     const ChannelShape shape = dialog.selectedShape();
     checkShape(shape);
     applyShapeLabels(shape);
+    updateOutOfDate();
 }
 
 void MainWindow::SelectEnglish()
@@ -432,6 +567,7 @@ void MainWindow::SelectEnglish()
     applySideUnits();
     updateUnitLabels();
     updateUnitsNote();
+    updateOutOfDate();
 }
 
 void MainWindow::SelectSI()
@@ -441,6 +577,7 @@ void MainWindow::SelectSI()
     applySideUnits();
     updateUnitLabels();
     updateUnitsNote();
+    updateOutOfDate();
 }
 
 void MainWindow::HelpContents()
@@ -460,22 +597,45 @@ void MainWindow::About()
 void MainWindow::OpenDesign()
 {
     DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
-    connect(&dialog, &DesignDialog::useInProfile, this, [this](DesignQuantity quantity, const QString &text) {
-        const char *name = nullptr;
-        switch (quantity) {
-        case DesignQuantity::Discharge: name = "txtQ"; break;
-        case DesignQuantity::Size: name = "txtD"; break;
-        case DesignQuantity::ManningsN: name = "txtRN"; break;
-        case DesignQuantity::Slope: name = "txtSO"; break;
-        case DesignQuantity::Side: name = "txtSlope"; break;
-        case DesignQuantity::Depth: break;  // no input field holds a uniform depth
-        }
-        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr) {
-            target->setText(text);  // its own numeric rule runs on the change
+    connect(&dialog, &DesignDialog::useInProfile, this, [this, &dialog] {
+        // A size means a diameter or a width by the shape: the profile takes
+        // the dialog's shape first.
+        if (dialog.shape() != currentShape())
+            ChooseChannelType(static_cast<int>(dialog.shape()));
+        QStringList written;
+        for (const DesignDialog::ProfileValue &value : dialog.profileValues()) {
+            const char *name = nullptr;
+            switch (value.quantity) {
+            case DesignQuantity::Discharge: name = "txtQ"; break;
+            case DesignQuantity::Size: name = "txtD"; break;
+            case DesignQuantity::ManningsN: name = "txtRN"; break;
+            case DesignQuantity::Slope: name = "txtSO"; break;
+            case DesignQuantity::Side: name = "txtSlope"; break;
+            case DesignQuantity::Depth: break;  // no input field holds a uniform depth
+            }
+            QLineEdit *target = name ? field(QLatin1String(name)) : nullptr;
+            if (!target)
+                continue;
+            target->setText(value.text);  // its own numeric rule runs on the change
             target->setCursorPosition(0);
+            const auto index = static_cast<std::size_t>(std::find(m_fields.begin(), m_fields.end(), target) -
+                                                        m_fields.begin());
+            written << fieldCaption(index) + QStringLiteral(" = ") + target->text();
         }
+        setStatusHint(QStringLiteral("Use in Profile wrote ") + written.join(QStringLiteral(", ")) +
+                      QLatin1Char('.'));
     });
     m_prompts->runDialog(dialog);
+}
+
+QString MainWindow::fieldCaption(std::size_t index) const
+{
+    static const char *const names[] = {"lblChannelLength", "lblDischarge",    "lblDiamWidth", "lblManningsN",
+                                        "lblInvertSlope",   "lblControlDepth", "lblSides"};
+    if (index >= std::size(names))
+        return {};
+    const auto *label = m_inputs->findChild<QLabel *>(QLatin1String(names[index]));
+    return label ? label->text() : QString();
 }
 
 void MainWindow::Exit()
@@ -594,12 +754,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         // field takes only text.
         if (qobject_cast<QLineEdit *>(watched)) {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (droppedProfileFile(drop->mimeData()).isEmpty())
+            if (!acceptsDrop(drop))
                 break;
             if (event->type() == QEvent::Drop)
                 dropEvent(drop);
             else
-                drop->acceptProposedAction();
+                acceptAsCopy(drop);
             return true;
         }
         break;
@@ -629,6 +789,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     // Every other window of the program goes with the main window.
     if (m_help)
         m_help->close();
@@ -647,8 +811,27 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitGridPanel();
+}
+
+void MainWindow::fitGridPanel()
+{
     if (isMinimized() || m_minWidth == 0)
         return;
+    // The warning strip, when it shows, takes its height below the panels:
+    // the window's least height grows by it.
+    const int margin = TwipsToPixelsX(60, this);
+    int strip = 0;
+    if (!m_noteLines.isEmpty())
+        strip =
+            m_warnings->heightForWidth(std::max(1, this->width() - 2 * margin)) + TwipsToPixelsY(60, this);
+    if (strip != m_stripPixels) {
+        m_stripPixels = strip;
+        m_minHeight = m_baseMinHeight + static_cast<int>(std::lround(PixelsToTwipsY(strip, this)));
+        m_client->setMinimumHeight(m_baseClientPixels + strip);
+        setMinimumHeight(m_baseMinPixels + strip);
+    }
+
     const long width = std::lround(PixelsToTwipsX(this->width(), this));
     const long height = std::lround(PixelsToTwipsY(this->height(), this));
     QSize panel = m_gridBack->size();
@@ -666,6 +849,9 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     m_grid->resize(TwipsToPixelsX(panelWidth - 2 * kGridMargin, this),
                    TwipsToPixelsY(panelHeight - 2 * kGridMargin, this));
     InitProfileTable();
+    if (strip > 0)
+        m_warnings->setGeometry(margin, m_gridBack->geometry().bottom() + 1 + TwipsToPixelsY(30, this),
+                                std::max(1, this->width() - 2 * margin), strip - TwipsToPixelsY(60, this));
 }
 
 }  // namespace sluvara

@@ -366,7 +366,27 @@ void MainWindow::buildStatusBar()
     m_unitsNote->setObjectName(QStringLiteral("stbUnitsNote"));
     m_unitsNote->hide();
     status->addPermanentWidget(m_unitsNote);
+    m_outOfDateNote = new QLabel(status);
+    m_outOfDateNote->setObjectName(QStringLiteral("stbOutOfDate"));
+    m_outOfDateNote->hide();
+    status->addPermanentWidget(m_outOfDateNote);
+    m_fileNote = new QLabel(status);
+    m_fileNote->setObjectName(QStringLiteral("stbFileName"));
+    m_fileNote->hide();
+    status->addPermanentWidget(m_fileNote);
     setStatusBar(status);
+}
+
+// Under the panels, across the window, shown only while there are notes.
+void MainWindow::buildWarningStrip()
+{
+    m_warnings = new QLabel(m_client);
+    m_warnings->setObjectName(QStringLiteral("lblWarnings"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_warnings->setTextFormat(Qt::PlainText);
+    m_warnings->setAttribute(Qt::WA_TranslucentBackground);
+    m_warnings->hide();
 }
 
 }  // namespace sluvara
