@@ -53,13 +53,17 @@ std::string withUnit(double value, const std::string &unit)
 std::string endReason(const ProfileTrace &trace, const SectionGeometry &geometry, float lastDepth)
 {
     const double crown = fullDepth(geometry);
-    if (std::isfinite(crown) && lastDepth >= crown * (1 - 1e-6))
+    const auto atCrown = [&](double depth) { return std::isfinite(crown) && depth >= crown * (1 - 1e-6); };
+    if (atCrown(lastDepth))
         return "it reached the crown";
     // The plans: toward critical depth from a subcritical control on a steep
-    // slope or a supercritical one on a mild slope; otherwise toward normal depth.
+    // slope or a supercritical one on a mild slope; otherwise toward normal
+    // depth, which is the crown where the conduit cannot carry the flow.
     const bool steep = trace.yc > trace.yn;
     const bool towardCritical = steep ? !trace.upstream : trace.upstream;
-    return towardCritical ? "it reached critical depth" : "it reached normal depth";
+    if (towardCritical)
+        return "it reached critical depth";
+    return atCrown(trace.yn) ? "it reached the crown" : "it reached normal depth";
 }
 
 }  // namespace

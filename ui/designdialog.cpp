@@ -9,12 +9,15 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace sluvara {
@@ -52,7 +55,8 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
 {
     setObjectName(QStringLiteral("frmDesign"));
     setWindowTitle(tr("Design"));
-    setFont(ProgramFont());
+    // The desktop's font, not the main window's fixed layout font: the dialog
+    // lays itself out, so it can follow a larger one.
     setModal(true);
 
     auto *form = new QFormLayout;
@@ -104,7 +108,8 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     m_results->setReadOnly(true);
     m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_results->setMinimumSize(560, 320);
+    const QFontMetrics fixed(m_results->font());
+    m_results->setMinimumSize(fixed.horizontalAdvance(QLatin1Char('0')) * 44, fixed.lineSpacing() * 14);
 
     m_solve = new QPushButton(tr("&Solve"), this);
     m_solve->setObjectName(QStringLiteral("cmdSolve"));
@@ -131,12 +136,27 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
+    m_columns = columns;
 
     connect(m_shapeChoice, &QComboBox::currentIndexChanged, this, &DesignDialog::shapeChanged);
     connect(m_solveChoice, &QComboBox::currentIndexChanged, this, &DesignDialog::unknownChanged);
     setShape(shape == ChannelShape::None ? ChannelShape::Trapezoidal : shape);
     shapeChanged();
     setUnknown(DesignQuantity::Depth);
+    fitToScreen();
+}
+
+// On a small screen or with a large font the results go under the inputs,
+// and the dialog is never larger than the screen.
+void DesignDialog::fitToScreen()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);  // the frame
+    if (sizeHint().width() > room.width())
+        m_columns->setDirection(QBoxLayout::TopToBottom);
+    resize(sizeHint().boundedTo(room));
 }
 
 ChannelShape DesignDialog::shape() const

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -71,6 +72,7 @@ private:
     void unknownChanged();
     void clearAnswer();
     void updateUseButton();
+    void fitToScreen();
 
     UserPrompts &m_prompts;
     UnitSystem m_units;
@@ -85,6 +87,7 @@ private:
     QPushButton *m_solve = nullptr;
     QPushButton *m_use = nullptr;
     QPushButton *m_close = nullptr;
+    QBoxLayout *m_columns = nullptr;
     std::optional<DesignResult> m_answer;
 };
 
