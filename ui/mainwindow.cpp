@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
@@ -368,7 +369,10 @@ bool MainWindow::isOutOfDate() const
 void MainWindow::updateOutOfDate()
 {
     const bool outOfDate = isOutOfDate();
-    m_model->setOutOfDate(outOfDate);
+    if (m_model->outOfDate() != outOfDate) {
+        m_model->setOutOfDate(outOfDate);
+        applyGridPalette();
+    }
     for (QLabel *label :
          {m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth, m_lblCriticalArea, m_lblControl})
         label->setEnabled(!outOfDate);
@@ -542,7 +546,9 @@ void MainWindow::applyGridPalette()
                              static_cast<float>(base.greenF() + (highlight.greenF() - base.greenF()) * share),
                              static_cast<float>(base.blueF() + (highlight.blueF() - base.blueF()) * share));
         gridPalette.setColor(group, QPalette::Highlight, soft);
-        gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(group, QPalette::Text));
+        // Out of date, the selected cells too are drawn in the disabled text colour.
+        const QPalette::ColorGroup textGroup = m_model->outOfDate() ? QPalette::Disabled : group;
+        gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(textGroup, QPalette::Text));
     }
     m_grid->setPalette(gridPalette);
 }
@@ -830,6 +836,13 @@ void MainWindow::fitGridPanel()
         m_minHeight = m_baseMinHeight + static_cast<int>(std::lround(PixelsToTwipsY(strip, this)));
         m_client->setMinimumHeight(m_baseClientPixels + strip);
         setMinimumHeight(m_baseMinPixels + strip);
+        // Grown past the bottom of the screen: up by as much, as far as its top.
+        if (const QScreen *screen = this->screen(); screen && isVisible() && !isMaximized()) {
+            const QRect available = screen->availableGeometry();
+            const int over = frameGeometry().bottom() - available.bottom();
+            if (over > 0)
+                move(x(), std::max(available.top(), y() - over));
+        }
     }
 
     const long width = std::lround(PixelsToTwipsX(this->width(), this));

@@ -43,11 +43,12 @@ QString StatusNote(WindowFixture &w, const char *name)
 // What the grid draws a data cell in: nothing set, or the disabled text colour.
 bool CellsDimmed(WindowFixture &w)
 {
-    const QVariant brush = w->grid()->model()->data(w->grid()->model()->index(0, 0), Qt::ForegroundRole);
-    if (!brush.isValid())
+    const QColor disabled = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    // The selected block too: after Compute the data block is selected.
+    if (w->grid()->palette().color(QPalette::Active, QPalette::HighlightedText) != disabled)
         return false;
-    return brush.value<QBrush>().color() ==
-           QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    const QVariant brush = w->grid()->model()->data(w->grid()->model()->index(0, 0), Qt::ForegroundRole);
+    return brush.isValid() && brush.value<QBrush>().color() == disabled;
 }
 
 bool LabelsDimmed(WindowFixture &w)
