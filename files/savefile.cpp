@@ -285,9 +285,27 @@ std::optional<std::string> ReadWholeFile(const fs::path &path, std::int64_t maxB
     struct stat status {};
     if (!standardInput && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return fail(SystemReason(EISDIR));
-    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO with no writer is found at once, not waited for.
+    const int fd =
+        standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return fail(SystemReason(errno));
+    if (!standardInput) {
+        // A FIFO is read only where it is the program's own input (/dev/stdin,
+        // a shell's <(...)); any other would wait for whoever writes to it.
+        const int flags = ::fcntl(fd, F_GETFL);
+        int error = 0;
+        if (::fstat(fd, &status) != 0 || flags < 0)
+            error = errno;
+        else if (S_ISFIFO(status.st_mode) && !OwnDescriptor(path))
+            error = -1;
+        else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            error = errno;
+        if (error != 0) {
+            ::close(fd);
+            return fail(error < 0 ? std::string(kFifoRefusal) : SystemReason(error));
+        }
+    }
     std::string bytes;
     int error = 0;
     bool tooLarge = false;

@@ -36,7 +36,7 @@ SaveOutcome SaveFileAtomically(const std::filesystem::path &path, std::string_vi
                                NonRegularTarget nonRegular = NonRegularTarget::WriteThrough);
 
 // The reason given for a FIFO that is refused, on reading or saving.
-inline constexpr std::string_view kFifoRefusal = "It is a named pipe (FIFO), not a file.";
+inline constexpr std::string_view kFifoRefusal = "Is a named pipe (FIFO)";
 
 // The whole content of the file at `path` ("-" reads standard input), or
 // nullopt when it cannot be opened or read (a missing file, a folder, a FIFO

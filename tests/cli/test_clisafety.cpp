@@ -158,9 +158,14 @@ TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
         const QByteArray whole = Contents(path("profile.flo"));
         file.write(whole.left(whole.size() - 4));
     }
-    for (const QStringList &arguments : {QStringList{"show", cut}, QStringList{"show", padded},
-                                         QStringList{"report", padded, "--output", path("r.pdf")},
-                                         QStringList{"plot", padded, "--output", path("p.png")}}) {
+    // A FIFO nobody writes to: refused, not waited for.
+    const QString fifo = path("pipe.flo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &arguments :
+         {QStringList{"show", cut}, QStringList{"show", padded}, QStringList{"show", fifo},
+          QStringList{"report", fifo, "--output", path("r.pdf")},
+          QStringList{"report", padded, "--output", path("r.pdf")},
+          QStringList{"plot", padded, "--output", path("p.png")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 2);

@@ -215,3 +215,36 @@ TEST_F(SaveFileTest, ReadsAreBounded)
     EXPECT_EQ(ReadWholeFile(path("none.flo"), 10, &reason), std::nullopt);
     EXPECT_EQ(reason, "No such file or directory");
 }
+
+// A FIFO nobody writes to or reads from would hold the program until someone
+// does: it is refused at once wherever the caller asks for that.
+TEST_F(SaveFileTest, AFifoIsRefusedAtOnceUnlessItIsTheProgramsOwnInput)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::mkfifo(path("pipe.flo").c_str(), 0600), 0);
+    std::string reason;
+    EXPECT_EQ(ReadWholeFile(path("pipe.flo"), 100, &reason), std::nullopt);
+    EXPECT_EQ(reason, "Is a named pipe (FIFO)");
+
+    const SaveOutcome refused = SaveFileAtomically(path("pipe.flo"), "x", NonRegularTarget::RefuseFifo);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.error, "Is a named pipe (FIFO)");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"pipe.flo"});
+    EXPECT_TRUE(fs::is_fifo(path("pipe.flo")));
+
+    // Devices are still written to with the refusal asked for.
+    EXPECT_TRUE(SaveFileAtomically("/dev/null", "x", NonRegularTarget::RefuseFifo).saved);
+
+    // The program's own standard input, a pipe, is read through its names.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int savedInput = ::dup(STDIN_FILENO);
+    ASSERT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(ends[0]);
+    ASSERT_EQ(::write(ends[1], "piped", 5), 5);
+    ::close(ends[1]);
+    const std::optional<std::string> piped = ReadWholeFile("/dev/stdin", 100, &reason);
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    EXPECT_EQ(piped, std::string("piped")) << reason;
+}
