@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +132,12 @@ TEST_F(CliSafety, ADeviceStaysADeviceAndStandardOutputIsAppendedTo)
     EXPECT_EQ(RunCli(kExample + QStringList{"--format", "csv", "--output", path("link.csv")}).status, 0);
     EXPECT_TRUE(QFileInfo(path("link.csv")).isSymLink());
     EXPECT_EQ(Contents(log).toStdString(), csv.out);
+
+    // A hard link is not split: both names show the new output.
+    ASSERT_EQ(::link(QFile::encodeName(log).constData(), QFile::encodeName(path("hard.csv")).constData()), 0);
+    EXPECT_EQ(RunCli(kExample + QStringList{"--format", "text", "--output", path("hard.csv")}).status, 0);
+    EXPECT_EQ(Contents(log), Contents(path("hard.csv")));
+    EXPECT_NE(Contents(log).toStdString(), csv.out);
 }
 
 TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
