@@ -256,8 +256,8 @@ SaveOutcome WriteKeepingCopy(const fs::path &target, std::string_view bytes)
             0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
         error = errno;
-        if (::ftruncate(fd, static_cast<off_t>(old->size())) != 0) {
-        }  // fallocate may have taken part of the room
+        // It may have taken part of the room before it failed.
+        [[maybe_unused]] const int trimmed = ::ftruncate(fd, static_cast<off_t>(old->size()));
         ::close(fd);
         return Failed(error);
     }
@@ -309,10 +309,9 @@ SaveOutcome ReplaceFile(const fs::path &target, std::string_view bytes)
         return Failed(error);
     };
     if (exists) {
-        // Only root may give a file away; anyone else keeps the file as theirs.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        }
+        // Only root may give a file away: anyone else's save becomes theirs.
+        const bool sameOwner = old.st_uid == ::geteuid() && old.st_gid == ::getegid();
+        [[maybe_unused]] const bool ownerKept = sameOwner || ::fchown(fd, old.st_uid, old.st_gid) == 0;
         if (::fchmod(fd, old.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
             return fail(errno);
     }

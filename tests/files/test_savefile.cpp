@@ -380,3 +380,30 @@ TEST_F(SaveFileTest, AHardLinkIsNotSplit)
     EXPECT_EQ(fs::hard_link_count(path("a.flo")), 2u);
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.flo", "b.flo"}));
 }
+
+TEST_F(SaveFileTest, AReplacedFileKeepsItsModeAndOwner)
+{
+    ASSERT_TRUE(dir.isValid());
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    ASSERT_TRUE(SaveFileAtomically(path("new.flo"), "x").saved);
+    struct stat status {};
+    ASSERT_EQ(::stat(path("new.flo").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~umask) << "a new file: what the umask allows";
+
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Put(path("old.flo"), "old"));
+        ASSERT_EQ(::chmod(path("old.flo").c_str(), mode), 0);
+        const bool root = ::geteuid() == 0;
+        ASSERT_TRUE(!root || ::chown(path("old.flo").c_str(), 65534, 65534) == 0);
+        ASSERT_TRUE(SaveFileAtomically(path("old.flo"), "new").saved);
+        ASSERT_EQ(::stat(path("old.flo").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        if (root) {
+            EXPECT_EQ(status.st_uid, 65534u);
+            EXPECT_EQ(status.st_gid, 65534u);
+        }
+        EXPECT_EQ(Contents(path("old.flo")), "new");
+    }
+}
