@@ -89,12 +89,16 @@ void SelectPaper(QDialog &dialog, const QPageSize &paper)
                    ? data.value<QPageSize>()
                    : QPageSize(QPageSize::PageSizeId(data.toInt()));
     };
-    // The paper's own name first ("Letter", not "ANSI A" of the same size).
-    for (const bool exact : {true, false}) {
+    // The paper's own entry first ("US Letter", not "ANSI A" of the same size).
+    const std::function<bool(const QPageSize &)> matches[] = {
+        [&paper](const QPageSize &size) { return size.key() == paper.key(); },
+        [&paper](const QPageSize &size) { return size.id() == paper.id() && size.id() != QPageSize::Custom; },
+        [&paper](const QPageSize &size) { return size.isEquivalentTo(paper); },
+    };
+    for (const auto &match : matches) {
         for (int i = 0; i < combo->count(); ++i) {
             const QPageSize size = sizeAt(i);
-            if (size.isValid() && (exact ? size.id() == paper.id() && size.id() != QPageSize::Custom
-                                         : size.isEquivalentTo(paper))) {
+            if (size.isValid() && match(size)) {
                 combo->setCurrentIndex(i);
                 return;
             }

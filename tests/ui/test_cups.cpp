@@ -239,11 +239,11 @@ void TestCups::thePaperChosenInPrintSetupIsPrinted()
 
 namespace {
 
-// The paper a dialog's page settings show.
-QPageSize::PageSizeId PaperShown(QDialog &dialog)
+// The paper a dialog's page settings show, as the queue names it.
+QString PaperShown(QDialog &dialog)
 {
     auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
-    return combo ? combo->currentData().value<QPageSize>().id() : QPageSize::Custom;
+    return combo ? combo->currentText() : QString();
 }
 
 // Picks `paper` in a dialog's page settings, as a user would.
@@ -252,9 +252,9 @@ void PickPaper(QDialog &dialog, QPageSize::PageSizeId paper)
     auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
     QVERIFY(combo);
     for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i).value<QPageSize>().id() == paper)
+        if (combo->itemData(i).value<QPageSize>().key() == QPageSize(paper).key())
             combo->setCurrentIndex(i);
-    QCOMPARE(PaperShown(dialog), paper);
+    QCOMPARE(combo->currentData().value<QPageSize>().id(), paper);
 }
 
 // Runs `act` on the next modal dialog once it is open.
@@ -295,7 +295,9 @@ void TestCups::thePaperRoundTripsThroughBothDialogs()
         printer.setPageSize(QPageSize(QPageSize::Letter));
         printer.setPageOrientation(QPageLayout::Landscape);
         QtUserPrompts prompts;
-        QList<QPageSize::PageSizeId> shown;
+        // The queue's own entry of that size (cups-pdf lists Letter as "ANSI A" first).
+        const QString held = printer.pageLayout().pageSize().name();
+        QStringList shown;
         const auto answerPageSettings = [&](QDialog &page) {
             shown << PaperShown(page);
             if (!c.pick)
@@ -316,7 +318,7 @@ void TestCups::thePaperRoundTripsThroughBothDialogs()
             });
             QCOMPARE(prompts.choosePrint(printer), std::optional<int>(1));
         }
-        QCOMPARE(shown, QList<QPageSize::PageSizeId>{QPageSize::Letter});
+        QCOMPARE(shown, QStringList{held});
         QCOMPARE(printer.pageLayout().pageSize().id(), c.printed);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
 
@@ -327,7 +329,7 @@ void TestCups::thePaperRoundTripsThroughBothDialogs()
             page.reject();
         });
         QVERIFY(!prompts.choosePrinterSetup(printer));
-        QCOMPARE(shown, QList<QPageSize::PageSizeId>{c.printed});
+        QCOMPARE(shown, QStringList{printer.pageLayout().pageSize().name()});
     }
 }
 
