@@ -65,8 +65,8 @@ void MainWindow::SaveProfileFile(const QString &path)
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome =
-            SaveFileAtomically(QFile::encodeName(path).toStdString(), WriteProfileFile(DisplayedProfile()));
+        outcome = SaveFileAtomically(QFile::encodeName(path).toStdString(),
+                                     WriteProfileFile(DisplayedProfile()), NonRegularTarget::RefuseFifo);
     } catch (const std::exception &error) {
         outcome = {false, error.what()};
     }
@@ -166,7 +166,8 @@ void MainWindow::ExportTable()
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()));
+        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()),
+                                     NonRegularTarget::RefuseFifo);
     } catch (const std::exception &error) {
         outcome = {false, error.what()};
     }
