@@ -8,6 +8,7 @@
 #include "files/savefile.h"
 #include "plot/plotdata.h"
 #include "plot/plotexport.h"
+#include "report/reportfont.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -132,6 +133,8 @@ int RunPlot(int argc, char *argv[])
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    if (const std::optional<Message> warning = ReportFontWarning())
+        PrintMessage(*warning, "warning: ");
     if (!parser.isSet(size))
         pixels = DefaultPlotPixelSize();
 

@@ -6,6 +6,7 @@
 #include "files/floformat.h"
 #include "files/savefile.h"
 #include "report/profilereport.h"
+#include "report/reportfont.h"
 
 #include <QBuffer>
 #include <QCommandLineOption>
@@ -73,6 +74,8 @@ int RunReport(int argc, char *argv[])
 
     const HeadlessGui headless;  // fonts need a GUI application, a PDF no screen
     QGuiApplication app(argc, argv);
+    if (const std::optional<Message> warning = ReportFontWarning())
+        PrintMessage(*warning, "warning: ");
 
     const QString target = parser.value(output);
     QBuffer pdf;
