@@ -104,7 +104,8 @@ TEST(ReportFontCli, ReportAndPlotWarnOnStandardErrorAndStillWrite)
     {
         QFile file(flo);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(WriteProfileFile(test::ReportProfile(ChannelShape::Trapezoidal)));
+        file.write(
+            QByteArray::fromStdString(WriteProfileFile(test::ReportProfile(ChannelShape::Trapezoidal))));
     }
     const QString dejaVu = writeFontSetup(dir, "dejavu", kDejaVuFolder);
     const QString none = writeFontSetup(dir, "none", dir.filePath("no-fonts"));
