@@ -8,6 +8,7 @@
 
 #include "engine/numberformat.h"
 #include "engine/profile/checkedmath.h"
+#include "engine/profile/mathcalls.h"
 #include "engine/profile/modCircular.h"
 #include "engine/profile/modElongated.h"
 #include "engine/profile/modTrapezoid.h"
@@ -15,7 +16,9 @@
 #include "engine/profile/shapes.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -99,24 +102,32 @@ public:
     // The depth to try, and once done the depth found.
     float depth() const { return m_y; }
     // The term's value at depth().
+    // The new bracket and trial are picked by masks, not by a branch on the
+    // term's sign: the processor would guess that branch wrong about half
+    // the time, and each wrong guess throws away the work it had begun on
+    // the other search. A term of 0 ends the search at the trial depth.
     void take(float value)
     {
         ++m_halvings;
-        if (value == 0) {
-            m_found = true;
-            return;
-        }
-        if (value < 0) {
-            m_lo = m_y;
-            m_loTried = true;
-        } else {
-            m_hi = m_y;
-            m_hiTried = true;
-        }
-        m_y = Single((static_cast<double>(m_lo) + m_hi) / 2.0);
+        const bool below = value < 0;
+        const bool above = !(value <= 0);
+        const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
+        m_lo = Pick(below, y, m_lo);
+        m_hi = Pick(above, y, m_hi);
+        m_loTried = m_loTried || below;
+        m_hiTried = m_hiTried || above;
+        m_found = value == 0;
+        const float middle = Single((static_cast<double>(m_lo) + m_hi) / 2.0);
+        m_y = Pick(below || above, std::bit_cast<std::uint32_t>(middle), m_y);
     }
 
 private:
+    static float Pick(bool choose, std::uint32_t chosen, float otherwise)
+    {
+        const std::uint32_t mask = 0u - static_cast<std::uint32_t>(choose);
+        return std::bit_cast<float>((chosen & mask) | (std::bit_cast<std::uint32_t>(otherwise) & ~mask));
+    }
+
     float m_lo = 0;
     float m_hi;
     float m_y;
@@ -147,9 +158,12 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     }
     const auto normalGoesOn = [&] { return normal && !normalFailed && !normal->done(); };
     while (!critical.done() || normalGoesOn()) {
-        if (!critical.done())
+        if (!critical.done()) {
+            mathcalls::CountAs(mathcalls::Part::CriticalSearch);
             critical.take(FroudeTerm(critical.depth(), geo, flow));
+        }
         if (normalGoesOn()) {
+            mathcalls::CountAs(mathcalls::Part::NormalSearch);
             try {
                 normal->take(FrictionSearchTerm(normal->depth(), geo, *friction));
             } catch (const checked::ArithmeticFailure &) {
@@ -157,6 +171,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
             }
         }
     }
+    mathcalls::CountAs(mathcalls::Part::Rest);
     const float yc = critical.depth();
 
     if (in.controlDepth == 0)
@@ -256,6 +271,7 @@ template <class Station, class Make>
 ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, StationCells &cells, Make makeGeometry)
 {
     ProfileRun run;
+    mathcalls::CountAs(mathcalls::Part::Rest);
     try {
         cells.startRows();
         const Flow flow = MakeFlow(in);
@@ -306,6 +322,18 @@ void TableCells::writeCell(int row, int column, double value)
 {
     Fixed2Buffer buffer;
     m_table.writeCell(row, column, FormatFixed2(value, buffer));
+}
+
+// The row's texts by the in-place formatter, whose short way takes the
+// single-precision values a station's cells nearly all are.
+void TableCells::writeRow(int row, std::span<const double> values)
+{
+    std::array<char, kFixed2MaxLength> text;
+    for (std::size_t column = 0; column < values.size(); ++column) {
+        const char *end = FormatFixed2To(values[column], text.data());
+        m_table.writeCell(row, static_cast<int>(column),
+                          std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+    }
 }
 
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table)
