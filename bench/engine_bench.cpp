@@ -70,6 +70,14 @@ const BenchCase kCases[] = {
      {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.001f, 20, 3.5f, 1},
      16},
     {ChannelShape::ElongatedCircular, {sluvara::UnitSystem::English, 1e6f, 3, 0.013f, 0.02f, 20, 0, 1}, 31},
+    // The steep cases on a channel that ends inside the first double step:
+    // the two searches and little else (the station at the end of the
+    // channel and three step ratios), to tell the searches' time from the
+    // stepping's.
+    {ChannelShape::Trapezoidal, {sluvara::UnitSystem::English, 1e-4f, 10, 0.013f, 0.02f, 100, 0, 2}, 2},
+    {ChannelShape::Circular, {sluvara::UnitSystem::English, 1e-4f, 3, 0.013f, 0.02f, 20, 0, 0}, 2},
+    {ChannelShape::UShaped, {sluvara::UnitSystem::English, 1e-4f, 3, 0.013f, 0.02f, 20, 0, 0}, 2},
+    {ChannelShape::ElongatedCircular, {sluvara::UnitSystem::English, 1e-4f, 3, 0.013f, 0.02f, 20, 0, 1}, 2},
 };
 
 // Pinned once, before the first benchmark: every round then runs on the
@@ -310,11 +318,12 @@ void ComputeProfileBench(benchmark::State &state)
 
 const char *const kNames[] = {"Trapezoidal/mild16", "Trapezoidal/steep31", "Circular/mild16",
                               "Circular/steep31",   "UShaped/mild16",      "UShaped/steep31",
-                              "Elongated/mild16",   "Elongated/steep31"};
+                              "Elongated/mild16",   "Elongated/steep31",   "Trapezoidal/searches",
+                              "Circular/searches",  "UShaped/searches",    "Elongated/searches"};
 
 const bool kRegistered = [] {
     PinToOneCore();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
         benchmark::RegisterBenchmark(kNames[i], ComputeProfileBench<ProfileTable>)
             ->Arg(i)
             ->Unit(benchmark::kMicrosecond)

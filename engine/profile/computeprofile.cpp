@@ -157,15 +157,37 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         friction.emplace(flow);
     }
     const auto normalGoesOn = [&] { return normal && !normalFailed && !normal->done(); };
+    // The two trials' half angles, then their sines and cosines, are taken
+    // side by side: one trial's calls after the other's would fill the
+    // processor's window with one chain and leave the other waiting.
+    std::optional<Station> criticalTrial, normalTrial;
     while (!critical.done() || normalGoesOn()) {
-        if (!critical.done()) {
+        const bool takeCritical = !critical.done();
+        const bool takeNormal = normalGoesOn();
+        if (takeCritical)
+            criticalTrial.emplace(critical.depth(), geo, flow);
+        if (takeNormal)
+            normalTrial.emplace(normal->depth(), geo, flow);
+        const auto ahead = [&](auto step) {
+            if (takeCritical) {
+                mathcalls::CountAs(mathcalls::Part::CriticalSearch);
+                step(*criticalTrial);
+            }
+            if (takeNormal) {
+                mathcalls::CountAs(mathcalls::Part::NormalSearch);
+                step(*normalTrial);
+            }
+        };
+        ahead([](Station &trial) { trial.takeHalfAngleAhead(); });
+        ahead([](Station &trial) { trial.takeSinCosAhead(); });
+        if (takeCritical) {
             mathcalls::CountAs(mathcalls::Part::CriticalSearch);
-            critical.take(FroudeTerm(critical.depth(), geo, flow));
+            critical.take(criticalTrial->FroudeTerm());
         }
-        if (normalGoesOn()) {
+        if (takeNormal) {
             mathcalls::CountAs(mathcalls::Part::NormalSearch);
             try {
-                normal->take(FrictionSearchTerm(normal->depth(), geo, *friction));
+                normal->take(normalTrial->FrictionSearchTerm(*friction));
             } catch (const checked::ArithmeticFailure &) {
                 normalFailed = true;
             }
