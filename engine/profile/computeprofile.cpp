@@ -265,8 +265,14 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
         const float yMid = Single(y0 + static_cast<double>(j) * d);
         Station end(yEnd, geo, flow);
+        Station mid(yMid, geo, flow);
+        // The two depths' library calls side by side, as in the searches.
+        end.takeHalfAngleAhead();
+        mid.takeHalfAngleAhead();
+        end.takeSinCosAhead();
+        mid.takeSinCosAhead();
         const double ratioAtEnd = end.StepRatio();
-        const double ratios = ratioAtY + ratioAtEnd + 4.0 * StepRatio(yMid, geo, flow);
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * mid.StepRatio();
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);
