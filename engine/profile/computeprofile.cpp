@@ -102,13 +102,18 @@ public:
     // The depth to try, and once done the depth found.
     float depth() const { return m_y; }
     // The term's value at depth().
+    //
     // The new bracket and trial are picked by masks, not by a branch on the
     // term's sign: the processor would guess that branch wrong about half
     // the time, and each wrong guess throws away the work it had begun on
-    // the other search. A term of 0 ends the search at the trial depth.
+    // the other search. Both possible next trials are formed from the
+    // bracket before the term is known, so that the term's sign only picks
+    // one. A term of 0 ends the search at the trial depth.
     void take(float value)
     {
         ++m_halvings;
+        const float ifBelow = Single((static_cast<double>(m_y) + m_hi) / 2.0);
+        const float ifAbove = Single((static_cast<double>(m_lo) + m_y) / 2.0);
         const bool below = value < 0;
         const bool above = !(value <= 0);
         const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
@@ -117,8 +122,8 @@ public:
         m_loTried = m_loTried || below;
         m_hiTried = m_hiTried || above;
         m_found = value == 0;
-        const float middle = Single((static_cast<double>(m_lo) + m_hi) / 2.0);
-        m_y = Pick(below || above, std::bit_cast<std::uint32_t>(middle), m_y);
+        m_y = Pick(below, std::bit_cast<std::uint32_t>(ifBelow),
+                   Pick(above, std::bit_cast<std::uint32_t>(ifAbove), m_y));
     }
 
 private:
