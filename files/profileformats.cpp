@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -218,9 +219,97 @@ void AppendJsonString(std::string &out, std::string_view text)
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
-                       std::optional<std::int64_t> caseNumber)
+                       std::optional<std::int64_t> caseNumber, const ProfileValues *values)
 {
-    AppendProfileJson(out, profile, profile.rows, error, caseNumber);
+    AppendProfileJson(out, profile, profile.rows, error, caseNumber, values);
+}
+
+void AppendShortestFloat(std::string &out, float value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
+}
+
+namespace {
+
+void AppendOptionalFloat(std::string &out, const std::optional<float> &value)
+{
+    if (value)
+        AppendShortestFloat(out, *value);
+    else
+        out += "null";
+}
+
+std::optional<float> NumberOfText(std::string_view text)
+{
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void AppendValuesJson(std::string &out, const ProfileValues &values)
+{
+    out += "{\"normalDepth\": ";
+    AppendOptionalFloat(out, values.normalDepth);
+    out += ", \"normalArea\": ";
+    AppendOptionalFloat(out, values.normalArea);
+    out += ", \"criticalDepth\": ";
+    AppendOptionalFloat(out, values.criticalDepth);
+    out += ", \"criticalArea\": ";
+    AppendOptionalFloat(out, values.criticalArea);
+    out += ", \"controlDepth\": ";
+    AppendOptionalFloat(out, values.controlDepth);
+    out += ", \"stations\": [";
+    bool firstRow = true;
+    for (const ProfileValues::Station &station : values.writtenStations()) {
+        if (!firstRow)
+            out += ", ";
+        firstRow = false;
+        out += '[';
+        for (int c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                out += ", ";
+            if (c < station.cells)
+                AppendShortestFloat(out, station.values[static_cast<std::size_t>(c)]);
+            else
+                out += "null";
+        }
+        out += ']';
+    }
+    out += "]}";
+}
+
+ProfileValues ValuesFromTexts(const ProfileRecord &profile)
+{
+    ProfileValues values;
+    const ProfileOutputs &o = profile.outputs;
+    values.normalDepth = NumberOfText(o.normalDepth);
+    values.normalArea = NumberOfText(o.normalArea);
+    values.criticalDepth = NumberOfText(o.criticalDepth);
+    values.criticalArea = NumberOfText(o.criticalArea);
+    values.controlDepth = NumberOfText(profile.inputs.controlDepth);
+    const std::size_t rows = std::min<std::size_t>(profile.rows.size(), ProfileTable::kRows);
+    values.stationCount = static_cast<int>(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        ProfileValues::Station &station = values.stations[r];
+        // A cell that is no number ends the row, as a failure would have.
+        for (const std::string &cell : profile.rows[r]) {
+            const std::optional<float> value = NumberOfText(cell);
+            if (!value)
+                break;
+            station.values[static_cast<std::size_t>(station.cells++)] = *value;
+        }
+    }
+    return values;
 }
 
 namespace {
@@ -298,7 +387,8 @@ struct NumberRows {
 
 template <class Rows>
 void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows,
-                const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+                const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                const ProfileValues *values)
 {
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
@@ -379,35 +469,60 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
         json.String(error->title);
         json.Literal(", \"text\": ");
         json.String(error->text);
-        json.Literal("}}");
+        json.Literal("}");
     } else {
-        json.Literal("null}");
+        json.Literal("null");
+    }
+    if (!values) {
+        json.Literal("}");
+        out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
+        return;
     }
     out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
+    out += ", \"values\": ";
+    AppendValuesJson(out, *values);
+    out += '}';
 }
 
 }  // namespace
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                       const ProfileValues *values)
 {
-    AppendJson(out, profile, TextRows{rows}, error, caseNumber);
+    AppendJson(out, profile, TextRows{rows}, error, caseNumber, values);
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &cells,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                       const ProfileValues *values)
 {
-    AppendJson(out, profile, NumberRows{cells}, error, caseNumber);
+    AppendJson(out, profile, NumberRows{cells}, error, caseNumber, values);
 }
 
-std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)
+std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error,
+                        const ProfileValues *values)
 {
     std::string out;
-    AppendProfileJson(out, profile, error);
+    AppendProfileJson(out, profile, error, std::nullopt, values);
     return out;
 }
 
-std::string StationsCsv(const ProfileRecord &profile)
+void AppendStationsCsv(std::string &out, const ProfileValues &values, std::string_view lead)
+{
+    for (const ProfileValues::Station &station : values.writtenStations()) {
+        out += lead;
+        for (int c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                out += ',';
+            if (c < station.cells)
+                AppendShortestFloat(out, station.values[static_cast<std::size_t>(c)]);
+        }
+        out += '\n';
+    }
+}
+
+std::string StationsCsv(const ProfileRecord &profile, const ProfileValues *values)
 {
     std::string out;
     out.reserve(48 + 48 * profile.rows.size());
@@ -417,7 +532,10 @@ std::string StationsCsv(const ProfileRecord &profile)
         out += ProfileTable::kHeaders[c];
     }
     out += '\n';
-    AppendStationsCsv(out, profile.rows);
+    if (values)
+        AppendStationsCsv(out, *values);
+    else
+        AppendStationsCsv(out, profile.rows);
     return out;
 }
 
@@ -499,7 +617,6 @@ void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead
         out += '\n';
     }
 }
-
 
 std::string ProfileText(const ProfileRecord &profile)
 {
