@@ -277,6 +277,7 @@ std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigne
         if (failure)
             std::rethrow_exception(failure);
     }
+    CheckColumnsNamed(batch);
     return std::make_unique<BatchResults>(std::move(stored));
 }
 

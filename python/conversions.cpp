@@ -126,12 +126,29 @@ constexpr bool IsRequiredColumn(std::size_t column)
            c != BatchColumn::Name;
 }
 
+// A column by its name in a cases file or by its compute option's name
+// ("width", "control-depth"), as a cases file's header takes them.
 std::optional<std::size_t> ColumnFromName(std::string_view name)
 {
     for (std::size_t i = 0; i < kBatchColumnCount; ++i)
         if (name == BatchColumnName(static_cast<BatchColumn>(i)))
             return i;
+    if (name == "width")
+        return static_cast<std::size_t>(BatchColumn::Diameter);
+    if (name == "control-depth")
+        return static_cast<std::size_t>(BatchColumn::ControlDepth);
     return std::nullopt;
+}
+
+std::string KeyText(PyObject *key)
+{
+    return py::str(key).cast<std::string>();
+}
+
+std::string SameInputProblem(const std::string &first, const std::string &second)
+{
+    return first == second ? "column '" + first + "' appears twice"
+                           : "columns '" + first + "' and '" + second + "' name the same input";
 }
 
 // A row longer than a cases file may hold is refused as the reader refuses it.
@@ -164,7 +181,7 @@ void AddCase(BatchInput &batch, PyObject *item, long long caseNumber)
     }
 
     CsvRecord &record = batch.add();
-    std::array<bool, kBatchColumnCount> given{};
+    std::array<PyObject *, kBatchColumnCount> givenBy{};  // the key that named each column
     PyObject *key = nullptr;
     PyObject *value = nullptr;
     Py_ssize_t pos = 0;
@@ -183,17 +200,26 @@ void AddCase(BatchInput &batch, PyObject *item, long long caseNumber)
                 throw py::value_error(where() + "unknown column '" + name + "'");
             batch.learnColumn(key, *column);
         }
+        if (PyObject *earlier = givenBy[*column])
+            throw py::value_error(where() + SameInputProblem(KeyText(earlier), KeyText(key)));
+        givenBy[*column] = key;
+        batch.named[*column] = true;
         std::optional<std::string> text =
             TextOf(value, true, BatchColumnName(static_cast<BatchColumn>(*column)));
-        given[*column] = text.has_value();
         if (text)
             record.fields[*column] = std::move(*text);
     }
-    for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!given[c] && IsRequiredColumn(c))
-            throw py::value_error(where() + "missing column '" +
-                                  BatchColumnName(static_cast<BatchColumn>(c)) + "'");
     CheckRecordSize(record);
+}
+
+void CheckColumnsNamed(const BatchInput &batch)
+{
+    if (batch.records.empty())
+        return;
+    for (std::size_t c = 0; c < kBatchColumnCount; ++c)
+        if (!batch.named[c] && IsRequiredColumn(c))
+            throw py::value_error(std::string("missing column '") +
+                                  BatchColumnName(static_cast<BatchColumn>(c)) + "'");
 }
 
 // Columns by name, each a list of one value per case (None for a missing one).
@@ -202,13 +228,16 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
     BatchInput batch;
     for (Py_ssize_t i = 0; i < count; ++i)
         batch.add();
-    std::array<bool, kBatchColumnCount> present{};
+    std::array<std::string, kBatchColumnCount> givenAs;
     for (const auto &[key, values] : columns) {
         const std::string name = py::str(key);
         const auto column = ColumnFromName(name);
         if (!column)
             throw py::value_error("unknown column '" + name + "'");
-        present[*column] = true;
+        if (batch.named[*column])
+            throw py::value_error(SameInputProblem(givenAs[*column], name));
+        batch.named[*column] = true;
+        givenAs[*column] = name;
         if (!PyList_Check(values.ptr()) || PyList_GET_SIZE(values.ptr()) != count)
             throw py::value_error("column '" + name + "' must be a list of one value per case");
         for (Py_ssize_t i = 0; i < count; ++i) {
@@ -218,7 +247,7 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
         }
     }
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!present[c] && IsRequiredColumn(c))
+        if (!batch.named[c] && IsRequiredColumn(c))
             throw py::value_error(std::string("missing column '") +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
     for (CsvRecord &record : batch.records)

@@ -178,14 +178,24 @@ struct BatchInput {
         knownKeys.emplace_back(key, column);
     }
 
+    // The columns some case named (with a value or None).
+    std::array<bool, kBatchColumnCount> named{};
+
 private:
     std::vector<std::pair<PyObject *, std::size_t>> knownKeys;
     py::list keptKeys;
 };
 
 // Adds case `caseNumber`, a mapping of column names to values, to `batch`.
-// Wrong usage raises TypeError or ValueError naming the case.
+// A column the mapping leaves out, None or NaN is an empty field, as a short
+// row of csv.DictReader has it. Wrong usage (an unknown column, one named
+// twice, a value of no field's type) raises TypeError or ValueError naming
+// the case.
 void AddCase(BatchInput &batch, PyObject *item, long long caseNumber);
+
+// Raises ValueError for a required column that no case named, as a cases
+// file's header without it is refused. An empty batch has nothing to miss.
+void CheckColumnsNamed(const BatchInput &batch);
 
 // Columns by name, each a list of one value per case (None for a missing one).
 BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count);
