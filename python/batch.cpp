@@ -287,13 +287,19 @@ py::dict BatchColumns(const BatchInput &batch, unsigned jobs)
     for (std::size_t c = 0; c < kFrameColumns.size(); ++c)
         columns.push_back(Steal(PyList_New(static_cast<Py_ssize_t>(batch.records.size()))));
     TextCache cache;
+    std::optional<CaseProblem> problem;
     RunBatch(batch, jobs, [&](std::size_t i, const BatchWorkspace &workspace) {
-        FillFrameRow(columns, i, static_cast<long long>(i) + 1, workspace.result, {&cache},
+        const CaseResult &result = workspace.result;
+        FillFrameRow(columns, i, static_cast<long long>(i) + 1, result, {&cache},
                      StationsList(workspace, {&cache}));
+        if (!problem)
+            problem =
+                ProblemOf(result.outcome, result.message, result.profile, static_cast<long long>(i) + 1);
     });
     py::dict frame;
     for (std::size_t c = 0; c < kFrameColumns.size(); ++c)
         frame[kFrameColumns[c]] = columns[c];
+    frame["problem"] = ProblemObject(problem);
     return frame;
 }
 

@@ -117,9 +117,7 @@ CaseInput CaseFromKeywords(const py::kwargs &kwargs, const char *function, Analy
     return std::get<CaseInput>(std::move(input));
 }
 
-namespace {
-
-constexpr bool IsRequiredColumn(std::size_t column)
+bool IsRequiredBatchColumn(std::size_t column)
 {
     const auto c = static_cast<BatchColumn>(column);
     return c != BatchColumn::Units && c != BatchColumn::ControlDepth && c != BatchColumn::Side &&
@@ -128,7 +126,7 @@ constexpr bool IsRequiredColumn(std::size_t column)
 
 // A column by its name in a cases file or by its compute option's name
 // ("width", "control-depth"), as a cases file's header takes them.
-std::optional<std::size_t> ColumnFromName(std::string_view name)
+std::optional<std::size_t> BatchColumnFromName(std::string_view name)
 {
     for (std::size_t i = 0; i < kBatchColumnCount; ++i)
         if (name == BatchColumnName(static_cast<BatchColumn>(i)))
@@ -140,15 +138,17 @@ std::optional<std::size_t> ColumnFromName(std::string_view name)
     return std::nullopt;
 }
 
-std::string KeyText(PyObject *key)
-{
-    return py::str(key).cast<std::string>();
-}
-
 std::string SameInputProblem(const std::string &first, const std::string &second)
 {
     return first == second ? "column '" + first + "' appears twice"
                            : "columns '" + first + "' and '" + second + "' name the same input";
+}
+
+namespace {
+
+std::string KeyText(PyObject *key)
+{
+    return py::str(key).cast<std::string>();
 }
 
 // A row longer than a cases file may hold is refused as the reader refuses it.
@@ -195,7 +195,7 @@ void AddCase(BatchInput &batch, PyObject *item, long long caseNumber)
             const char *name = PyUnicode_AsUTF8AndSize(key, &size);
             if (!name)
                 throw py::error_already_set();
-            column = ColumnFromName(std::string_view(name, static_cast<std::size_t>(size)));
+            column = BatchColumnFromName(std::string_view(name, static_cast<std::size_t>(size)));
             if (!column)
                 throw py::value_error(where() + "unknown column '" + name + "'");
             batch.learnColumn(key, *column);
@@ -217,7 +217,7 @@ void CheckColumnsNamed(const BatchInput &batch)
     if (batch.records.empty())
         return;
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!batch.named[c] && IsRequiredColumn(c))
+        if (!batch.named[c] && IsRequiredBatchColumn(c))
             throw py::value_error(std::string("missing column '") +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
 }
@@ -231,7 +231,7 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
     std::array<std::string, kBatchColumnCount> givenAs;
     for (const auto &[key, values] : columns) {
         const std::string name = py::str(key);
-        const auto column = ColumnFromName(name);
+        const auto column = BatchColumnFromName(name);
         if (!column)
             throw py::value_error("unknown column '" + name + "'");
         if (batch.named[*column])
@@ -247,7 +247,7 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
         }
     }
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!batch.named[c] && IsRequiredColumn(c))
+        if (!batch.named[c] && IsRequiredBatchColumn(c))
             throw py::value_error(std::string("missing column '") +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
     for (CsvRecord &record : batch.records)

@@ -3,7 +3,10 @@
 // are in conversions.h and results.h, the threads of a batch in batch.h.
 #include "python/batch.h"
 #include "python/conversions.h"
+#include "python/design.h"
+#include "python/problems.h"
 #include "python/results.h"
+#include "python/sweep.h"
 
 #include <pybind11/pybind11.h>
 
@@ -18,7 +21,8 @@ using namespace sluvara::python;
 
 namespace {
 
-py::object Compute(const py::kwargs &kwargs)
+// compute's result and its problem (as ProblemObject gives it).
+py::tuple Compute(const py::kwargs &kwargs)
 {
     const CaseInput input = CaseFromKeywords(kwargs, "compute");
     CaseResult result;
@@ -26,8 +30,9 @@ py::object Compute(const py::kwargs &kwargs)
         py::gil_scoped_release release;
         result = ComputeCase(input);
     }
-    return ResultDict(result.profile, result.message, std::nullopt, {},
-                      StationsList(RecordRows{result.profile}, {}));
+    py::object dict = ResultDict(result.profile, result.message, std::nullopt, {},
+                                 StationsList(RecordRows{result.profile}, {}));
+    return py::make_tuple(dict, ProblemObject(ProblemOf(result.outcome, result.message, result.profile, {})));
 }
 
 // analyze's json of the case of analyze's keywords, with "error" last.
@@ -86,12 +91,9 @@ PYBIND11_MODULE(_sluvara, m)
         frameColumns[c] = kFrameColumns[c];
     m.attr("FRAME_COLUMNS") = frameColumns;
 
-    m.def("compute", &Compute,
-          "compute(*, shape, units='english', length, discharge, diameter (or width), n, slope,\n"
-          "        control_depth='', side='', name=None) -> dict\n\n"
-          "One profile from the texts typed into the window's fields (an int or a float is\n"
-          "written as Python's repr). Returns the object of `sluvara-cli compute --format json`;\n"
-          "a refused input or a failed computation is a result with its `error`.");
+    m.def("compute_case", &Compute,
+          "compute's keywords -> (the dict of `sluvara-cli compute --format json`, problem):\n"
+          "problem is None or (None, title, text, keyword or None, failed).");
     m.def("analyze_json", &AnalyzeJson,
           "The json object of `sluvara-cli analyze --format json` for compute's keywords and\n"
           "at_depth, upstream_depth, with \"error\" last.");
@@ -103,7 +105,9 @@ PYBIND11_MODULE(_sluvara, m)
         .def("__len__", &BatchResults::size)
         .def("item", &BatchResults::item, py::arg("index"), "The result of case index + 1.")
         .def("items", &BatchResults::items, py::arg("start"), py::arg("stop"),
-             "The results start..stop-1, as a list.");
+             "The results start..stop-1, as a list.")
+        .def("problem", &BatchResults::problem,
+             "None, or the first case that did not compute: (case, title, text, column or None, failed).");
     m.def(
         "batch_results",
         [](const py::handle &cases, long jobs) {
@@ -119,4 +123,18 @@ PYBIND11_MODULE(_sluvara, m)
         },
         py::arg("columns"), py::arg("count"), py::arg("jobs"),
         "The results of cases given column by column, as columns named FRAME_COLUMNS.");
+    m.def(
+        "sweep_columns",
+        [](const py::dict &columns, Py_ssize_t count, long jobs, bool stations) {
+            const unsigned threads = CheckedJobs(jobs);
+            return Sweep(columns, count, threads, stations);
+        },
+        py::arg("columns"), py::arg("count"), py::arg("jobs"), py::arg("stations"),
+        "The cases of columns (float64 arrays or lists) as arrays of numbers.");
+    m.def("design_json", &DesignJson, py::arg("quantities"), py::arg("shape"), py::arg("units"),
+          py::arg("solve"), py::arg("max_depth_ratio"),
+          "(the json of `sluvara-cli design --format json` or None, problem).");
+    m.def("rating_json", &RatingJson, py::arg("geometry"), py::arg("shape"), py::arg("units"),
+          py::arg("discharges"), py::arg("from_"), py::arg("to"), py::arg("steps"),
+          "(the json of `sluvara-cli rating --format json` or None, problem).");
 }

@@ -173,6 +173,7 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
 
 void StoreCase(BatchWorkspace &workspace, StoredCase &stored)
 {
+    stored.outcome = workspace.result.outcome;
     stored.profile = std::move(workspace.result.profile);
     stored.message = std::move(workspace.result.message);
     if (!workspace.hasStations)

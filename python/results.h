@@ -5,6 +5,7 @@
 #pragma once
 
 #include "python/conversions.h"
+#include "python/problems.h"
 
 #include <algorithm>
 #include <array>
@@ -127,6 +128,7 @@ struct PauseCollector {
 // A case as a batch left it, kept until its dict is asked for: the record
 // (stations aside) and its station texts back to back.
 struct StoredCase {
+    CaseOutcome outcome = CaseOutcome::Computed;
     ProfileRecord profile;
     std::optional<Message> message;
     std::string cells;
@@ -156,7 +158,17 @@ struct StoredRows {
 // objects, made one at a time under the GIL, only for the cases used.
 class BatchResults {
 public:
-    explicit BatchResults(std::deque<StoredCase> cases) : m_cases(std::move(cases)), m_made(m_cases.size()) {}
+    explicit BatchResults(std::deque<StoredCase> cases) : m_cases(std::move(cases)), m_made(m_cases.size())
+    {
+        for (std::size_t i = 0; i < m_cases.size() && !m_problem; ++i) {
+            const StoredCase &stored = m_cases[i];
+            m_problem =
+                ProblemOf(stored.outcome, stored.message, stored.profile, static_cast<long long>(i) + 1);
+        }
+    }
+
+    // The first case that did not compute, as ProblemObject gives it.
+    py::object problem() const { return ProblemObject(m_problem); }
 
     Py_ssize_t size() const { return static_cast<Py_ssize_t>(m_cases.size()); }
 
@@ -201,6 +213,7 @@ private:
 
     std::deque<StoredCase> m_cases;
     std::vector<py::object> m_made;
+    std::optional<CaseProblem> m_problem;
     TextCache m_cache;
 };
 
