@@ -139,7 +139,8 @@ def analyze(*, shape=None, units=None, length=None, discharge=None, diameter=Non
     """The analysis of the profile compute would compute: the object of
     `sluvara-cli analyze --format json` (profile type, normal and critical
     sections, a conduit's capacity, accuracy, a jump), from compute's
-    keywords and at_depth, upstream_depth [ft|m] (analyze's --at-depth and
+    keywords (length [ft|m], discharge [cfs|m³/s], ...) and at_depth,
+    upstream_depth [ft|m] (analyze's --at-depth and
     --upstream-depth). Its last member, "error", is None or the message
     analyze prints: a failed computation's, with what could still be
     analysed, or a refused input's, the result then holding only shape,
@@ -306,9 +307,10 @@ class BatchResults(collections.abc.Sequence):
 
 def batch(cases, jobs=None, errors="return"):
     """Computes many cases, each a dict with the columns of a batch file
-    (shape, units, length, discharge, diameter or width, n, slope,
-    control_depth or control-depth, side, name; units as compute's), on
-    `jobs` threads (default: the number of cores).
+    (shape, units, length [ft|m], discharge [cfs|m³/s], diameter or width
+    [ft|m], n, slope, control_depth or control-depth [ft|m], side, name: the
+    texts of compute's keywords), on `jobs` threads (default: the number of
+    cores).
 
     Returns one result per case in the order given: for an iterable, a
     BatchResults sequence of the objects `sluvara-cli batch` writes as lines,
@@ -379,8 +381,9 @@ def sweep(cases, jobs=None, stations=False, as_arrays=False, errors="return"):
     Returns a DataFrame (on the frame's index) or, with as_arrays=True, a
     dict of numpy arrays, with the columns SWEEP_COLUMNS: case (from 1); the
     inputs as Compute read them, in single precision (length, discharge,
-    diameter [ft|m or cfs|m³/s], n, slope, side, NaN where empty or not a
-    number; control_depth [ft|m] is the depth the profile started from);
+    length and diameter [ft|m], discharge [cfs|m³/s], n, slope, side, NaN
+    where empty or not a number; control_depth [ft|m] is the depth the
+    profile started from);
     normal_depth, critical_depth [ft|m], normal_area, critical_area
     [ft²|m²]: the single-precision values behind compute's "0.00" texts, NaN
     where not computed (the normal depth too when the slope is not
@@ -446,8 +449,9 @@ def _number(text):
 def stations_frame(result):
     """The stations of a result (from compute, batch, or a row of batch's
     DataFrame) as a pandas DataFrame of numbers, one column per heading of the
-    table (Distance, Depth, Energy, Area, Velocity, Top, F+M); a cell that
-    the computation never reached is NaN."""
+    table: Distance, Depth, Energy [ft|m], Area [ft²|m²], Velocity
+    [ft/s|m/s], Top [ft|m], F+M [ft³|m³]; the discharge [cfs|m³/s] is the
+    result's. A cell that the computation never reached is NaN."""
     import pandas
     stations = result["stations"]
     rows = [[_number(cell) for cell in row] for row in stations]
