@@ -147,3 +147,32 @@ def test_jobs_and_errors_are_checked(options):
     with pytest.raises((ValueError, TypeError)):
         sluvara.sweep(dict(shape="circular", length=1, discharge=1, diameter=1, n=0.013,
                            slope=0.01), **options)
+
+
+def test_the_index_of_a_frame_is_kept_and_an_empty_one_gives_no_rows():
+    frame = pandas.DataFrame(dict(shape="circular", length=[1000, 500], discharge=[20.0, 10],
+                                  diameter=4, n=0.013, slope=0.001), index=["a", "b"])
+    assert sluvara.sweep(frame).index.tolist() == ["a", "b"]
+    empty = sluvara.sweep(frame.iloc[:0])
+    assert list(empty.columns) == list(sluvara.SWEEP_COLUMNS) and len(empty) == 0
+
+
+def test_a_signal_stops_a_sweep_and_the_next_one_runs():
+    import signal
+
+    def interrupt(*_):
+        raise KeyboardInterrupt
+
+    count = 2_000_000
+    many = dict(shape="u-shaped", length=1000, discharge=numpy.linspace(5, 15, count),
+                diameter=3, n=0.013, slope=0.001, control_depth=2.5)
+    previous = signal.signal(signal.SIGALRM, interrupt)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.05)
+        with pytest.raises(KeyboardInterrupt):
+            sluvara.sweep(many, jobs=1)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    few = {k: (v[:3] if isinstance(v, numpy.ndarray) else v) for k, v in many.items()}
+    assert sluvara.sweep(few)["error"].tolist() == [None] * 3
