@@ -55,7 +55,8 @@ struct InputColumn {
     }
 };
 
-// The stations of one case as numbers; every row kept when asked for.
+// The stations of one case as numbers; every row kept when asked for. A row
+// is begun by the first cell written to it.
 class NumberCells final : public StationCells {
 public:
     using Row = std::array<double, ProfileTable::kColumns>;
@@ -67,26 +68,47 @@ public:
     void reset()
     {
         count = 0;
+        m_row = 0;
         lastDistance = lastDepth = kNaN;
     }
     void clearRows() override { reset(); }
     void writeCell(int row, int column, double value) override
     {
-        const double values[ProfileTable::kColumns] = {value};
-        writeRow(row, std::span<const double>(values, static_cast<std::size_t>(column) + 1));
+        begin(row);
+        put(static_cast<std::size_t>(column), value);
     }
-    void writeRow(int /*row*/, std::span<const double> values) override
+    void writeRow(int row, std::span<const double> values) override
     {
+        begin(row);
+        for (std::size_t column = 0; column < values.size(); ++column)
+            put(column, values[column]);
+    }
+
+private:
+    void begin(int row)
+    {
+        if (row == m_row)
+            return;
+        m_row = row;
         ++count;
-        lastDistance = values.empty() ? kNaN : values[0];
-        lastDepth = values.size() > 1 ? values[1] : kNaN;
+        lastDistance = lastDepth = kNaN;
         if (kept) {
-            Row row;
-            row.fill(kNaN);
-            std::copy(values.begin(), values.end(), row.begin());
-            kept->push_back(row);
+            Row empty;
+            empty.fill(kNaN);
+            kept->push_back(empty);
         }
     }
+    void put(std::size_t column, double value)
+    {
+        if (column == 0)
+            lastDistance = value;
+        else if (column == 1)
+            lastDepth = value;
+        if (kept)
+            kept->back()[column] = value;
+    }
+
+    int m_row = 0;  // the row last begun; rows count from 1
 };
 
 // The output arrays of the cases, by column.
@@ -123,7 +145,10 @@ double FieldValue(const std::string &text)
 {
     if (!IsNumericText(text))
         return kNaN;
-    return static_cast<double>(static_cast<float>(ValueOfText(text)));
+    const double value = ValueOfText(text);
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return std::copysign(std::numeric_limits<double>::infinity(), value);
+    return static_cast<double>(static_cast<float>(value));
 }
 
 struct Sweeper {
@@ -223,9 +248,9 @@ struct Sweeper {
     }
 };
 
-// Runs `work(chunk, ...)` over every chunk on `jobs` threads while the
-// calling thread waits with the GIL released, answering Ctrl-C by stopping
-// them at their next chunk (KeyboardInterrupt is then raised).
+// Computes every chunk on `jobs` threads while the calling thread waits with
+// the GIL released, answering Ctrl-C by stopping them at their next chunk
+// (KeyboardInterrupt is then raised).
 void RunChunks(Sweeper &sweeper, unsigned jobs)
 {
     const std::size_t chunks = (sweeper.count + kChunk - 1) / kChunk;
