@@ -131,6 +131,18 @@ PYBIND11_MODULE(_sluvara, m)
         },
         py::arg("columns"), py::arg("count"), py::arg("jobs"), py::arg("stations"),
         "The cases of columns (float64 arrays or lists) as arrays of numbers.");
+    m.def(
+        "names",
+        [](const py::handle &shape, const py::handle &units) {
+            const auto shapeText = TextOf(shape.ptr(), false, "shape");
+            const auto unitsText = TextOf(units.ptr(), false, "units");
+            const auto known = shapeText ? ShapeFromName(*shapeText) : std::nullopt;
+            const auto system = unitsText ? UnitsFromName(*unitsText) : UnitSystem::English;
+            if (!known || !system)
+                throw py::value_error("unknown shape or units");
+            return py::make_tuple(ShapeName(*known), UnitsName(*system));
+        },
+        py::arg("shape"), py::arg("units"), "The shape's and the units' names as the json writes them.");
     m.def("design_json", &DesignJson, py::arg("quantities"), py::arg("shape"), py::arg("units"),
           py::arg("solve"), py::arg("max_depth_ratio"),
           "(the json of `sluvara-cli design --format json` or None, problem).");

@@ -25,7 +25,7 @@ import sys
 from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
                        analyze_json as _analyze_json, batch_columns as _batch_columns,
                        batch_results as _batch_results, compute_case as _compute_case,
-                       design_json as _design_json, rating_json as _rating_json,
+                       design_json as _design_json, names as _names, rating_json as _rating_json,
                        sweep_columns as _sweep_columns)
 
 __all__ = ["compute", "analyze", "batch", "sweep", "design", "rating", "stations_frame",
@@ -186,7 +186,8 @@ def design(*, shape=None, units=None, solve=None, discharge=None, depth=None, di
     if problem is not None:
         if raising:
             _raise_problem(problem)
-        return {"shape": _shape_name(shape), "units": _units_name(units), "solve": solve,
+        shape_name, units_name = _names(shape, units)
+        return {"shape": shape_name, "units": units_name, "solve": solve,
                 "error": {"title": problem[1], "text": problem[2]}}
     result = json.loads(answer)
     result["error"] = None
@@ -214,8 +215,8 @@ def rating(*, shape=None, units=None, diameter=None, width=None, n=None, slope=N
     geometry = dict(diameter=diameter, width=width, n=n, slope=slope, side=side)
     answer, problem = _rating_json({k: v for k, v in geometry.items() if v is not None},
                                    shape, units, discharges, from_, to, steps)
-    result = {"shape": _shape_name(shape), "units": _units_name(units), "rows": [],
-              "error": None}
+    shape_name, units_name = _names(shape, units)
+    result = {"shape": shape_name, "units": units_name, "rows": [], "error": None}
     if problem is not None:
         if raising:
             _raise_problem(problem)
@@ -223,14 +224,6 @@ def rating(*, shape=None, units=None, diameter=None, width=None, n=None, slope=N
         return result
     result["rows"] = json.loads(answer)
     return result
-
-
-def _shape_name(shape):
-    return str(shape).lower()
-
-
-def _units_name(units):
-    return "english" if units is None or str(units).lower() == "english" else "si"
 
 
 def _default_jobs():

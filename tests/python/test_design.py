@@ -61,9 +61,9 @@ def test_refused_texts_are_answers_with_their_error():
     assert refused == {"shape": "circular", "units": "english", "solve": "depth",
                        "error": {"title": "Input Error",
                                  "text": "Only numbers can be used in this field."}}
-    rows = sluvara.rating(shape="trapezoidal", units="si", width="3", n="0", slope="0.01",
+    rows = sluvara.rating(shape="Trapezoidal", units="SI", width="3", n="0", slope="0.01",
                           discharges=[1])
-    assert rows["rows"] == [] and rows["units"] == "si"
+    assert (rows["shape"], rows["units"], rows["rows"]) == ("trapezoidal", "si", [])
     assert rows["error"]["title"] == "Insufficient Input Data"
 
 
