@@ -146,6 +146,14 @@ def bench_sweep(cli, count, runs, work):
               f"({count / sweep_best:,.0f}/s); sluvara-cli batch --jobs {jobs} {cli_best:.3f} s; "
               f"sweep / batch {sweep_best / cli_best:.2f}")
 
+    def run_stations():
+        started = time.perf_counter()
+        _, table = sluvara.sweep(columns, jobs=8, stations=True)
+        return time.perf_counter() - started, len(table)
+
+    elapsed, rows = min(run_stations() for _ in range(runs))
+    print(f"  with the stations table ({rows:,} rows), 8 threads: {elapsed:.3f} s")
+
 
 def bench_serve(cli, runs, work):
     requests = 10_000
