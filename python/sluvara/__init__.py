@@ -51,8 +51,6 @@ class Error(ValueError):
     one line, each carriage return a blank, with the field and the case.
     """
 
-    where = "keyword"
-
     def __init__(self, title, text, field=None, case=None):
         self.title = title
         self.text = text
@@ -60,7 +58,8 @@ class Error(ValueError):
         self.case = case
         line = f"{title}: {text}".replace("\r", " ")
         if field is not None:
-            line += f" ({self.where} {field})"
+            # A case of a batch or a sweep gives its fields as columns.
+            line += f" ({'keyword' if case is None else 'column'} {field})"
         if case is not None:
             line = f"case {case}: {line}"
         super().__init__(line)
@@ -80,30 +79,18 @@ class ComputeError(Error):
     """A computation that stopped part way ("Invalid Channel Geometry")."""
 
 
-class _ColumnInputError(InputError):
-    where = "column"
-
-
-class _ColumnComputeError(ComputeError):
-    where = "column"
-
-
 def _raising(errors):
     if errors not in ("return", "raise"):
         raise ValueError(f"errors must be 'return' or 'raise', not {errors!r}")
     return errors == "raise"
 
 
-def _raise_problem(problem, columns=False, width=False):
+def _raise_problem(problem, width=False):
     """Raises a problem of the module: (case, title, text, field, failed)."""
     case, title, text, field, failed = problem
     if width and field == "diameter":
         field = "width"
-    if failed:
-        kind = _ColumnComputeError if columns else ComputeError
-    else:
-        kind = _ColumnInputError if columns else InputError
-    raise kind(title, text, field, case)
+    raise (ComputeError if failed else InputError)(title, text, field, case)
 
 
 def compute(*, shape=None, units=None, length=None, discharge=None, diameter=None, width=None,
@@ -322,7 +309,7 @@ def batch(cases, jobs=None, errors="return"):
     if not _is_data_frame(cases):
         store = _batch_results(cases, jobs)
         if raising and store.problem() is not None:
-            _raise_problem(store.problem(), columns=True)
+            _raise_problem(store.problem())
         return BatchResults(store)
 
     import pandas
@@ -336,7 +323,7 @@ def batch(cases, jobs=None, errors="return"):
     results = _batch_columns(columns, len(cases), jobs)
     problem = results.pop("problem")
     if raising and problem is not None:
-        _raise_problem(problem, columns=True)
+        _raise_problem(problem)
     return pandas.DataFrame(results, index=cases.index, columns=list(FRAME_COLUMNS))
 
 
@@ -420,7 +407,7 @@ def sweep(cases, jobs=None, stations=False, as_arrays=False, errors="return"):
     results = _sweep_columns(columns, count, jobs, bool(stations))
     problem = results.pop("problem")
     if raising and problem is not None:
-        _raise_problem(problem, columns=True)
+        _raise_problem(problem)
     table = {name: results.pop("stations." + name) for name in SWEEP_STATION_COLUMNS} \
         if stations else None
     import numpy

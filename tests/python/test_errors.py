@@ -80,7 +80,8 @@ def test_raised_with_the_field_and_the_case(function, arguments, error, message)
     with pytest.raises(error) as raised:
         call()
     assert str(raised.value) == message
-    assert isinstance(raised.value, sluvara.Error) and isinstance(raised.value, ValueError)
+    assert type(raised.value) is error and isinstance(raised.value, sluvara.Error)
+    assert isinstance(raised.value, ValueError)
     # Without errors="raise" the same case is a result with its error.
     returned = function(arguments) if function in (sluvara.batch, sluvara.sweep) \
         else function(**arguments)
