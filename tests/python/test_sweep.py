@@ -95,6 +95,14 @@ def test_stations_as_a_long_table_of_the_profiles_numbers(cli, results):
     first = table[table["case"] == 1]
     assert first["distance"].tolist() == [float(numpy.float32(s["distance"])) for s in accuracy]
     assert first["depth"].tolist() == [float(numpy.float32(s["depth"])) for s in accuracy]
+    # With no control depth the profile starts at critical depth: the same
+    # single-precision value as the sweep's.
+    case = {k: v for k, v in given[3].items() if v != ""}
+    run = subprocess.run([cli, "analyze", "--format", "json", *option_arguments(case)],
+                         capture_output=True, check=True)
+    start = json.loads(run.stdout)["accuracy"]["stations"][0]["depth"]
+    circular = sluvara.sweep(pandas.DataFrame([given[3]])).iloc[0]
+    assert circular["critical_depth"] == circular["control_depth"] == float(numpy.float32(start))
 
 
 def test_columns_of_numbers_one_value_for_all_and_arrays_out():
