@@ -61,8 +61,8 @@ void MainWindow::SaveProfileFile(const QString &path)
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome =
-            SaveFileAtomically(QFile::encodeName(path).toStdString(), WriteProfileFile(DisplayedProfile()));
+        outcome = SaveFileAtomically(QFile::encodeName(path).toStdString(),
+                                     WriteProfileFile(DisplayedProfile()), NonRegularTarget::RefuseFifo);
     } catch (const std::exception &error) {
         outcome = {false, error.what()};
     }
@@ -152,7 +152,8 @@ void MainWindow::ExportTable()
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()));
+        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()),
+                                     NonRegularTarget::RefuseFifo);
     } catch (const std::exception &error) {
         outcome = {false, error.what()};
     }

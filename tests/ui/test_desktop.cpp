@@ -11,6 +11,7 @@
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
 #include "ui/startup.h"
+#include "ui/windowmessages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace sluvara;
 using sluvara::testing::RoutingWindow;
@@ -379,10 +382,12 @@ void TestDesktop::commandLineRefusals()
     QTemporaryDir dir;
     const QString wrongType = dir.filePath("wrong.flo");
     WriteAll(wrongType, "Trapezoidal Channel\r\nEnglish Units\r\n");
+    const QString fifo = dir.filePath("pipe.flo");  // nobody writes to it: refused, not waited for
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         QString file;
         const char *title;
-    } cases[] = {{dir.filePath("missing.flo"), "Error"}, {wrongType, "File Open Error"}};
+    } cases[] = {{dir.filePath("missing.flo"), "Error"}, {wrongType, "File Open Error"}, {fifo, "Error"}};
     for (const auto &c : cases) {
         QCommandLineParser parser;
         AddStartupOptions(parser);
@@ -575,6 +580,15 @@ void TestDesktop::exportTableRefusals()
     w->ExportTable();
     QCOMPARE(w.prompts->titles(), QStringList{"Save Error"});
     QVERIFY(!QFile::exists(missing));
+    QVERIFY(!w.prompts->busy);
+
+    // A FIFO nobody reads is refused at once.
+    const QString fifo = dir.filePath("table.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    w.prompts->clear();
+    w.prompts->exportPaths = {fifo};
+    w->ExportTable();
+    QCOMPARE(w.prompts->messages(), std::vector<Message>{messages::SaveError("Is a named pipe (FIFO)")});
     QVERIFY(!w.prompts->busy);
 }
 
