@@ -138,10 +138,11 @@ void TestDesktop::unitLabels_data()
                                    << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
     QTest::newRow("circular, SI") << 2 << true
                                   << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
+    // "Side Height, ft" names its unit itself: the field has none beside it.
     QTest::newRow("elongated, English")
-        << 4 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "ft", "ft", "ft²", "ft", "ft²"};
-    QTest::newRow("elongated, SI") << 4 << true << QStringList{"m", "m³/s", "m",  "",  "m/m", "m",
-                                                               "m", "m",    "m²", "m", "m²"};
+        << 4 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "", "ft", "ft²", "ft", "ft²"};
+    QTest::newRow("elongated, SI") << 4 << true
+                                   << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
 }
 
 void TestDesktop::unitLabels()
