@@ -17,123 +17,65 @@ namespace sluvara::python {
 
 namespace {
 
-// Computes the cases in chunks on `jobs` threads while the calling thread,
-// holding the GIL only for that, turns each chunk's results into Python
-// objects in input order. Workers stay within a window of chunks ahead of the
-// conversion, so the C++ results in memory stay bounded.
+// The steps of the case layer's ordered pipeline for cases already read:
+// chunks of them computed on any thread, each handed to `consume` in input
+// order with the GIL taken for that alone.
+template <typename Consume>
+struct BatchSteps {
+    static constexpr std::size_t kChunk = 64;
+    struct Chunk {
+        std::size_t first = 0, count = 0;
+        std::vector<BatchWorkspace> results;
+    };
+    struct Workspace {};
+
+    const BatchInput &batch;
+    Consume &consume;
+    std::size_t next = 0;
+
+    bool read(Chunk &chunk)
+    {
+        if (next >= batch.records.size())
+            return false;
+        chunk.first = next;
+        chunk.count = std::min(kChunk, batch.records.size() - next);
+        next += chunk.count;
+        return true;
+    }
+    std::size_t reserve(const Chunk &) const { return 0; }
+    std::size_t held(const Chunk &) const { return 0; }
+    void compute(Chunk &chunk, Workspace &)
+    {
+        if (chunk.results.size() < chunk.count)
+            chunk.results.resize(chunk.count);
+        for (std::size_t i = 0; i < chunk.count; ++i)
+            ComputeBatchRowInto(batch.header, batch.records[chunk.first + i], chunk.results[i]);
+    }
+    bool finish(Chunk &chunk)
+    {
+        py::gil_scoped_acquire acquire;
+        for (std::size_t i = 0; i < chunk.count; ++i)
+            consume(chunk.first + i, chunk.results[i]);
+        if (PyErr_CheckSignals() != 0)
+            throw py::error_already_set();  // Ctrl-C: the pipeline stops and rethrows it
+        return true;
+    }
+};
+
+// Computes the cases on `jobs` threads, the calling one included, with the
+// GIL released but while `consume` turns each case's result into Python
+// objects in input order. The chunks ahead of the conversion are bounded, so
+// the C++ results in memory stay bounded.
 template <typename Consume>
 void RunBatch(const BatchInput &batch, unsigned jobs, Consume consume)
 {
     const PauseCollector pauseCollector;
-
-    constexpr std::size_t kChunk = 64;
-    const std::size_t cases = batch.records.size();
-    const std::size_t chunks = (cases + kChunk - 1) / kChunk;
-    const auto chunkSize = [&](std::size_t chunk) {
-        return std::min(cases, (chunk + 1) * kChunk) - chunk * kChunk;
-    };
-    const auto computeChunk = [&](std::size_t chunk, std::vector<BatchWorkspace> &workspaces) {
-        const std::size_t first = chunk * kChunk;
-        const std::size_t count = chunkSize(chunk);
-        if (workspaces.size() < count)
-            workspaces.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            ComputeBatchRowInto(batch.header, batch.records[first + i], workspaces[i]);
-    };
-    const auto consumeChunk = [&](std::size_t chunk, const std::vector<BatchWorkspace> &workspaces) {
-        for (std::size_t i = 0; i < chunkSize(chunk); ++i)
-            consume(chunk * kChunk + i, workspaces[i]);
-        if (PyErr_CheckSignals() != 0)
-            throw py::error_already_set();
-    };
-
-    jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(chunks, 1)));
-    if (jobs <= 1) {
-        std::vector<BatchWorkspace> results;
-        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-            {
-                py::gil_scoped_release release;
-                computeChunk(chunk, results);
-            }
-            consumeChunk(chunk, results);
-        }
-        return;
-    }
-
-    const std::size_t window = 4 * static_cast<std::size_t>(jobs);
-    std::vector<std::vector<BatchWorkspace>> slots(window);
-    std::vector<char> done(window, 0);
-    std::mutex mutex;
-    std::condition_variable computed, consumed;
-    std::size_t next = 0;  // the next chunk a worker takes
-    std::size_t converted = 0;  // chunks the caller has finished with
-    bool stop = false;
-    std::exception_ptr failure;  // the first a worker met
-
-    const auto work = [&] {
-        for (;;) {
-            std::size_t chunk;
-            {
-                std::unique_lock lock(mutex);
-                consumed.wait(lock, [&] { return stop || next >= chunks || next < converted + window; });
-                if (stop || next >= chunks)
-                    return;
-                chunk = next++;
-            }
-            std::vector<BatchWorkspace> &results = slots[chunk % window];
-            std::exception_ptr failed;
-            try {
-                computeChunk(chunk, results);
-            } catch (...) {
-                failed = std::current_exception();  // out of memory: raised by the caller
-            }
-            std::lock_guard lock(mutex);
-            done[chunk % window] = 1;
-            if (failed && !failure)
-                failure = failed;
-            computed.notify_all();
-            if (failure)
-                return;
-        }
-    };
-
-    std::vector<std::thread> workers;
-    const auto finish = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        consumed.notify_all();
-        py::gil_scoped_release release;
-        for (std::thread &worker : workers)
-            worker.join();
-    };
-    try {
-        workers.reserve(jobs);
-        for (unsigned i = 0; i < jobs; ++i)
-            workers.emplace_back(work);
-        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-            const std::size_t slot = chunk % window;
-            {
-                py::gil_scoped_release release;
-                std::unique_lock lock(mutex);
-                computed.wait(lock, [&] { return done[slot] != 0 || failure; });
-                if (failure)
-                    std::rethrow_exception(failure);
-            }
-            consumeChunk(chunk, slots[slot]);
-            {
-                std::lock_guard lock(mutex);
-                done[slot] = 0;
-                converted = chunk + 1;
-            }
-            consumed.notify_all();
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    BatchSteps<Consume> steps{batch, consume};
+    const std::size_t chunks = (batch.records.size() + steps.kChunk - 1) / steps.kChunk;
+    jobs = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(chunks, 1)));
+    OrderedPipeline pipeline(steps, PipelineLimits{jobs, 4 * static_cast<std::size_t>(jobs), 0});
+    py::gil_scoped_release release;
+    pipeline.run();
 }
 
 }  // namespace
