@@ -212,7 +212,7 @@ Walk walkProfile(const Barrel &barrel, double q, double So, double from, double 
     const double ratio = asymptotic ? std::pow(closest / std::fabs(gap), 1.0 / steps) : 0;
     double x = 0, yPrev = from, ePrev = barrel.energy(q, from), sfPrev = barrel.frictionSlope(q, from);
     for (int i = 1; i <= steps; ++i) {
-        const double y = i == steps ? target
+        const double y = i == steps   ? target
                          : asymptotic ? target - gap * std::pow(ratio, i)
                                       : from + gap * i / steps;
         const double e = barrel.energy(q, y), sf = barrel.frictionSlope(q, y);
@@ -295,8 +295,8 @@ struct Culvert {
     {
         const double A = barrel.fullArea(), R = A / barrel.fullPerimeter();
         const double V = q / A;
-        const double H = (1 + inlet.ke + k.Kf * inputs.n * inputs.n * fullLength / std::pow(R, 1.33)) * V * V /
-                         (2 * k.g);
+        const double H =
+            (1 + inlet.ke + k.Kf * inputs.n * inputs.n * fullLength / std::pow(R, 1.33)) * V * V / (2 * k.g);
         return ho + H - fullLength * inputs.slope;
     }
 
@@ -410,7 +410,8 @@ struct Culvert {
         const double tailwater = tailwaterAt(Q);
         Both b = both(Q, tailwater);
         double Qc = Q;
-        if (inputs.crestHeight && inputs.crestLength && *inputs.crestLength > 0 && b.headwater > *inputs.crestHeight) {
+        if (inputs.crestHeight && inputs.crestLength && *inputs.crestLength > 0 &&
+            b.headwater > *inputs.crestHeight) {
             const double Hr = *inputs.crestHeight, weir = weirCoefficient() * *inputs.crestLength;
             const auto excess = [&](double flow) {
                 if (!(flow > 0))
@@ -433,8 +434,9 @@ struct Culvert {
         if (!normals.empty())
             result.normalDepth = normals.front();
         result.outletDepth = b.outlet.outletDepth;
-        result.outletVelocity = q / (result.outletDepth >= inputs.diameter ? barrel.fullArea()
-                                                                            : barrel.at(result.outletDepth).area);
+        result.outletVelocity =
+            q /
+            (result.outletDepth >= inputs.diameter ? barrel.fullArea() : barrel.at(result.outletDepth).area);
 
         std::vector<std::string> &notes = result.notes;
         notes.push_back(std::string(result.control == CulvertControl::Inlet ? "The inlet controls"
@@ -445,8 +447,9 @@ struct Culvert {
             notes.push_back("The tailwater is the normal depth of the channel downstream at " + formatted(Q) +
                             " " + units.discharge + ": " + formatted(tailwater) + " " + units.length + ".");
         if (b.inlet.condition == InletCondition::Transition)
-            notes.push_back("The inlet is between unsubmerged and submerged: its headwater is interpolated "
-                            "between the two equations.");
+            notes.push_back(
+                "The inlet is between unsubmerged and submerged: its headwater is interpolated "
+                "between the two equations.");
         const OutletControl &oc = result.outletControl;
         if (oc.barrelFlow == BarrelFlow::Supercritical)
             notes.push_back(b.outlet.jump
@@ -456,11 +459,13 @@ struct Culvert {
                                   "controls.");
         if (oc.crownDistance)
             notes.push_back("The water surface reaches the crown " + formatted(*oc.crownDistance) + " " +
-                            units.length + " upstream of the outlet; from there to the inlet the barrel "
+                            units.length +
+                            " upstream of the outlet; from there to the inlet the barrel "
                             "flows full.");
         if (oc.barrelFlow == BarrelFlow::Full && oc.tailwater < inputs.diameter)
-            notes.push_back("The barrel flows full with the tailwater below its crown: the outlet's "
-                            "hydraulic grade is taken at (dc + D)/2.");
+            notes.push_back(
+                "The barrel flows full with the tailwater below its crown: the outlet's "
+                "hydraulic grade is taken at (dc + D)/2.");
         if (const auto &o = result.overtopping)
             notes.push_back("The road overtops: " + formatted(o->roadwayDischarge) + " " + units.discharge +
                             " of the " + formatted(Q) + " " + units.discharge + " flow over the crest, " +
@@ -544,9 +549,8 @@ std::optional<Message> CheckCulvertInputs(const CulvertInputs &in)
         !finite(in.weirCoefficient))
         return messages::UnknownError();
     if (in.tailwaterChannel)
-        for (const double value :
-             {in.tailwaterChannel->width, in.tailwaterChannel->side, in.tailwaterChannel->n,
-              in.tailwaterChannel->slope})
+        for (const double value : {in.tailwaterChannel->width, in.tailwaterChannel->side,
+                                   in.tailwaterChannel->n, in.tailwaterChannel->slope})
             if (!std::isfinite(value))
                 return messages::UnknownError();
     if (!(in.diameter > 0))
@@ -584,8 +588,9 @@ std::optional<Message> CheckCulvertInputs(const CulvertInputs &in)
     if (const auto &channel = in.tailwaterChannel) {
         if (!(channel->width > 0) || !(channel->n > 0) || !(channel->slope > 0) || channel->side < 0 ||
             (channel->width == 0 && channel->side == 0))
-            return culvertError("The channel downstream needs a width, n and slope greater than zero, and "
-                                "a side slope of zero or more.");
+            return culvertError(
+                "The channel downstream needs a width, n and slope greater than zero, and "
+                "a side slope of zero or more.");
     }
     if (in.crestHeight.has_value() != in.crestLength.has_value())
         return culvertError("The road's crest height and crest length go together: give both, or neither.");
@@ -682,9 +687,10 @@ std::optional<Message> readChannel(std::string_view text, TailwaterChannel &chan
     bool seen[4] = {};
     const char *names[4] = {"width", "side", "n", "slope"};
     double *slots[4] = {&channel.width, &channel.side, &channel.n, &channel.slope};
-    const Message form = culvertError("The channel downstream is given as width=..,side=..,n=..,slope=.., "
-                                      "not \"" +
-                                      std::string(text) + "\".");
+    const Message form = culvertError(
+        "The channel downstream is given as width=..,side=..,n=..,slope=.., "
+        "not \"" +
+        std::string(text) + "\".");
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
@@ -717,9 +723,10 @@ std::optional<Message> readChannel(std::string_view text, TailwaterChannel &chan
 std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs &inputs)
 {
     static constexpr const char *kNames[] = {
-        "units",  "barrel",    "diameter",  "span",      "barrels",           "length",       "slope", "n",
-        "inlet",  "discharge", "tailwater", "tailwater-channel", "crest-height", "crest-length",
-        "weir-coefficient"};
+        "units",        "barrel",       "diameter",        "span",
+        "barrels",      "length",       "slope",           "n",
+        "inlet",        "discharge",    "tailwater",       "tailwater-channel",
+        "crest-height", "crest-length", "weir-coefficient"};
     std::array<const std::string *, std::size(kNames)> given{};
     for (const auto &[name, text] : texts) {
         std::size_t i = 0;
