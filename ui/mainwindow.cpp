@@ -6,6 +6,7 @@
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
+#include "ui/culvertdialog.h"
 #include "ui/designdialog.h"
 #include "ui/helpwindow.h"
 #include "ui/modcommon.h"
@@ -250,6 +251,7 @@ void MainWindow::buildMenus()
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
     item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
     item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
+    item(profile, "mnuCulvert", tr("C&ulvert…"), &MainWindow::OpenCulvert);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -817,6 +819,12 @@ void MainWindow::OpenDesign()
             target->setCursorPosition(0);
         }
     });
+    m_prompts->runDialog(dialog);
+}
+
+void MainWindow::OpenCulvert()
+{
+    CulvertDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, printer(), this);
     m_prompts->runDialog(dialog);
 }
 

@@ -1,0 +1,287 @@
+#include "ui/culvertdialog.h"
+
+#include "engine/numerictext.h"
+#include "files/culvertformats.h"
+#include "files/savefile.h"
+#include "plot/culvertchart.h"
+#include "plot/plotexport.h"
+#include "plot/plotmessages.h"
+#include "plot/plotprint.h"
+#include "ui/modcommon.h"
+#include "ui/pdfoutput.h"
+#include "ui/printsystem.h"
+#include "ui/userprompts.h"
+#include "widgets/twips.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace sluvara {
+
+namespace {
+
+// The performance curve's number of discharges.
+constexpr int kCurveSteps = 100;
+// Without its ends given, the curve runs from a twentieth to twice the discharge.
+constexpr double kCurveFromShare = 0.05;
+constexpr double kCurveToShare = 2.0;
+
+// The chart's least size in twips: about 6 by 4 inches.
+constexpr double kChartWidth = 8640, kChartHeight = 5760;
+
+}  // namespace
+
+CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTexts &fields,
+                             UserPrompts &prompts, QPrinter &printer, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts), m_printer(printer), m_units(units)
+{
+    setObjectName(QStringLiteral("frmCulvert"));
+    setWindowTitle(tr("Culvert"));
+    setFont(ProgramFont());
+    setModal(true);
+
+    const bool circular = shape == ChannelShape::Circular;
+    const auto from = [&](const std::string &text) {
+        return circular && PassesNumericField(text) ? QString::fromStdString(text) : QString();
+    };
+    const bool si = units == UnitSystem::SI;
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Units"), new QLabel(si ? tr("SI (metres, cubic metres per second)")
+                                            : tr("English (feet, cubic feet per second)"),
+                                         this));
+    m_barrel = new QComboBox(this);
+    m_barrel->setObjectName(QStringLiteral("cboCulvertBarrel"));
+    m_barrel->addItem(tr("Circular"), static_cast<int>(BarrelShape::Circular));
+    m_barrel->addItem(tr("Box"), static_cast<int>(BarrelShape::Box));
+    form->addRow(tr("Barrel"), m_barrel);
+    m_fields.reserve(14);
+    const auto add = [&](const char *name, const char *objectName, const QString &caption,
+                         const QString &text) {
+        QLineEdit *edit = addField(name, objectName, caption, text);
+        form->addRow(m_fields.back().label, edit);
+    };
+    add("diameter", "txtCulvertD", tr("Diameter"), from(fields.diameterOrWidth));
+    add("span", "txtCulvertSpan", tr("Span"), QString());
+    add("barrels", "txtCulvertBarrels", tr("Barrels"), QStringLiteral("1"));
+    add("length", "txtCulvertXL", tr("Length"), from(fields.length));
+    add("slope", "txtCulvertSO", tr("Slope"), from(fields.invertSlope));
+    add("n", "txtCulvertRN", tr("Manning's N"), from(fields.manningsN));
+    m_inlet = new QComboBox(this);
+    m_inlet->setObjectName(QStringLiteral("cboCulvertInlet"));
+    form->addRow(tr("Inlet"), m_inlet);
+    add("discharge", "txtCulvertQ", tr("Discharge"), from(fields.discharge));
+    add("tailwater", "txtCulvertTW", tr("Tailwater Depth"), QString());
+    add("crest-height", "txtCulvertCrest", tr("Crest Height"), QString());
+    add("crest-length", "txtCulvertCrestLength", tr("Crest Length"), QString());
+    add("weir-coefficient", "txtCulvertCr", tr("Weir Coefficient"), QString());
+    add("from", "txtCurveFrom", tr("Curve From"), QString());
+    add("to", "txtCurveTo", tr("Curve To"), QString());
+    field("weir-coefficient")->setPlaceholderText(si ? QStringLiteral("1.66") : QStringLiteral("3.0"));
+    field("from")->setToolTip(
+        tr("The performance curve's least discharge; empty for a twentieth of the discharge."));
+    field("to")->setToolTip(tr("The performance curve's greatest discharge; empty for twice the discharge."));
+
+    m_results = new QPlainTextEdit(this);
+    m_results->setObjectName(QStringLiteral("txtCulvertResults"));
+    m_results->setReadOnly(true);
+    m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_chart = new CulvertChart(this);
+    m_chart->setMinimumSize(TwipsToPixelsX(kChartWidth, this), TwipsToPixelsY(kChartHeight, this));
+
+    m_compute = new QPushButton(tr("&Compute"), this);
+    m_compute->setObjectName(QStringLiteral("cmdCulvertCompute"));
+    m_compute->setDefault(true);
+    m_print = new QPushButton(tr("&Print…"), this);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_savePicture = new QPushButton(tr("&Save Picture…"), this);
+    m_savePicture->setObjectName(QStringLiteral("cmdSavePicture"));
+    m_close = new QPushButton(tr("C&lose"), this);
+    m_close->setObjectName(QStringLiteral("cmdClose"));
+    connect(m_compute, &QPushButton::clicked, this, &CulvertDialog::Compute);
+    connect(m_print, &QPushButton::clicked, this, &CulvertDialog::PrintChart);
+    connect(m_savePicture, &QPushButton::clicked, this, &CulvertDialog::SavePicture);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_compute);
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_savePicture);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto *inputs = new QVBoxLayout;
+    inputs->addLayout(form);
+    inputs->addStretch();
+    auto *answer = new QVBoxLayout;
+    answer->addWidget(m_results, 2);
+    answer->addWidget(m_chart, 3);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(inputs);
+    columns->addLayout(answer, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+
+    connect(m_barrel, &QComboBox::currentIndexChanged, this, &CulvertDialog::barrelChanged);
+    connect(m_inlet, &QComboBox::currentIndexChanged, this, &CulvertDialog::clearAnswer);
+    barrelChanged();
+}
+
+QLineEdit *CulvertDialog::addField(const char *name, const char *objectName, const QString &caption,
+                                   const QString &text)
+{
+    auto *edit = new QLineEdit(text, this);
+    edit->setObjectName(QLatin1String(objectName));
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+        ValidateNumericField(edit, m_prompts);
+        clearAnswer();
+    });
+    m_fields.push_back({name, edit, new QLabel(caption, this)});
+    return edit;
+}
+
+QLineEdit *CulvertDialog::field(const char *name) const
+{
+    for (const NamedField &named : m_fields)
+        if (std::strcmp(named.name, name) == 0)
+            return named.edit;
+    return nullptr;
+}
+
+void CulvertDialog::barrelChanged()
+{
+    const auto barrel = static_cast<BarrelShape>(m_barrel->currentData().toInt());
+    const bool box = barrel == BarrelShape::Box;
+    for (const NamedField &named : m_fields) {
+        if (std::strcmp(named.name, "diameter") == 0)
+            named.label->setText(box ? tr("Rise") : tr("Diameter"));
+        if (std::strcmp(named.name, "span") == 0) {
+            named.edit->setEnabled(box);
+            named.label->setEnabled(box);
+        }
+    }
+    {
+        const QSignalBlocker blocker(m_inlet);
+        m_inlet->clear();
+        for (const InletConfiguration &inlet : InletConfigurations())
+            if (inlet.shape == barrel)
+                m_inlet->addItem(QString::fromUtf8(inlet.description), QString::fromLatin1(inlet.name));
+    }
+    clearAnswer();
+}
+
+void CulvertDialog::clearAnswer()
+{
+    m_answer.reset();
+    m_results->clear();
+    m_chart->setData({});
+    m_print->setEnabled(false);
+    m_savePicture->setEnabled(false);
+}
+
+void CulvertDialog::Compute()
+{
+    clearAnswer();
+    const auto barrel = static_cast<BarrelShape>(m_barrel->currentData().toInt());
+    NamedTexts texts = {{"units", m_units == UnitSystem::SI ? "si" : "english"},
+                        {"barrel", BarrelShapeName(barrel)},
+                        {"inlet", m_inlet->currentData().toString().toStdString()}};
+    for (const NamedField &named : m_fields) {
+        const std::string text = named.edit->text().trimmed().toStdString();
+        const bool shared = std::strcmp(named.name, "diameter") == 0 ||
+                            std::strcmp(named.name, "length") == 0 || std::strcmp(named.name, "slope") == 0 ||
+                            std::strcmp(named.name, "n") == 0 || std::strcmp(named.name, "discharge") == 0;
+        const bool curve = std::strcmp(named.name, "from") == 0 || std::strcmp(named.name, "to") == 0;
+        const bool unused = std::strcmp(named.name, "span") == 0 && barrel != BarrelShape::Box;
+        // Compute's fields are read even when empty; the others only when given.
+        if (curve || unused || (!shared && text.empty()))
+            continue;
+        texts.emplace_back(named.name, text);
+    }
+    CulvertInputs inputs;
+    if (const auto error = ReadCulvertInputs(texts, inputs)) {
+        m_prompts.showMessage(*error);
+        return;
+    }
+    double ends[2] = {inputs.discharge * kCurveFromShare, inputs.discharge * kCurveToShare};
+    const char *endNames[2] = {"from", "to"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = field(endNames[i])->text().trimmed().toStdString();
+        if (text.empty())
+            continue;
+        if (!IsNumericText(text)) {
+            m_prompts.showMessage(messages::InputError());
+            return;
+        }
+        ends[i] = ValueOfText(text);
+    }
+    const CulvertOutcome outcome = ComputeCulvert(inputs);
+    if (outcome.error) {
+        m_prompts.showMessage(*outcome.error);
+        return;
+    }
+    const CulvertCurve curve = ComputeCulvertCurve(inputs, ends[0], ends[1], kCurveSteps);
+    if (curve.error) {
+        m_prompts.showMessage(*curve.error);
+        return;
+    }
+    m_results->setPlainText(QString::fromStdString(CulvertText(inputs, outcome.result)));
+    m_chart->setData(CulvertChartDataOf(inputs, curve));
+    m_answer = outcome.result;
+    m_print->setEnabled(true);
+    m_savePicture->setEnabled(true);
+}
+
+void CulvertDialog::PrintChart()
+{
+    if (!m_answer)
+        return;
+    bool sent = false;
+    std::optional<QString> failure = PrintPlot(*m_chart, m_printer, [this, &sent](QPrinter &printer) {
+        PresetPdfFile(printer, QStringLiteral("culvert"));
+        const std::optional<int> copies = m_prompts.choosePrint(printer);
+        sent = copies.has_value();
+        return copies;
+    });
+    if (!failure && sent)
+        failure = PrintSystemFailure(m_printer);
+    if (failure)
+        m_prompts.showMessage(messages::PrintError(failure->toStdString()));
+}
+
+void CulvertDialog::SavePicture()
+{
+    if (!m_answer)
+        return;
+    const std::optional<QString> path = m_prompts.choosePicturePath(QStringLiteral("culvert.png"));
+    if (!path)
+        return;
+    const std::optional<PlotFileFormat> format = PlotFileFormatOf(*path);
+    std::optional<std::string> failure;
+    if (!format) {
+        failure = "A picture is saved as a .png, .svg or .pdf file.";
+    } else {
+        const std::optional<QByteArray> bytes =
+            PictureFileBytes(*m_chart, *format, m_chart->size(), tr("Culvert Performance"));
+        const SaveOutcome saved = bytes
+                                      ? SaveFileAtomically(*path, *bytes)
+                                      : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
+        if (!saved.saved)
+            failure = saved.error.toStdString();
+    }
+    if (failure)
+        m_prompts.showMessage(messages::PictureSaveError(*failure));
+}
+
+}  // namespace sluvara
