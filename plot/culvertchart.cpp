@@ -18,11 +18,10 @@ CulvertChartData CulvertChartDataOf(const CulvertInputs &inputs, const CulvertCu
     data.dischargeUnit = QString::fromUtf8(units.discharge);
     data.crest = curve.crestHeight;
     for (const CulvertCurveRow &row : curve.rows) {
-        const ControlHeadwaters alone = CulvertControlHeadwaters(inputs, row.discharge);
         data.discharge.push_back(row.discharge);
         data.headwater.push_back(row.result.headwater);
-        data.inlet.push_back(alone.inlet);
-        data.outlet.push_back(alone.outlet);
+        data.inlet.push_back(row.result.inletControl.headwater);
+        data.outlet.push_back(row.result.outletControl.headwater);
     }
     return data;
 }
@@ -176,8 +175,9 @@ void CulvertChart::render(QPainter &painter, const QRectF &target)
     }
     painter.restore();
 
-    // Legend, top left inside the plot.
-    QRectF entry(plot.left() + line * 0.6, plot.top() + line * 0.4, line * 9, line);
+    // Legend, bottom right inside the plot, away from curves that rise with the discharge.
+    const int entries = m_data.crest ? 4 : 3;
+    QRectF entry(plot.right() - line * 10, plot.bottom() - line * (0.4 + 1.1 * entries), line * 9.6, line);
     const auto legend = [&](const QPen &pen, const QString &name) {
         painter.setPen(pen);
         painter.drawLine(QPointF(entry.left(), entry.center().y()),

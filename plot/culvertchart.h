@@ -17,13 +17,12 @@ namespace sluvara {
 struct CulvertChartData {
     std::vector<double> discharge;
     std::vector<double> headwater;  // the controlling one, with overtopping
-    std::vector<double> inlet, outlet;  // each control alone at the whole discharge
+    std::vector<double> inlet, outlet;  // each control at the barrels' share of it
     std::optional<double> crest;
     QString lengthUnit, dischargeUnit;
 };
 
-// The curve's rows with each control's headwater at the row's discharge.
-// `inputs` must have passed the culvert's checks.
+// The curve's rows, in the units of `inputs`.
 CulvertChartData CulvertChartDataOf(const CulvertInputs &inputs, const CulvertCurve &curve);
 
 class CulvertChart final : public QWidget, public PlotPicture {

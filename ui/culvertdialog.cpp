@@ -1,5 +1,6 @@
 #include "ui/culvertdialog.h"
 
+#include "engine/hydraulics/design.h"
 #include "engine/numerictext.h"
 #include "files/culvertformats.h"
 #include "files/savefile.h"
@@ -55,6 +56,10 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
         return circular && PassesNumericField(text) ? QString::fromStdString(text) : QString();
     };
     const bool si = units == UnitSystem::SI;
+    const UnitNames names = UnitNamesOf(units);
+    const auto in = [](const QString &caption, const char *unit) {
+        return caption + QStringLiteral(" (") + QString::fromUtf8(unit) + QLatin1Char(')');
+    };
 
     auto *form = new QFormLayout;
     form->addRow(tr("Units"), new QLabel(si ? tr("SI (metres, cubic metres per second)")
@@ -71,22 +76,22 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
         QLineEdit *edit = addField(name, objectName, caption, text);
         form->addRow(m_fields.back().label, edit);
     };
-    add("diameter", "txtCulvertD", tr("Diameter"), from(fields.diameterOrWidth));
-    add("span", "txtCulvertSpan", tr("Span"), QString());
+    add("diameter", "txtCulvertD", in(tr("Diameter"), names.length), from(fields.diameterOrWidth));
+    add("span", "txtCulvertSpan", in(tr("Span"), names.length), QString());
     add("barrels", "txtCulvertBarrels", tr("Barrels"), QStringLiteral("1"));
-    add("length", "txtCulvertXL", tr("Length"), from(fields.length));
+    add("length", "txtCulvertXL", in(tr("Length"), names.length), from(fields.length));
     add("slope", "txtCulvertSO", tr("Slope"), from(fields.invertSlope));
     add("n", "txtCulvertRN", tr("Manning's N"), from(fields.manningsN));
     m_inlet = new QComboBox(this);
     m_inlet->setObjectName(QStringLiteral("cboCulvertInlet"));
     form->addRow(tr("Inlet"), m_inlet);
-    add("discharge", "txtCulvertQ", tr("Discharge"), from(fields.discharge));
-    add("tailwater", "txtCulvertTW", tr("Tailwater Depth"), QString());
-    add("crest-height", "txtCulvertCrest", tr("Crest Height"), QString());
-    add("crest-length", "txtCulvertCrestLength", tr("Crest Length"), QString());
+    add("discharge", "txtCulvertQ", in(tr("Discharge"), names.discharge), from(fields.discharge));
+    add("tailwater", "txtCulvertTW", in(tr("Tailwater Depth"), names.length), QString());
+    add("crest-height", "txtCulvertCrest", in(tr("Crest Height"), names.length), QString());
+    add("crest-length", "txtCulvertCrestLength", in(tr("Crest Length"), names.length), QString());
     add("weir-coefficient", "txtCulvertCr", tr("Weir Coefficient"), QString());
-    add("from", "txtCurveFrom", tr("Curve From"), QString());
-    add("to", "txtCurveTo", tr("Curve To"), QString());
+    add("from", "txtCurveFrom", in(tr("Curve From"), names.discharge), QString());
+    add("to", "txtCurveTo", in(tr("Curve To"), names.discharge), QString());
     field("weir-coefficient")->setPlaceholderText(si ? QStringLiteral("1.66") : QStringLiteral("3.0"));
     field("from")->setToolTip(
         tr("The performance curve's least discharge; empty for a twentieth of the discharge."));
@@ -165,7 +170,8 @@ void CulvertDialog::barrelChanged()
     const bool box = barrel == BarrelShape::Box;
     for (const NamedField &named : m_fields) {
         if (std::strcmp(named.name, "diameter") == 0)
-            named.label->setText(box ? tr("Rise") : tr("Diameter"));
+            named.label->setText((box ? tr("Rise") : tr("Diameter")) + QStringLiteral(" (") +
+                                 QString::fromUtf8(UnitNamesOf(m_units).length) + QLatin1Char(')'));
         if (std::strcmp(named.name, "span") == 0) {
             named.edit->setEnabled(box);
             named.label->setEnabled(box);

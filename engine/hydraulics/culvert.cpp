@@ -616,14 +616,6 @@ CulvertOutcome ComputeCulvert(const CulvertInputs &inputs)
     return outcome;
 }
 
-ControlHeadwaters CulvertControlHeadwaters(const CulvertInputs &inputs, double discharge)
-{
-    const Culvert culvert(inputs, *FindInlet(inputs.inlet));
-    const double q = culvert.perBarrel(discharge);
-    return {culvert.inletControl(q).headwater,
-            culvert.outletControl(q, culvert.tailwaterAt(discharge)).control.headwater};
-}
-
 CulvertCurve ComputeCulvertCurve(const CulvertInputs &inputs, double from, double to, int steps)
 {
     CulvertCurve curve;

@@ -138,14 +138,6 @@ struct CulvertCurve {
 // discharge replaced.
 CulvertCurve ComputeCulvertCurve(const CulvertInputs &inputs, double from, double to, int steps);
 
-// Inlet and outlet control alone at one discharge, without overtopping
-// (the two curves of the performance plot). Inputs must have passed the
-// checks.
-struct ControlHeadwaters {
-    double inlet = 0, outlet = 0;
-};
-ControlHeadwaters CulvertControlHeadwaters(const CulvertInputs &inputs, double discharge);
-
 // ---- From the texts a user types
 
 // The inputs by the names of the command-line options without their

@@ -130,9 +130,10 @@ void TestCulvert::computesTheAnswerAndItsCurve()
         QCOMPARE(chart.discharge.back(), 300.0);
         QCOMPARE(chart.crest, std::optional<double>(5));
         QCOMPARE(chart.lengthUnit, QStringLiteral("ft"));
-        // Above the crest the road takes flow: the headwater stays below
-        // what the inlet alone would need.
-        QVERIFY(chart.headwater.back() < chart.inlet.back());
+        // The road carries most of 300 cfs: the pipe alone would need a
+        // headwater of over 70 ft.
+        QVERIFY(chart.headwater.back() > 5 && chart.headwater.back() < 7);
+        QCOMPARE(chart.inlet.back(), chart.headwater.back());
         QVERIFY(d.printButton()->isEnabled());
         // A change clears the answer.
         d.field("discharge")->setText("140");
