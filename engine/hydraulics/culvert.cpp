@@ -92,6 +92,10 @@ public:
         : m_shape(inputs.barrel), m_D(inputs.diameter), m_B(inputs.span), m_n(inputs.n), m_So(inputs.slope),
           m_g(k.g), m_Cm(k.Cm)
     {
+        // The depth and value of a pipe's greatest uniform discharge do not
+        // depend on the flow: found once.
+        if (m_shape == BarrelShape::Circular && m_D > 0 && m_So > 0)
+            m_peak = numerics::maximize([&](double y) { return uniformDischarge(y); }, m_D * 1e-12, m_D);
     }
 
     double rise() const { return m_D; }
@@ -121,18 +125,28 @@ public:
         const double V = q / at(y).area;
         return V * V / (2 * m_g);
     }
-    double energy(double q, double y) const { return y + velocityHead(q, y); }
-    // Manning's friction slope n²q²P^(4/3) / (Cm²A^(10/3)).
-    double frictionSlope(double q, double y) const
+    // Manning's friction slope n²q² / (Cm²A²R^(4/3)) of a section.
+    double frictionSlope(double q, const At &s) const
+    {
+        const double k = m_n * q / (m_Cm * s.area), R = s.area / s.perimeter;
+        return k * k / (R * std::cbrt(R));
+    }
+    // The specific energy and the friction slope at one depth, for a step.
+    struct Step {
+        double energy, frictionSlope;
+    };
+    Step step(double q, double y) const
     {
         const At s = at(y);
-        const double k = m_n * q / m_Cm;
-        return k * k * std::pow(s.perimeter, 4.0 / 3.0) / std::pow(s.area, 10.0 / 3.0);
+        const double V = q / s.area;
+        return {y + V * V / (2 * m_g), frictionSlope(q, s)};
     }
+    double frictionSlope(double q, double y) const { return frictionSlope(q, at(y)); }
     double uniformDischarge(double y) const
     {
         const At s = at(y);
-        return m_Cm / m_n * s.area * std::pow(s.area / s.perimeter, 2.0 / 3.0) * std::sqrt(m_So);
+        const double cube = std::cbrt(s.area / s.perimeter);
+        return m_Cm / m_n * s.area * cube * cube * std::sqrt(m_So);
     }
 
     // Where q²T = gA³, no higher than the crown.
@@ -168,7 +182,7 @@ public:
                 depths.push_back(numerics::findRoot(excess, lo, m_D, excess(lo), top));
             return depths;
         }
-        const auto [peakDepth, peak] = numerics::maximize(excess, lo, m_D);
+        const double peakDepth = m_peak.first, peak = m_peak.second - q;
         if (!(peak >= 0))
             return depths;
         depths.push_back(numerics::findRoot(excess, lo, peakDepth, excess(lo), peak));
@@ -181,6 +195,7 @@ public:
 private:
     BarrelShape m_shape;
     double m_D, m_B, m_n, m_So, m_g, m_Cm;
+    std::pair<double, double> m_peak{0, 0};
 };
 
 // ---- The water surface through the barrel by the direct step method:
@@ -193,29 +208,33 @@ struct Walk {
     double depth = 0;  // the depth there
 };
 
-constexpr int kLinearSteps = 200;
-constexpr int kAsymptoticSteps = 300;
+constexpr int kLinearSteps = 100;
+constexpr int kAsymptoticSteps = 200;
 
 // From depth `from` at one end, stepping toward `target`, upstream or
 // downstream, over at most `length`. An asymptotic target (a normal depth)
 // is approached in geometrically shrinking steps and taken as reached when
-// within a billionth of the rise.
+// within a ten-millionth of the rise.
 Walk walkProfile(const Barrel &barrel, double q, double So, double from, double target, bool asymptotic,
                  bool upstream, double length)
 {
     Walk walk;
     const double gap = target - from;
-    const double closest = barrel.rise() * 1e-9;
+    const double closest = barrel.rise() * 1e-7;
     if (std::fabs(gap) <= closest)
         return {false, length, from};
     const int steps = asymptotic ? kAsymptoticSteps : kLinearSteps;
     const double ratio = asymptotic ? std::pow(closest / std::fabs(gap), 1.0 / steps) : 0;
-    double x = 0, yPrev = from, ePrev = barrel.energy(q, from), sfPrev = barrel.frictionSlope(q, from);
+    const Barrel::Step start = barrel.step(q, from);
+    double x = 0, yPrev = from, ePrev = start.energy, sfPrev = start.frictionSlope;
     for (int i = 1; i <= steps; ++i) {
+        // Between two depths the steps crowd toward both ends, where the
+        // energy and the friction change fastest (at critical depth, at a
+        // pipe's crown).
         const double y = i == steps   ? target
                          : asymptotic ? target - gap * std::pow(ratio, i)
-                                      : from + gap * i / steps;
-        const double e = barrel.energy(q, y), sf = barrel.frictionSlope(q, y);
+                                      : from + gap * (1 - std::cos(constants::kPi * i / steps)) / 2;
+        const auto [e, sf] = barrel.step(q, y);
         const double dE = upstream ? ePrev - e : e - ePrev;
         double dx = dE / (So - (sfPrev + sf) / 2);
         if (!std::isfinite(dx) || dx < 0)
