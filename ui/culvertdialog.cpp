@@ -15,6 +15,7 @@
 #include "widgets/twips.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -280,11 +281,11 @@ void CulvertDialog::SavePicture()
     } else {
         const std::optional<QByteArray> bytes =
             PictureFileBytes(*m_chart, *format, m_chart->size(), tr("Culvert Performance"));
-        const SaveOutcome saved = bytes
-                                      ? SaveFileAtomically(*path, *bytes)
-                                      : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
+        const SaveOutcome saved =
+            bytes ? SaveFileAtomically(QFile::encodeName(*path).toStdString(), bytes->toStdString())
+                  : SaveOutcome{false, "The picture could not be drawn."};
         if (!saved.saved)
-            failure = saved.error.toStdString();
+            failure = saved.error;
     }
     if (failure)
         m_prompts.showMessage(messages::PictureSaveError(*failure));
