@@ -2,6 +2,8 @@
 // chart, its refusals, and the chart printed and saved.
 #include "tests/ui/windowtesting.h"
 
+#include "tests/common/fulldisk.h"
+
 #include "engine/hydraulics/culvert.h"
 #include "engine/messages.h"
 #include "files/culvertformats.h"
@@ -31,6 +33,7 @@ private slots:
     void computesTheAnswerAndItsCurve();
     void refusesWithMessagesAndShowsNothing();
     void savesAndPrintsTheChart();
+    void savingOnAFullDiskSaysWhyAndKeepsTheEarlierFile();
 };
 
 namespace {
@@ -212,6 +215,27 @@ void TestCulvert::savesAndPrintsTheChart()
     QFile printed(pdf);
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLatin1(printed.readAll()).count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
+}
+
+void TestCulvert::savingOnAFullDiskSaysWhyAndKeepsTheEarlierFile()
+{
+    testfs::FullDisk disk;
+    if (!disk.skipReason().empty())
+        QSKIP(disk.skipReason().c_str());
+    QVERIFY(disk.placeAndFill("curve.png", "the earlier picture"));
+    const QString path = disk.path("curve.png");
+    WindowFixture w;
+    w.prompts->picturePaths = {path};
+    WithDialog(w, [](CulvertDialog &d) {
+        TypePipe(d);
+        d.computeButton()->click();
+        d.savePictureButton()->click();
+    });
+    QCOMPARE(w.prompts->messages(),
+             std::vector<Message>{messages::PictureSaveError("No space left on device")});
+    QFile picture(path);
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    QCOMPARE(picture.readAll(), QByteArray("the earlier picture"));
 }
 
 QTEST_MAIN(TestCulvert)
