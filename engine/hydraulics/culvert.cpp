@@ -429,7 +429,16 @@ struct Culvert {
         const double tailwater = tailwaterAt(Q);
         Both b = both(Q, tailwater);
         double Qc = Q;
+        bool drowned = false;
         if (inputs.crestHeight && inputs.crestLength && *inputs.crestLength > 0 &&
+            b.headwater > *inputs.crestHeight) {
+            const double Hr = *inputs.crestHeight;
+            // With a trickle through the barrels the water already stands
+            // above the crest (a high tailwater, an adverse barrel): the
+            // road is under water at any flow, and the free weir says nothing.
+            drowned = both(Q * 1e-9, tailwater).headwater > Hr;
+        }
+        if (!drowned && inputs.crestHeight && inputs.crestLength && *inputs.crestLength > 0 &&
             b.headwater > *inputs.crestHeight) {
             const double Hr = *inputs.crestHeight, weir = weirCoefficient() * *inputs.crestLength;
             const auto excess = [&](double flow) {
@@ -440,8 +449,13 @@ struct Culvert {
             };
             Qc = numerics::findRoot(excess, 0.0, Q, -Q, excess(Q));
             b = both(Qc, tailwater);
-            const double h = std::max(0.0, b.headwater - Hr);
-            result.overtopping = Overtopping{Qc, weir * std::pow(h, 1.5), h};
+            // The road takes the rest, so that the two always add up, and
+            // the headwater is the weir's for it: the same as the barrels'
+            // where their headwater is continuous in the flow, and between
+            // its two sides where it jumps (a change of control).
+            const double roadway = Q - Qc, h = std::cbrt(roadway * roadway / (weir * weir));
+            result.overtopping = Overtopping{Qc, roadway, h};
+            b.headwater = Hr + h;
         }
         const double q = perBarrel(Qc);
         result.control = b.control;
@@ -485,7 +499,11 @@ struct Culvert {
             notes.push_back(
                 "The barrel flows full with the tailwater below its crown: the outlet's "
                 "hydraulic grade is taken at (dc + D)/2.");
-        if (const auto &o = result.overtopping)
+        if (drowned)
+            notes.push_back(
+                "The water stands above the road's crest even with almost no flow through the "
+                "barrels: the road is under water, and its share of the flow is not computed.");
+        else if (const auto &o = result.overtopping)
             notes.push_back("The road overtops: " + formatted(o->roadwayDischarge) + " " + units.discharge +
                             " of the " + formatted(Q) + " " + units.discharge + " flow over the crest, " +
                             formatted(o->headOverCrest) + " " + units.length + " deep.");
@@ -502,6 +520,21 @@ struct Culvert {
 bool finite(const std::optional<double> &value)
 {
     return !value || std::isfinite(*value);
+}
+
+// Inputs near the ends of the number range can overflow the hydraulics.
+bool finiteResult(const CulvertResult &r)
+{
+    for (const double value : {r.headwater, r.inletControl.headwater, r.outletControl.headwater,
+                               r.outletControl.ho, r.outletDepth, r.outletVelocity, r.criticalDepth})
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+Message notComputable()
+{
+    return culvertError("The headwater cannot be computed from these inputs: recheck their sizes.");
 }
 
 }  // namespace
@@ -562,7 +595,7 @@ std::optional<Message> CheckCulvertInputs(const CulvertInputs &in)
 {
     const bool box = in.barrel == BarrelShape::Box;
     for (const double value : {in.diameter, in.span, in.length, in.slope, in.n, in.discharge})
-        if (!std::isfinite(value))
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
             return messages::UnknownError();
     if (!finite(in.tailwater) || !finite(in.crestHeight) || !finite(in.crestLength) ||
         !finite(in.weirCoefficient))
@@ -632,6 +665,8 @@ CulvertOutcome ComputeCulvert(const CulvertInputs &inputs)
         return outcome;
     const Culvert culvert(inputs, *FindInlet(inputs.inlet));
     outcome.result = culvert.compute(inputs.discharge);
+    if (!finiteResult(outcome.result))
+        outcome.error = notComputable();
     return outcome;
 }
 
@@ -657,6 +692,11 @@ CulvertCurve ComputeCulvertCurve(const CulvertInputs &inputs, double from, doubl
     for (int i = 0; i < steps; ++i) {
         const double Q = i == steps - 1 ? to : from + (to - from) * i / (steps - 1);
         curve.rows.push_back({Q, culvert.compute(Q)});
+        if (!finiteResult(curve.rows.back().result)) {
+            curve.rows.clear();
+            curve.error = notComputable();
+            return curve;
+        }
     }
     return curve;
 }

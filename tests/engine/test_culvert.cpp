@@ -251,6 +251,10 @@ TEST_P(OvertoppingSplit, FlowsAddUpToTheTotal)
     EXPECT_NEAR(r.headwater, c.crestHeight + o.headOverCrest, 1e-9);
     const double weir = (in.units == SI ? 1.66 : 3.0) * c.crestLength * std::pow(o.headOverCrest, 1.5);
     EXPECT_NEAR(o.roadwayDischarge, weir, 1e-9);
+    // The barrels need the same headwater for their share.
+    const double barrels =
+        r.control == CulvertControl::Inlet ? r.inletControl.headwater : r.outletControl.headwater;
+    EXPECT_NEAR(barrels, r.headwater, 1e-6);
     if (c.culvertDischarge > 0)
         expectWithin(o.culvertDischarge, c.culvertDischarge);
 }
@@ -268,6 +272,20 @@ TEST(Culvert, NoOvertoppingBelowTheCrest)
     const CulvertResult r = computed(in);
     EXPECT_FALSE(r.overtopping);
     EXPECT_EQ(r.notes.back(), "The road does not overtop: the headwater stays 3.945 ft below its crest.");
+}
+
+TEST(Culvert, RoadUnderWaterAtAnyFlowIsNotSplit)
+{
+    // An adverse barrel 100 ft long rising 5 ft: the tailwater pool alone
+    // stands 6 ft above the inlet invert, over a crest at 4 ft.
+    CulvertInputs in = culvert(English, Circular, 3, 0, 100, -0.05, 0.013, "concrete-square-headwall", 20, 1);
+    in.crestHeight = 4;
+    in.crestLength = 30;
+    const CulvertResult r = computed(in);
+    EXPECT_FALSE(r.overtopping);
+    EXPECT_EQ(r.notes.back(),
+              "The water stands above the road's crest even with almost no flow through the "
+              "barrels: the road is under water, and its share of the flow is not computed.");
 }
 
 TEST(Culvert, Refusals)
@@ -292,6 +310,10 @@ TEST(Culvert, Refusals)
     unknown.inlet = "weir";
     noSpan.barrel = Box;
     noSpan.inlet = "box-wingwall-0";
+    const std::string unknownError = messages::UnknownError().text;
+    CulvertInputs tiny = good, huge = good;
+    tiny.diameter = 1e-300;
+    huge.length = 1e39;
     badChannel.tailwater.reset();
     badChannel.tailwaterChannel = TailwaterChannel{10, 2, 0, 0.001};
     const Case cases[] = {
@@ -307,6 +329,9 @@ TEST(Culvert, Refusals)
          "The road's crest height and crest length go together: give both, or neither."},
         {"unknown inlet", unknown, "There is no inlet configuration named \"weir\"."},
         {"box without span", noSpan, "A box barrel needs its span, greater than zero."},
+        {"overflowing hydraulics", tiny,
+         "The headwater cannot be computed from these inputs: recheck their sizes."},
+        {"beyond single precision", huge, unknownError.c_str()},
         {"channel without n", badChannel,
          "The channel downstream needs a width, n and slope greater than zero, and a side slope of zero or "
          "more."},
@@ -314,7 +339,7 @@ TEST(Culvert, Refusals)
     for (const Case &c : cases) {
         const CulvertOutcome outcome = ComputeCulvert(c.inputs);
         ASSERT_TRUE(outcome.error) << c.why;
-        EXPECT_EQ(outcome.error->title, "Culvert Error") << c.why;
+        EXPECT_EQ(outcome.error->title, c.inputs.length > 1e38 ? "Unknown error" : "Culvert Error") << c.why;
         EXPECT_EQ(outcome.error->text, c.text) << c.why;
     }
 }
