@@ -53,12 +53,12 @@ CulvertResult resultOf(const CulvertInputs &in)
 const std::string kPipeJson =
     "{\"units\": \"english\", \"barrel\": \"circular\", \"barrels\": 1, \"inlet\": "
     "\"concrete-square-headwall\", \"discharge\": 150, \"control\": \"inlet\", \"headwater\": "
-    "5.668320089493192, \"inletControl\": {\"headwater\": 5.668320089493192, \"condition\": \"submerged\", "
+    "5.66832008949319, \"inletControl\": {\"headwater\": 5.668320089493192, \"condition\": \"submerged\", "
     "\"form\": 1}, \"outletControl\": {\"headwater\": 5.1294133158657615, \"tailwater\": 1, \"ho\": "
     "2.6305183341546976, \"barrelFlow\": \"supercritical\", \"crownDistance\": null}, \"outlet\": "
     "{\"depth\": 2.001849485662888, \"velocity\": 13.578696831860844}, \"criticalDepth\": "
     "2.6305183341546976, \"normalDepth\": 1.8873256982452034, \"overtopping\": {\"culvertDischarge\": "
-    "68.0464004787925, \"roadwayDischarge\": 81.95359952120774, \"headOverCrest\": 0.668320089493192}, "
+    "68.0464004787925, \"roadwayDischarge\": 81.9535995212075, \"headOverCrest\": 0.6683200894931906}, "
     "\"notes\": [\"The inlet controls: the headwater is 5.668 ft, 1.889 times the barrel's rise.\", \"The "
     "barrel is steep and its flow supercritical throughout, so the inlet controls.\", \"The road overtops: "
     "81.95 cfs of the 150 cfs flow over the crest, 0.6683 ft deep.\"]}";
@@ -135,23 +135,22 @@ TEST(CulvertFormats, PerformanceCurve)
               "roadway_discharge,outlet_velocity\n"
               "50,3.971399066155577,inlet,3.971399066155577,4.021451574483023,supercritical,50,0,12."
               "630583334171684\n"
-              "100,5.3768259829223775,inlet,5.3768259829223775,4.949876132809173,supercritical,65."
-              "30215361094466,34.69784638905521,13.443978438446878\n"
-              "150,5.668320089493192,inlet,5.668320089493192,5.1294133158657615,supercritical,68."
-              "0464004787925,81.95359952120774,13.578696831860844\n");
+              "100,5.376825982922378,inlet,5.3768259829223775,4.949876132809173,supercritical,65."
+              "30215361094466,34.69784638905534,13.443978438446878\n"
+              "150,5.66832008949319,inlet,5.668320089493192,5.1294133158657615,supercritical,68."
+              "0464004787925,81.9535995212075,13.578696831860844\n");
     EXPECT_EQ(
         CulvertCurveJson(curve),
         "[{\"discharge\": 50, \"headwater\": 3.971399066155577, \"control\": \"inlet\", \"inlet_headwater\": "
         "3.971399066155577, \"outlet_headwater\": 4.021451574483023, \"barrel_flow\": \"supercritical\", "
         "\"culvert_discharge\": 50, \"roadway_discharge\": 0, \"outlet_velocity\": 12.630583334171684}, "
-        "{\"discharge\": 100, \"headwater\": 5.3768259829223775, \"control\": \"inlet\", "
-        "\"inlet_headwater\": 5.3768259829223775, \"outlet_headwater\": 4.949876132809173, \"barrel_flow\": "
-        "\"supercritical\", \"culvert_discharge\": 65.30215361094466, \"roadway_discharge\": "
-        "34.69784638905521, \"outlet_velocity\": 13.443978438446878}, {\"discharge\": 150, \"headwater\": "
-        "5.668320089493192, \"control\": \"inlet\", \"inlet_headwater\": 5.668320089493192, "
-        "\"outlet_headwater\": 5.1294133158657615, \"barrel_flow\": \"supercritical\", "
-        "\"culvert_discharge\": 68.0464004787925, \"roadway_discharge\": 81.95359952120774, "
-        "\"outlet_velocity\": 13.578696831860844}]");
+        "{\"discharge\": 100, \"headwater\": 5.376825982922378, \"control\": \"inlet\", \"inlet_headwater\": "
+        "5.3768259829223775, \"outlet_headwater\": 4.949876132809173, \"barrel_flow\": \"supercritical\", "
+        "\"culvert_discharge\": 65.30215361094466, \"roadway_discharge\": 34.69784638905534, "
+        "\"outlet_velocity\": 13.443978438446878}, {\"discharge\": 150, \"headwater\": 5.66832008949319, "
+        "\"control\": \"inlet\", \"inlet_headwater\": 5.668320089493192, \"outlet_headwater\": "
+        "5.1294133158657615, \"barrel_flow\": \"supercritical\", \"culvert_discharge\": 68.0464004787925, "
+        "\"roadway_discharge\": 81.9535995212075, \"outlet_velocity\": 13.578696831860844}]");
     EXPECT_EQ(CulvertCurveText(curve, UnitSystem::English),
               "Discharge, cfs  Headwater, ft  Inlet, ft  Outlet, ft  Roadway, cfs  Velocity, ft/s  Control  "
               "Barrel\n"
