@@ -218,7 +218,6 @@ constexpr int kAsymptoticSteps = 200;
 Walk walkProfile(const Barrel &barrel, double q, double So, double from, double target, bool asymptotic,
                  bool upstream, double length)
 {
-    Walk walk;
     const double gap = target - from;
     const double closest = barrel.rise() * 1e-7;
     if (std::fabs(gap) <= closest)
@@ -248,10 +247,7 @@ Walk walkProfile(const Barrel &barrel, double q, double So, double from, double 
         ePrev = e;
         sfPrev = sf;
     }
-    walk.reachedTarget = true;
-    walk.distance = x;
-    walk.depth = target;
-    return walk;
+    return {true, x, target};
 }
 
 // ---- The two controls.
