@@ -2,6 +2,7 @@
 
 #include "engine/hydraulics/design.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -191,6 +192,16 @@ void CulvertChart::render(QPainter &painter, const QRectF &target)
     if (m_data.crest)
         legend(QPen(QColor(0, 140, 60), 1.5, Qt::DotLine), tr("Road crest"));
     painter.restore();
+}
+
+std::optional<QByteArray> CulvertChartFileBytes(const CulvertChartData &data, PlotFileFormat format,
+                                                QSize size)
+{
+    CulvertChart chart;
+    chart.resize(size);
+    chart.setData(data);
+    return PictureFileBytes(chart, format, size,
+                            QCoreApplication::translate("sluvara::CulvertChart", "Culvert Performance"));
 }
 
 }  // namespace sluvara

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/hydraulics/culvert.h"
+#include "plot/plotexport.h"
 #include "plot/plotpicture.h"
 
 #include <QString>
@@ -48,5 +49,11 @@ protected:
 private:
     CulvertChartData m_data;
 };
+
+// The chart of `data` drawn at `size` pixels, with no window shown, as the
+// bytes of a file of `format` (the command line's picture of a curve). Needs
+// a QApplication. nullopt when it cannot be drawn.
+std::optional<QByteArray> CulvertChartFileBytes(const CulvertChartData &data, PlotFileFormat format,
+                                                QSize size);
 
 }  // namespace sluvara

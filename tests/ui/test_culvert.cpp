@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -34,6 +35,7 @@ private slots:
     void refusesWithMessagesAndShowsNothing();
     void savesAndPrintsTheChart();
     void savingOnAFullDiskSaysWhyAndKeepsTheEarlierFile();
+    void drawsTheCurveWithoutAWindow();
 };
 
 namespace {
@@ -236,6 +238,25 @@ void TestCulvert::savingOnAFullDiskSaysWhyAndKeepsTheEarlierFile()
     QFile picture(path);
     QVERIFY(picture.open(QIODevice::ReadOnly));
     QCOMPARE(picture.readAll(), QByteArray("the earlier picture"));
+}
+
+void TestCulvert::drawsTheCurveWithoutAWindow()
+{
+    CulvertInputs in;
+    in.diameter = 3;
+    in.length = 100;
+    in.slope = 0.02;
+    in.n = 0.013;
+    in.inlet = "concrete-square-headwall";
+    in.discharge = 150;
+    in.tailwater = 1;
+    const CulvertChartData data = CulvertChartDataOf(in, ComputeCulvertCurve(in, 10, 150, 20));
+    const auto png = CulvertChartFileBytes(data, PlotFileFormat::Png, QSize(640, 400));
+    QVERIFY(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    QCOMPARE(image.size(), QSize(640, 400));
+    const auto svg = CulvertChartFileBytes(data, PlotFileFormat::Svg, QSize(640, 400));
+    QVERIFY(svg && svg->contains("Culvert Performance"));
 }
 
 QTEST_MAIN(TestCulvert)
