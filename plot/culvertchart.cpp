@@ -143,10 +143,12 @@ void CulvertChart::render(QPainter &painter, const QRectF &target)
         double width;
         QString name;
     };
+    // The controlling headwater first, so that the control curves stay
+    // visible on it where they coincide.
     const Curve curves[] = {
+        {&m_data.headwater, QColor(150, 150, 150), Qt::SolidLine, 3.5, tr("Headwater")},
         {&m_data.inlet, QColor(0, 90, 200), Qt::DashLine, 1.5, tr("Inlet control")},
         {&m_data.outlet, QColor(200, 40, 40), Qt::DashDotLine, 1.5, tr("Outlet control")},
-        {&m_data.headwater, Qt::black, Qt::SolidLine, 2.5, tr("Headwater")},
     };
     painter.save();
     painter.setClipRect(plot);
@@ -187,7 +189,7 @@ void CulvertChart::render(QPainter &painter, const QRectF &target)
         painter.drawText(entry.adjusted(line * 2.5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
         entry.translate(0, line * 1.1);
     };
-    for (const Curve &curve : {curves[2], curves[0], curves[1]})
+    for (const Curve &curve : curves)
         legend(QPen(curve.colour, curve.width, curve.style), curve.name);
     if (m_data.crest)
         legend(QPen(QColor(0, 140, 60), 1.5, Qt::DotLine), tr("Road crest"));

@@ -71,7 +71,7 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
     m_barrel->addItem(tr("Circular"), static_cast<int>(BarrelShape::Circular));
     m_barrel->addItem(tr("Box"), static_cast<int>(BarrelShape::Box));
     form->addRow(tr("Barrel"), m_barrel);
-    m_fields.reserve(14);
+    m_fields.reserve(18);
     const auto add = [&](const char *name, const char *objectName, const QString &caption,
                          const QString &text) {
         QLineEdit *edit = addField(name, objectName, caption, text);
@@ -88,6 +88,11 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
     form->addRow(tr("Inlet"), m_inlet);
     add("discharge", "txtCulvertQ", in(tr("Discharge"), names.discharge), from(fields.discharge));
     add("tailwater", "txtCulvertTW", in(tr("Tailwater Depth"), names.length), QString());
+    // Or the channel downstream, whose normal depth is the tailwater.
+    add("channel-width", "txtChannelWidth", in(tr("Channel Width"), names.length), QString());
+    add("channel-side", "txtChannelSide", tr("Channel Side Slope"), QString());
+    add("channel-n", "txtChannelRN", tr("Channel N"), QString());
+    add("channel-slope", "txtChannelSO", tr("Channel Slope"), QString());
     add("crest-height", "txtCulvertCrest", in(tr("Crest Height"), names.length), QString());
     add("crest-length", "txtCulvertCrestLength", in(tr("Crest Length"), names.length), QString());
     add("weir-coefficient", "txtCulvertCr", tr("Weir Coefficient"), QString());
@@ -165,6 +170,26 @@ QLineEdit *CulvertDialog::field(const char *name) const
     return nullptr;
 }
 
+std::string CulvertDialog::channelText() const
+{
+    const char *parts[4][2] = {{"width", "channel-width"},
+                               {"side", "channel-side"},
+                               {"n", "channel-n"},
+                               {"slope", "channel-slope"}};
+    std::string text;
+    bool given = false;
+    for (const auto &[key, name] : parts) {
+        std::string value = field(name)->text().trimmed().toStdString();
+        given = given || !value.empty();
+        // A side slope left empty is a rectangle; any other part left empty
+        // reads as zero and is refused with the channel's message.
+        if (value.empty())
+            value = "0";
+        text += std::string(text.empty() ? "" : ",") + key + "=" + value;
+    }
+    return given ? text : std::string();
+}
+
 void CulvertDialog::barrelChanged()
 {
     const auto barrel = static_cast<BarrelShape>(m_barrel->currentData().toInt());
@@ -210,12 +235,15 @@ void CulvertDialog::Compute()
                             std::strcmp(named.name, "length") == 0 || std::strcmp(named.name, "slope") == 0 ||
                             std::strcmp(named.name, "n") == 0 || std::strcmp(named.name, "discharge") == 0;
         const bool curve = std::strcmp(named.name, "from") == 0 || std::strcmp(named.name, "to") == 0;
+        const bool channel = std::strncmp(named.name, "channel-", 8) == 0;
         const bool unused = std::strcmp(named.name, "span") == 0 && barrel != BarrelShape::Box;
         // Compute's fields are read even when empty; the others only when given.
-        if (curve || unused || (!shared && text.empty()))
+        if (curve || channel || unused || (!shared && text.empty()))
             continue;
         texts.emplace_back(named.name, text);
     }
+    if (const std::string channel = channelText(); !channel.empty())
+        texts.emplace_back("tailwater-channel", channel);
     CulvertInputs inputs;
     if (const auto error = ReadCulvertInputs(texts, inputs)) {
         m_prompts.showMessage(*error);

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -58,6 +59,8 @@ public slots:
 private:
     void barrelChanged();
     void clearAnswer();
+    // The channel fields as ReadCulvertInputs reads them; empty when none is given.
+    std::string channelText() const;
     QLineEdit *addField(const char *name, const char *objectName, const QString &caption,
                         const QString &text);
 

@@ -33,6 +33,7 @@ private slots:
     void opensOnACircularChannelsInputs();
     void computesTheAnswerAndItsCurve();
     void refusesWithMessagesAndShowsNothing();
+    void tailwaterFromTheChannelDownstream();
     void savesAndPrintsTheChart();
     void savingOnAFullDiskSaysWhyAndKeepsTheEarlierFile();
     void drawsTheCurveWithoutAWindow();
@@ -183,6 +184,28 @@ void TestCulvert::refusesWithMessagesAndShowsNothing()
     });
     const Message noSpan{kCulvertErrorTitle, "A box barrel needs its span, greater than zero."};
     QCOMPARE(w.prompts->messages(), std::vector<Message>{noSpan});
+}
+
+void TestCulvert::tailwaterFromTheChannelDownstream()
+{
+    WindowFixture w;
+    WithDialog(w, [](CulvertDialog &d) {
+        TypePipe(d);
+        d.field("tailwater")->clear();
+        d.field("channel-width")->setText("10");
+        d.field("channel-n")->setText("0.03");
+        d.field("channel-slope")->setText("0.001");
+        d.computeButton()->click();
+        QVERIFY(d.answer());
+        QVERIFY(d.results()->toPlainText().contains(
+            "  The tailwater is the normal depth of the channel downstream at 150 cfs: "));
+        d.field("tailwater")->setText("1");
+        d.computeButton()->click();
+        QVERIFY(!d.answer());
+    });
+    const Message both{kCulvertErrorTitle,
+                       "Give the tailwater as a depth or as the channel downstream, not both."};
+    QCOMPARE(w.prompts->messages(), std::vector<Message>{both});
 }
 
 void TestCulvert::savesAndPrintsTheChart()
