@@ -1,6 +1,7 @@
 #include "plot/culvertchart.h"
 
 #include "engine/hydraulics/design.h"
+#include "widgets/twips.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -34,6 +35,16 @@ CulvertChart::CulvertChart(QWidget *parent) : QWidget(parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+}
+
+QSize CulvertChart::sizeHint() const
+{
+    return TwipsSize(8640, 5760, this);
+}
+
+QSize CulvertChart::minimumSizeHint() const
+{
+    return TwipsSize(4320, 2880, this);
 }
 
 void CulvertChart::setData(const CulvertChartData &data)

@@ -43,6 +43,10 @@ public:
     };
     static Axis NiceAxis(double low, double high);
 
+    // About 6 by 4 inches, and 3 by 2 at the least.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -12,7 +12,6 @@
 #include "ui/pdfoutput.h"
 #include "ui/printsystem.h"
 #include "ui/userprompts.h"
-#include "widgets/twips.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -24,6 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -37,9 +39,6 @@ constexpr int kCurveSteps = 100;
 // Without its ends given, the curve runs from a twentieth to twice the discharge.
 constexpr double kCurveFromShare = 0.05;
 constexpr double kCurveToShare = 2.0;
-
-// The chart's least size in twips: about 6 by 4 inches.
-constexpr double kChartWidth = 8640, kChartHeight = 5760;
 
 }  // namespace
 
@@ -84,6 +83,8 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
     add("slope", "txtCulvertSO", tr("Slope"), from(fields.invertSlope));
     add("n", "txtCulvertRN", tr("Manning's N"), from(fields.manningsN));
     m_inlet = new QComboBox(this);
+    m_inlet->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_inlet->setMinimumContentsLength(24);
     m_inlet->setObjectName(QStringLiteral("cboCulvertInlet"));
     form->addRow(tr("Inlet"), m_inlet);
     add("discharge", "txtCulvertQ", in(tr("Discharge"), names.discharge), from(fields.discharge));
@@ -109,7 +110,6 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
     m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_chart = new CulvertChart(this);
-    m_chart->setMinimumSize(TwipsToPixelsX(kChartWidth, this), TwipsToPixelsY(kChartHeight, this));
 
     m_compute = new QPushButton(tr("&Compute"), this);
     m_compute->setObjectName(QStringLiteral("cmdCulvertCompute"));
@@ -131,14 +131,25 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
     buttons->addWidget(m_savePicture);
     buttons->addStretch();
     buttons->addWidget(m_close);
-    auto *inputs = new QVBoxLayout;
+    // The inputs scroll where the screen is too short for all of them (a
+    // small screen at 144 dpi).
+    auto *formHost = new QWidget;
+    auto *inputs = new QVBoxLayout(formHost);
+    inputs->setContentsMargins(0, 0, 0, 0);
     inputs->addLayout(form);
     inputs->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrCulvertInputs"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(formHost);
+    scroll->setMinimumWidth(formHost->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     auto *answer = new QVBoxLayout;
     answer->addWidget(m_results, 2);
     answer->addWidget(m_chart, 3);
     auto *columns = new QHBoxLayout;
-    columns->addLayout(inputs);
+    columns->addWidget(scroll);
     columns->addLayout(answer, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
@@ -147,6 +158,9 @@ CulvertDialog::CulvertDialog(ChannelShape shape, UnitSystem units, const FieldTe
     connect(m_barrel, &QComboBox::currentIndexChanged, this, &CulvertDialog::barrelChanged);
     connect(m_inlet, &QComboBox::currentIndexChanged, this, &CulvertDialog::clearAnswer);
     barrelChanged();
+    // As large as the chart asks for, within the screen.
+    if (const QScreen *screen = this->screen())
+        resize(sizeHint().boundedTo(screen->availableGeometry().size() * 0.95));
 }
 
 QLineEdit *CulvertDialog::addField(const char *name, const char *objectName, const QString &caption,
