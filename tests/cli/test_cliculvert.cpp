@@ -2,6 +2,8 @@
 // on standard output and standard error, and the exit statuses.
 #include "runcli.h"
 
+#include <QProcess>
+
 #include "engine/hydraulics/culvert.h"
 #include "files/culvertformats.h"
 
@@ -99,6 +101,32 @@ TEST(CliCulvert, RefusalsAndUsageProblems)
         EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.out, "") << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST(CliCulvert, ServeAnswersACulvertRequest)
+{
+    sluvara::CulvertInputs in = PipeInputs(150);
+    in.crestHeight = 5;
+    in.crestLength = 50;
+    QProcess serve;
+    serve.start(QStringLiteral(SLUVARA_CLI_PATH), {"serve"});
+    ASSERT_TRUE(serve.waitForStarted());
+    serve.write(
+        R"({"command": "culvert", "diameter": 3, "length": "100", "slope": 0.02, "n": 0.013, )"
+        R"("inlet": "concrete-square-headwall", "discharge": 150, "tailwater": 1, "crest_height": 5, )"
+        R"("crest-length": 50})"
+        "\n"
+        R"({"command": "culvert", "diameter": 3, "length": 100, "slope": 0.02, "n": 0.013, "inlet": )"
+        R"("cmp-headwall", "discharge": 20})"
+        "\n");
+    serve.closeWriteChannel();
+    ASSERT_TRUE(serve.waitForFinished(60000));
+    EXPECT_EQ(serve.exitCode(), 0);
+    EXPECT_EQ(
+        serve.readAllStandardOutput().toStdString(),
+        sluvara::CulvertJson(in, sluvara::ComputeCulvert(in).result) +
+            "\n{\"error\": {\"title\": \"Culvert Error\", \"text\": \"Give the tailwater: a depth, or the "
+            "channel downstream.\"}}\n");
 }
 
 }  // namespace
