@@ -2,6 +2,8 @@
 // code as sluvara-cli. Results are built as the dictionaries that json.loads
 // would make of the command's json, without the json in between.
 #include "cases/cases.h"
+#include "engine/hydraulics/culvert.h"
+#include "files/culvertformats.h"
 #include "files/profileformats.h"
 
 #include <pybind11/pybind11.h>
@@ -492,6 +494,35 @@ std::string AnalyzeJson(const py::kwargs &kwargs)
     const CaseInput input = CaseFromKeywords(kwargs, "analyze", &options);
     py::gil_scoped_release release;
     return AnalysisResultJson(input, options);
+}
+
+// sluvara.culvert's json: the culvert's inputs by the names of its
+// command-line options (with _ for -), each a str or a number; the object
+// of `sluvara-cli culvert --format json`, or {"error": {title, text}}.
+std::string CulvertJsonOf(const py::kwargs &kwargs)
+{
+    NamedTexts texts;
+    for (const auto &[key, value] : kwargs) {
+        std::string name = py::str(key).cast<std::string>();
+        std::replace(name.begin(), name.end(), '_', '-');
+        if (const auto text = TextOf(value.ptr(), false, name.c_str()))
+            texts.emplace_back(std::move(name), *text);
+    }
+    py::gil_scoped_release release;
+    CulvertInputs inputs;
+    std::optional<Message> refusal = ReadCulvertInputs(texts, inputs);
+    CulvertOutcome outcome;
+    if (!refusal) {
+        outcome = ComputeCulvert(inputs);
+        refusal = outcome.error;
+    }
+    if (!refusal)
+        return CulvertJson(inputs, outcome.result);
+    std::string answer = "{\"error\": {\"title\": ";
+    AppendJsonString(answer, refusal->title);
+    answer += ", \"text\": ";
+    AppendJsonString(answer, refusal->text);
+    return answer + "}}";
 }
 
 // The engine's own time for one case, for the benchmark of compute's
@@ -1088,6 +1119,8 @@ PYBIND11_MODULE(_sluvara, m)
     m.def("analyze_json", &AnalyzeJson,
           "The json object of `sluvara-cli analyze --format json` for compute's keywords and\n"
           "at_depth, upstream_depth, with \"error\" last.");
+    m.def("culvert_json", &CulvertJsonOf,
+          "The json object of `sluvara-cli culvert --format json` for the culvert's keywords.");
     m.def("_engine_seconds", &EngineSeconds, py::arg("repeat"),
           "Seconds per computation of the case, in C++ alone (for benchmarks).");
     py::class_<BatchResults>(m, "BatchResults",

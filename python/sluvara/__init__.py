@@ -20,9 +20,9 @@ import sys
 
 from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
                        analyze_json as _analyze_json, batch_columns as _batch_columns,
-                       batch_results as _batch_results, compute)
+                       batch_results as _batch_results, compute, culvert_json as _culvert_json)
 
-__all__ = ["compute", "analyze", "batch", "stations_frame", "BatchResults", "BATCH_COLUMNS",
+__all__ = ["compute", "analyze", "culvert", "batch", "stations_frame", "BatchResults", "BATCH_COLUMNS",
            "FRAME_COLUMNS",
            "STATION_COLUMNS"]
 
@@ -37,6 +37,16 @@ def analyze(**options):
     analysed, or a refused input's, the result then holding only shape,
     units and error. Wrong usage raises as compute does."""
     return json.loads(_analyze_json(**options))
+
+
+def culvert(**inputs):
+    """The headwater a culvert needs (FHWA HDS-5): the object of
+    `sluvara-cli culvert --format json`, from the same inputs as keywords
+    (units, barrel, diameter, span, barrels, length, slope, n, inlet,
+    discharge, tailwater or tailwater_channel, crest_height, crest_length,
+    weir_coefficient), each a str or a number. A refused input is a dict
+    with only its "error": {"title", "text"}."""
+    return json.loads(_culvert_json(**inputs))
 
 
 def _default_jobs():
