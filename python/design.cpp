@@ -3,9 +3,11 @@
 #include "python/conversions.h"
 #include "python/problems.h"
 
+#include "engine/hydraulics/culvert.h"
 #include "engine/hydraulics/design.h"
 #include "engine/numerictext.h"
 #include "engine/profile/shapes.h"
+#include "files/culvertformats.h"
 #include "files/designformats.h"
 
 #include <algorithm>
@@ -285,6 +287,30 @@ py::tuple RatingJson(const py::dict &geometry, const py::handle &shape, const py
         json = sluvara::RatingJson(ComputeRating(request));
     }
     return py::make_tuple(json, py::none());
+}
+
+py::tuple CulvertAnswer(const py::dict &inputs)
+{
+    NamedTexts texts;
+    for (const auto &[key, value] : inputs) {
+        std::string name = py::str(key).cast<std::string>();
+        if (const auto text = Text(value, name.c_str()))
+            texts.emplace_back(name, *text);
+    }
+    CulvertInputs culvert;
+    std::optional<Message> refusal;
+    CulvertOutcome outcome;
+    {
+        py::gil_scoped_release release;
+        refusal = ReadCulvertInputs(texts, culvert);
+        if (!refusal) {
+            outcome = ComputeCulvert(culvert);
+            refusal = outcome.error;
+        }
+    }
+    if (refusal)
+        return py::make_tuple(py::none(), py::make_tuple(py::none(), refusal->title, refusal->text, py::none(), false));
+    return py::make_tuple(sluvara::CulvertJson(culvert, outcome.result), py::none());
 }
 
 }  // namespace sluvara::python

@@ -1,4 +1,4 @@
-// design and rating for Python: the usage checks of sluvara-cli design and
+// design, rating and culvert for Python: the usage checks of sluvara-cli design and
 // rating with keyword names, and their json.
 #pragma once
 
@@ -21,5 +21,10 @@ pybind11::tuple RatingJson(const pybind11::dict &geometry, const pybind11::handl
                            const pybind11::handle &units, const pybind11::handle &discharges,
                            const pybind11::handle &from, const pybind11::handle &to,
                            const pybind11::handle &steps);
+
+// (culvert's json or None, problem), as DesignJson: `inputs` maps the
+// culvert's option names (units, barrel, diameter, ..., weir-coefficient)
+// to a value; a refusal's problem names no keyword.
+pybind11::tuple CulvertAnswer(const pybind11::dict &inputs);
 
 }  // namespace sluvara::python

@@ -149,4 +149,6 @@ PYBIND11_MODULE(_sluvara, m)
     m.def("rating_json", &RatingJson, py::arg("geometry"), py::arg("shape"), py::arg("units"),
           py::arg("discharges"), py::arg("from_"), py::arg("to"), py::arg("steps"),
           "(the json of `sluvara-cli rating --format json` or None, problem).");
+    m.def("culvert_json", &CulvertAnswer, py::arg("inputs"),
+          "(the json of `sluvara-cli culvert --format json` or None, problem).");
 }

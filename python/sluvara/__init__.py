@@ -25,10 +25,11 @@ import sys
 from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
                        analyze_json as _analyze_json, batch_columns as _batch_columns,
                        batch_results as _batch_results, compute_case as _compute_case,
-                       design_json as _design_json, names as _names, rating_json as _rating_json,
+                       culvert_json as _culvert_json, design_json as _design_json, names as _names,
+                       rating_json as _rating_json,
                        sweep_columns as _sweep_columns)
 
-__all__ = ["compute", "analyze", "batch", "sweep", "design", "rating", "stations_frame",
+__all__ = ["compute", "analyze", "batch", "sweep", "design", "rating", "culvert", "stations_frame",
            "BatchResults", "Error", "InputError", "ComputeError", "BATCH_COLUMNS", "FRAME_COLUMNS",
            "STATION_COLUMNS", "SWEEP_COLUMNS", "SWEEP_STATION_COLUMNS"]
 
@@ -211,6 +212,42 @@ def rating(*, shape=None, units=None, diameter=None, width=None, n=None, slope=N
         return result
     result["rows"] = json.loads(answer)
     return result
+
+
+def culvert(*, units=None, barrel=None, diameter=None, span=None, barrels=None, length=None,
+            slope=None, n=None, inlet=None, discharge=None, tailwater=None,
+            tailwater_channel=None, crest_height=None, crest_length=None,
+            weir_coefficient=None, errors="return"):
+    """The headwater a culvert needs (FHWA HDS-5) under inlet and outlet
+    control, as `sluvara-cli culvert` computes it.
+
+    units ("english": ft, cfs; "si": m, m³/s), barrel ("circular" or "box"),
+    diameter (a pipe's diameter or a box's rise [ft|m]), span (a box's width
+    [ft|m]), barrels (identical barrels sharing the flow), length [ft|m],
+    slope [ft/ft|m/m], n (Manning's n), inlet (one of `sluvara-cli culvert
+    --list-inlets`), discharge [cfs|m³/s], tailwater (a depth [ft|m]) or
+    tailwater_channel ("width=..,side=..,n=..,slope=.."), and for a road
+    that may overtop crest_height (above the inlet invert [ft|m]),
+    crest_length [ft|m] and weir_coefficient; each a str or a number, None
+    for an option not given.
+
+    Returns the object of `sluvara-cli culvert --format json`; a refused
+    input is {"error": {"title", "text"}}, and with errors="raise" raises
+    InputError instead.
+    """
+    raising = _raising(errors)
+    given = dict(units=units, barrel=barrel, diameter=diameter, span=span, barrels=barrels,
+                 length=length, slope=slope, n=n, inlet=inlet, discharge=discharge,
+                 tailwater=tailwater, tailwater_channel=tailwater_channel,
+                 crest_height=crest_height, crest_length=crest_length,
+                 weir_coefficient=weir_coefficient)
+    answer, problem = _culvert_json({k.replace("_", "-"): v for k, v in given.items()
+                                     if v is not None})
+    if problem is not None:
+        if raising:
+            _raise_problem(problem)
+        return {"error": {"title": problem[1], "text": problem[2]}}
+    return json.loads(answer)
 
 
 def _default_jobs():

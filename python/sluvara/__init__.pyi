@@ -45,6 +45,12 @@ def rating(*, shape: Value = ..., units: Value = ..., diameter: Value = ..., wid
            from_: Value = ..., to: Value = ..., steps: int | None = ...,
            errors: Errors = ...) -> dict[str, Any]: ...
 
+def culvert(*, units: Value = ..., barrel: Value = ..., diameter: Value = ..., span: Value = ...,
+            barrels: Value = ..., length: Value = ..., slope: Value = ..., n: Value = ...,
+            inlet: Value = ..., discharge: Value = ..., tailwater: Value = ...,
+            tailwater_channel: Value = ..., crest_height: Value = ..., crest_length: Value = ...,
+            weir_coefficient: Value = ..., errors: Errors = ...) -> dict[str, Any]: ...
+
 class BatchResults(Sequence[dict[str, Any]]):
     @overload
     def __getitem__(self, index: int) -> dict[str, Any]: ...
