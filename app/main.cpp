@@ -1,4 +1,5 @@
 #include "app/measure.h"
+#include "report/reportfont.h"
 #include "ui/mainwindow.h"
 #include "ui/startup.h"
 
@@ -116,6 +117,10 @@ int main(int argc, char *argv[])
         window.useSettings(std::make_unique<QSettings>());
     }
     window.show();
+    // A report printed without the report's font would come out clipped; the
+    // measured start-up must not wait on a message box.
+    if (!arguments.measureStartup)
+        sluvara::ShowStartupWarning(window, sluvara::ReportFontWarning());
     sluvara::OpenStartupFile(window, arguments);
     return app.exec();
 }

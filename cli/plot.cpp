@@ -9,6 +9,7 @@
 #include "files/savefile.h"
 #include "plot/plotdata.h"
 #include "plot/plotexport.h"
+#include "report/reportfont.h"
 
 #include <QApplication>
 #include <QFile>
@@ -130,6 +131,8 @@ int RunPlot(int argc, char *argv[])
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    if (const std::optional<Message> warning = ReportFontWarning())
+        PrintMessage(*warning, "warning: ");
     if (!parsed.given(kSize))
         pixels = DefaultPlotPixelSize();
 

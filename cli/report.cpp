@@ -7,6 +7,7 @@
 #include "files/floformat.h"
 #include "files/savefile.h"
 #include "report/profilereport.h"
+#include "report/reportfont.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -74,6 +75,8 @@ int RunReport(int argc, char *argv[])
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
+    if (const std::optional<Message> warning = ReportFontWarning())
+        PrintMessage(*warning, "warning: ");
 
     const std::string &target = parsed.values[1].front();
     QBuffer pdf;
