@@ -1,4 +1,4 @@
-#include "cli/serverequest.h"
+#include "cases/caserequest.h"
 
 #include "cases/caseinput.h"
 #include "cases/computecase.h"
@@ -19,9 +19,7 @@
 #include <set>
 #include <string>
 
-namespace sluvara::cli {
-
-using namespace sluvara::cases;
+namespace sluvara::cases {
 
 namespace {
 
@@ -230,4 +228,4 @@ std::string AnswerRequest(std::string_view line)
     return ProfileJson(result.profile, result.message);
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases
