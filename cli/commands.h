@@ -23,6 +23,8 @@ int RunPlot(int argc, char *argv[]);
 int RunBatch(int argc, char *argv[]);
 int RunDesign(int argc, char *argv[]);
 int RunRating(int argc, char *argv[]);
+int RunCulvert(int argc, char *argv[]);
+int RunCulvertCurve(int argc, char *argv[]);
 int RunServe(int argc, char *argv[]);
 
 }  // namespace sluvara::cli

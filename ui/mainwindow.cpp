@@ -6,6 +6,7 @@
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
+#include "ui/culvertdialog.h"
 #include "ui/designdialog.h"
 #include "ui/helpwindow.h"
 #include "ui/mainwindowlayout.h"
@@ -631,6 +632,12 @@ void MainWindow::OpenDesign()
         setStatusHint(QStringLiteral("Use in Profile wrote ") + written.join(QStringLiteral(", ")) +
                       QLatin1Char('.'));
     });
+    m_prompts->runDialog(dialog);
+}
+
+void MainWindow::OpenCulvert()
+{
+    CulvertDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, printer(), this);
     m_prompts->runDialog(dialog);
 }
 

@@ -169,6 +169,8 @@ public slots:
     // Profile > Design...: uniform flow solved for one unknown; Use in
     // Profile writes the value into the matching input field.
     void OpenDesign();
+    // Profile > Culvert...: a culvert's headwater and performance curve.
+    void OpenCulvert();
 
     void ChooseChannelType(int index);
     void CustomChannelName();

@@ -207,6 +207,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     const float y0 = in.controlDepth;
 
     float yn;
+    float normalArea = 0;
     if (So <= 0) {
         yn = Single(3.0 * yc);
         run.outputs.normalDepth = "----";
@@ -216,9 +217,9 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
             checked::Fail();
         yn = normal->depth();
         run.outputs.normalDepth = Text(yn);
-        run.values.normalDepth = yn;
-        const float normalArea = FlowArea(yn, geo);
+        normalArea = FlowArea(yn, geo);
         run.outputs.normalArea = Text(normalArea);
+        run.values.normalDepth = yn;
         run.values.normalArea = normalArea;
     }
     run.outputs.criticalDepth = Text(yc);
@@ -254,6 +255,8 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     trace.planned = true;
     trace.yc = yc;
     trace.yn = yn;
+    trace.criticalArea = criticalArea;
+    trace.normalArea = normalArea;
     trace.y0 = y0;
     trace.upstream = upstream;
     // A station counts once its row is written whole.

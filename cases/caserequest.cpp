@@ -1,14 +1,17 @@
-#include "cli/serverequest.h"
+#include "cases/caserequest.h"
 
 #include "cases/caseinput.h"
 #include "cases/computecase.h"
 #include "cases/optioninputs.h"
+#include "engine/hydraulics/culvert.h"
 #include "engine/messages.h"
+#include "files/culvertformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -16,9 +19,7 @@
 #include <set>
 #include <string>
 
-namespace sluvara::cli {
-
-using namespace sluvara::cases;
+namespace sluvara::cases {
 
 namespace {
 
@@ -105,6 +106,39 @@ std::optional<std::string> ValueText(const std::string &key, const Json &value, 
     return std::nullopt;
 }
 
+std::string RequestErrorOf(std::string_view why);
+
+// {"command": "culvert", ...}: the culvert's inputs by the names of its
+// command-line options (with - or _), texts or numbers; its answer as
+// `culvert --format json` gives it, or the refusal.
+std::string AnswerCulvert(const Json &request)
+{
+    NamedTexts texts;
+    for (const auto &[key, value] : request.items()) {
+        if (key == "command" || value.is_null())
+            continue;
+        std::string name = key;
+        std::replace(name.begin(), name.end(), '_', '-');
+        std::string problem;
+        const std::optional<std::string> text = ValueText(key, value, problem);
+        if (!text)
+            return RequestErrorOf(problem + ".");
+        texts.emplace_back(std::move(name), *text);
+    }
+    CulvertInputs inputs;
+    if (const auto refusal = ReadCulvertInputs(texts, inputs))
+        return ErrorAnswer(*refusal);
+    const CulvertOutcome outcome = ComputeCulvert(inputs);
+    if (outcome.error)
+        return ErrorAnswer(*outcome.error);
+    return CulvertJson(inputs, outcome.result);
+}
+
+std::string RequestErrorOf(std::string_view why)
+{
+    return ErrorAnswer(Message{"Request Error", std::string(why), MessageIcon::Information});
+}
+
 }  // namespace
 
 std::string RequestError(std::string_view why)
@@ -137,11 +171,13 @@ std::string AnswerRequest(std::string_view line)
         return RequestError("The request names no \"command\".");
     const bool isText = command->is_string();
     const bool analyze = isText && command->get_ref<const std::string &>() == "analyze";
+    if (isText && command->get_ref<const std::string &>() == "culvert")
+        return AnswerCulvert(request);
     if (!analyze && !(isText && command->get_ref<const std::string &>() == "compute"))
         return RequestError(
             "Unknown command " +
             (isText ? Quoted(command->get_ref<const std::string &>()) : std::string("(not a text)")) +
-            ": the commands are \"compute\" and \"analyze\".");
+            ": the commands are \"compute\", \"analyze\" and \"culvert\".");
 
     CaseOptions options;
     AnalysisOptions analysis;
@@ -192,4 +228,4 @@ std::string AnswerRequest(std::string_view line)
     return ProfileJson(result.profile, result.message, &result.values);
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases
