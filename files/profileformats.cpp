@@ -224,25 +224,71 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std
     AppendProfileJson(out, profile, profile.rows, error, caseNumber, values);
 }
 
-void AppendShortestFloat(std::string &out, float value)
-{
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char text[32];
-    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, static_cast<std::size_t>(end - text));
-}
-
 namespace {
 
-void AppendOptionalFloat(std::string &out, const std::optional<float> &value)
+// The most a float takes shortest round-trip ("-1.17549435e-38") and more.
+constexpr std::size_t kFloatRoom = 24;
+
+char *WriteFloat(char *p, float value)
+{
+    if (!std::isfinite(value)) {
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    return std::to_chars(p, p + kFloatRoom, value).ptr;
+}
+
+char *WriteOptionalFloat(char *p, const std::optional<float> &value)
 {
     if (value)
-        AppendShortestFloat(out, *value);
-    else
-        out += "null";
+        return WriteFloat(p, *value);
+    std::memcpy(p, "null", 4);
+    return p + 4;
+}
+
+template <std::size_t N>
+char *WriteLiteral(char *p, const char (&text)[N])
+{
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+// The room WriteValues may take.
+std::size_t ValuesRoom(const ProfileValues &values)
+{
+    return 256 + values.writtenStations().size() * (8 + ProfileTable::kColumns * (kFloatRoom + 2));
+}
+
+char *WriteValues(char *p, const ProfileValues &values)
+{
+    p = WriteLiteral(p, "{\"normalDepth\": ");
+    p = WriteOptionalFloat(p, values.normalDepth);
+    p = WriteLiteral(p, ", \"normalArea\": ");
+    p = WriteOptionalFloat(p, values.normalArea);
+    p = WriteLiteral(p, ", \"criticalDepth\": ");
+    p = WriteOptionalFloat(p, values.criticalDepth);
+    p = WriteLiteral(p, ", \"criticalArea\": ");
+    p = WriteOptionalFloat(p, values.criticalArea);
+    p = WriteLiteral(p, ", \"controlDepth\": ");
+    p = WriteOptionalFloat(p, values.controlDepth);
+    p = WriteLiteral(p, ", \"stations\": [");
+    bool firstRow = true;
+    for (const ProfileValues::Station &station : values.writtenStations()) {
+        if (!firstRow)
+            p = WriteLiteral(p, ", ");
+        firstRow = false;
+        *p++ = '[';
+        for (int c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                p = WriteLiteral(p, ", ");
+            if (c < station.cells)
+                p = WriteFloat(p, station.values[static_cast<std::size_t>(c)]);
+            else
+                p = WriteLiteral(p, "null");
+        }
+        *p++ = ']';
+    }
+    return WriteLiteral(p, "]}");
 }
 
 std::optional<float> NumberOfText(std::string_view text)
@@ -256,36 +302,18 @@ std::optional<float> NumberOfText(std::string_view text)
 
 }  // namespace
 
+void AppendShortestFloat(std::string &out, float value)
+{
+    char text[kFloatRoom];
+    out.append(text, static_cast<std::size_t>(WriteFloat(text, value) - text));
+}
+
 void AppendValuesJson(std::string &out, const ProfileValues &values)
 {
-    out += "{\"normalDepth\": ";
-    AppendOptionalFloat(out, values.normalDepth);
-    out += ", \"normalArea\": ";
-    AppendOptionalFloat(out, values.normalArea);
-    out += ", \"criticalDepth\": ";
-    AppendOptionalFloat(out, values.criticalDepth);
-    out += ", \"criticalArea\": ";
-    AppendOptionalFloat(out, values.criticalArea);
-    out += ", \"controlDepth\": ";
-    AppendOptionalFloat(out, values.controlDepth);
-    out += ", \"stations\": [";
-    bool firstRow = true;
-    for (const ProfileValues::Station &station : values.writtenStations()) {
-        if (!firstRow)
-            out += ", ";
-        firstRow = false;
-        out += '[';
-        for (int c = 0; c < ProfileTable::kColumns; ++c) {
-            if (c != 0)
-                out += ", ";
-            if (c < station.cells)
-                AppendShortestFloat(out, station.values[static_cast<std::size_t>(c)]);
-            else
-                out += "null";
-        }
-        out += ']';
-    }
-    out += "]}";
+    const std::size_t start = out.size();
+    out.resize(start + ValuesRoom(values));
+    char *end = WriteValues(out.data() + start, values);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 ProfileValues ValuesFromTexts(const ProfileRecord &profile)
@@ -403,6 +431,8 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     room += rows.room();
     if (error)
         room += JsonRoom(error->title) + JsonRoom(error->text);
+    if (values)
+        room += 16 + ValuesRoom(*values);
 
     // Written into this thread's scratch buffer, sized for the worst case,
     // then appended as long as it came out: growing `out` by the worst case
@@ -473,15 +503,12 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     } else {
         json.Literal("null");
     }
-    if (!values) {
-        json.Literal("}");
-        out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
-        return;
+    if (values) {
+        json.Literal(", \"values\": ");
+        json.Raw(ValuesRoom(*values), [&](char *p) { return WriteValues(p, *values); });
     }
+    json.Literal("}");
     out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
-    out += ", \"values\": ";
-    AppendValuesJson(out, *values);
-    out += '}';
 }
 
 }  // namespace
