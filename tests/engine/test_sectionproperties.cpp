@@ -130,8 +130,9 @@ TEST(SectionProperties, OutsideTheSectionNothingExists)
     EXPECT_DOUBLE_EQ(fullDepth({ChannelShape::ElongatedCircular, 3, 1}), 4);
 }
 
-// The geometry is read as the profile's section functions read it: the same
-// values at every depth, to single precision, in every zone of every shape.
+// With the profile's constants the geometry is read as its section functions
+// read it: the same values at every depth, to single precision, in every zone
+// of every shape.
 TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
 {
     const float Q = 20;
@@ -143,25 +144,25 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
         SectionGeometry geometry;
         Single (*single)(float y, float D, float side, Flow flow);
     } shapes[] = {
-        {{ChannelShape::Trapezoidal, 10, 2},
+        {{ChannelShape::Trapezoidal, 10, 2, HydraulicsModel::Profile},
          [](float y, float b, float m, Flow f) {
              const modTrapezoid::Geometry geo{b, m};
              return Single{modTrapezoid::FlowArea(y, geo), modTrapezoid::TopWidth(y, geo),
                            modTrapezoid::SpecificForce(y, geo, f)};
          }},
-        {{ChannelShape::Circular, 3, 0},
+        {{ChannelShape::Circular, 3, 0, HydraulicsModel::Profile},
          [](float y, float D, float, Flow f) {
              const modCircular::Geometry geo{D / 2};
              return Single{modCircular::FlowArea(y, geo), modCircular::TopWidth(y, geo),
                            static_cast<float>(modCircular::SpecificForce(y, geo, f))};
          }},
-        {{ChannelShape::UShaped, 3, 0},
+        {{ChannelShape::UShaped, 3, 0, HydraulicsModel::Profile},
          [](float y, float D, float, Flow f) {
              const modUShaped::Geometry geo{D / 2};
              return Single{modUShaped::FlowArea(y, geo), modUShaped::TopWidth(y, geo),
                            static_cast<float>(modUShaped::SpecificForce(y, geo, f))};
          }},
-        {{ChannelShape::ElongatedCircular, 3, 1},
+        {{ChannelShape::ElongatedCircular, 3, 1, HydraulicsModel::Profile},
          [](float y, float D, float h, Flow f) {
              const modElongated::Geometry geo{D / 2, h};
              return Single{modElongated::FlowArea(y, geo), modElongated::TopWidth(y, geo),
@@ -184,14 +185,14 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
     }
 }
 
-// The normal and critical depths are where the profile's own friction and
-// Froude terms change sign.
+// With the profile's constants the normal and critical depths are where its
+// own friction and Froude terms change sign.
 TEST(SectionProperties, DepthsAreWhereTheProfileTermsChangeSign)
 {
     const float So = 0.001f, Q = 100;
     const Flow flow{Q, 32.2f, static_cast<float>((0.013f / 1.486) * (0.013f / 1.486) / So), So};
     const modTrapezoid::Geometry geo{10, 2};
-    const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2};
+    const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2, HydraulicsModel::Profile};
     const auto yn = normalDepths(trapezoid, {UnitSystem::English, Q, 0.013f, So});
     ASSERT_EQ(yn.size(), 1u);
     EXPECT_LT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 - 1e-5)), geo, flow), 0);

@@ -163,7 +163,7 @@ void TestDesign::fieldRulesAndRefusals()
     QVERIFY(!design.useButton()->isEnabled());
     QVERIFY(design.results()->toPlainText().contains(QStringLiteral(
         "No uniform depth carries this flow: the discharge exceeds the most the conduit carries part "
-        "full, 22.6892 cfs at a depth of 2.81457 ft.")));
+        "full, 22.6887 cfs at a depth of 2.81454 ft.")));
 }
 
 void TestDesign::sizesAPipeWithItsStandardSize()
