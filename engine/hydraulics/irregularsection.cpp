@@ -427,7 +427,21 @@ IrregularProperties PreparedSection::properties(double depth, double discharge) 
 // The searches go up the levels by elevation, so that a level is met
 // exactly: the value at a level has the flat ground there still dry, the
 // value just above it (a billionth of the next interval higher) has it wet.
-// Inside each interval they look at two more elevations.
+// Inside an interval: more looks the taller it is against the whole
+// section, closer together near its foot, where water spreading over new
+// ground changes the values fastest.
+int PreparedSection::looksInside(double h) const
+{
+    const double share = h / std::max(m_levels.back() - m_levels.front(), 1e-300);
+    return std::clamp(static_cast<int>(std::ceil(16 * share)), 3, 16);
+}
+
+double PreparedSection::lookAt(double from, double h, int i, int looks)
+{
+    const double t = static_cast<double>(i) / looks;
+    return from + h * t * t;
+}
+
 double PreparedSection::justAbove(std::size_t k) const
 {
     const double h = k + 1 < m_levels.size() ? m_levels[k + 1] - m_levels[k]
@@ -507,8 +521,11 @@ std::vector<double> PreparedSection::criticalDepths(double discharge) const
         const double from = m_levels[k - 1], to = m_levels[k], h = to - from;
         if (k > 1)
             visit(justAbove(k - 1), slope(justAbove(k - 1)), false);
-        visit(from + h / 3, slope(from + h / 3), true);
-        visit(from + 2 * h / 3, slope(from + 2 * h / 3), true);
+        const int looks = looksInside(h);
+        for (int i = 1; i < looks; ++i) {
+            const double ws = lookAt(from, h, i, looks);
+            visit(ws, slope(ws), true);
+        }
         visit(to, slope(to), true);
     }
     const double top = justAbove(m_levels.size() - 1);
@@ -556,8 +573,9 @@ std::vector<PreparedSection::Range> PreparedSection::conveyanceFalls() const
         const double from = m_levels[k - 1], to = m_levels[k], h = to - from;
         if (k > 1)
             visit(justAbove(k - 1), false);
-        visit(from + h / 3, true);
-        visit(from + 2 * h / 3, true);
+        const int looks = looksInside(h);
+        for (int i = 1; i < looks; ++i)
+            visit(lookAt(from, h, i, looks), true);
         visit(to, true);
     }
     if (fallFrom) {
@@ -588,11 +606,11 @@ void noteWall(const IrregularSection &section, double elevation, std::vector<std
         return;
     std::string where;
     if (overLeft && overRight)
-        where = "both ends (elevations " + number(left.elevation) + " and " + number(right.elevation) + ")";
+        where = "two ends (elevations " + number(left.elevation) + " and " + number(right.elevation) + ")";
     else if (overLeft)
-        where = "its left end (elevation " + number(left.elevation) + ")";
+        where = "left end (elevation " + number(left.elevation) + ")";
     else
-        where = "its right end (elevation " + number(right.elevation) + ")";
+        where = "right end (elevation " + number(right.elevation) + ")";
     notes.push_back("The water surface (elevation " + number(elevation) + ") stands above the section's " +
                     where +
                     ": the water would spill out of the section there, and a vertical wall was assumed" +

@@ -107,6 +107,8 @@ private:
     Evaluation evaluateAt(double elevation) const;
     double energySlopeAt(double elevation, double discharge) const;  // dE/dy
     double justAbove(std::size_t level) const;
+    int looksInside(double height) const;
+    static double lookAt(double from, double height, int i, int looks);
 
     UnitSystem m_units;
     double m_cm, m_g, m_spill;
