@@ -211,7 +211,7 @@ PreparedSection::PreparedSection(const IrregularSection &section)
             continue;
         }
         const double rise = std::fabs(dz);
-        const double topRate = dx / rise, perimeterRate = std::hypot(dx, dz) / rise;
+        const double topRate = dx / rise, perimeterRate = std::sqrt(dx * dx + dz * dz) / rise;
         Change &end = changes[levelOf(hi) * S + s];
         start.topRate += topRate;
         start.perimeterRate += perimeterRate;
@@ -223,6 +223,7 @@ PreparedSection::PreparedSection(const IrregularSection &section)
     changes[levelOf(m_points.back().elevation) * S + S - 1].perimeterRate += 1;
 
     m_table.assign(L * S, Level{});
+    m_flat.assign(L, false);
     for (std::size_t s = 0; s < S; ++s) {
         double topRate = 0, perimeterRate = 0;
         for (std::size_t k = 0; k < L; ++k) {
@@ -248,6 +249,8 @@ PreparedSection::PreparedSection(const IrregularSection &section)
             level.perimeterRate = perimeterRate;
             level.topJump = c.topJump;
             level.perimeterJump = c.perimeterJump;
+            if (c.topJump != 0 || c.perimeterJump != 0)
+                m_flat[k] = true;
         }
     }
 }
@@ -257,7 +260,7 @@ PreparedSection::Evaluation PreparedSection::evaluate(double depth) const
     return evaluateAt(m_levels.front() + depth);
 }
 
-PreparedSection::Evaluation PreparedSection::evaluateAt(double ws) const
+PreparedSection::Evaluation PreparedSection::evaluateAt(double ws, bool rates) const
 {
     Evaluation e;
     if (!(ws > m_levels.front()))
@@ -304,7 +307,8 @@ PreparedSection::Evaluation PreparedSection::evaluateAt(double ws) const
         if (p.A > 0 && p.P > 0) {
             const double R = p.A / p.P;
             p.K = m_cm / n * p.A * std::cbrt(R * R);
-            p.Krate = p.K * (5.0 / 3.0 * p.T / p.A - 2.0 / 3.0 * p.Prate / p.P);
+            if (rates)
+                p.Krate = p.K * (5.0 / 3.0 * p.T / p.A - 2.0 / 3.0 * p.Prate / p.P);
         }
         K += p.K;
         Krate += p.Krate;
@@ -319,7 +323,7 @@ PreparedSection::Evaluation PreparedSection::evaluateAt(double ws) const
     } else {
         e.conveyance = K;
         e.conveyanceRate = Krate;
-        if (S > 1 && K > 0) {
+        if (rates && S > 1 && K > 0) {
             for (std::size_t s = 0; s < S; ++s) {
                 const Part &p = part[s];
                 if (!(p.K > 0))
@@ -433,7 +437,7 @@ IrregularProperties PreparedSection::properties(double depth, double discharge) 
 int PreparedSection::looksInside(double h) const
 {
     const double share = h / std::max(m_levels.back() - m_levels.front(), 1e-300);
-    return std::clamp(static_cast<int>(std::ceil(16 * share)), 3, 16);
+    return std::clamp(static_cast<int>(std::ceil(16 * share)), 1, 16);
 }
 
 double PreparedSection::lookAt(double from, double h, int i, int looks)
@@ -455,7 +459,7 @@ std::vector<double> PreparedSection::normalDepths(double discharge, double slope
     if (!(discharge > 0) || !(slope > 0))
         return depths;
     const double root = std::sqrt(slope), base = m_levels.front();
-    const auto excess = [&](double ws) { return evaluateAt(ws).conveyance * root - discharge; };
+    const auto excess = [&](double ws) { return evaluateAt(ws, false).conveyance * root - discharge; };
     const auto found = [&](double lo, double hi, double fLo, double fHi) {
         const double ws = numerics::findRoot(excess, lo, hi, fLo, fHi);
         if (std::isfinite(ws))
@@ -466,8 +470,8 @@ std::vector<double> PreparedSection::normalDepths(double discharge, double slope
         const double hi = m_levels[k], fHi = excess(hi);
         if ((fLo < 0) != (fHi < 0))
             found(lo, hi, fLo, fHi);
-        lo = justAbove(k);
-        fLo = excess(lo);
+        lo = m_flat[k] ? justAbove(k) : hi;
+        fLo = m_flat[k] ? excess(lo) : fHi;
         // Flat ground at the level: from carrying the flow to not carrying it.
         if (fHi >= 0 && fLo < 0)
             depths.push_back(hi - base);
@@ -519,7 +523,7 @@ std::vector<double> PreparedSection::criticalDepths(double discharge) const
     };
     for (std::size_t k = 1; k < m_levels.size(); ++k) {
         const double from = m_levels[k - 1], to = m_levels[k], h = to - from;
-        if (k > 1)
+        if (k > 1 && m_flat[k - 1])
             visit(justAbove(k - 1), slope(justAbove(k - 1)), false);
         const int looks = looksInside(h);
         for (int i = 1; i < looks; ++i) {
@@ -545,7 +549,7 @@ std::vector<PreparedSection::Range> PreparedSection::conveyanceFalls() const
 {
     std::vector<Range> falls;
     const double base = m_levels.front();
-    const auto K = [&](double ws) { return evaluateAt(ws).conveyance; };
+    const auto K = [&](double ws) { return evaluateAt(ws, false).conveyance; };
     double best = 0, bestWs = base, lastWs = base, last = 0;
     std::optional<double> fallFrom;
     const auto visit = [&](double ws, bool continuous) {
@@ -571,7 +575,7 @@ std::vector<PreparedSection::Range> PreparedSection::conveyanceFalls() const
     };
     for (std::size_t k = 1; k < m_levels.size(); ++k) {
         const double from = m_levels[k - 1], to = m_levels[k], h = to - from;
-        if (k > 1)
+        if (k > 1 && m_flat[k - 1])
             visit(justAbove(k - 1), false);
         const int looks = looksInside(h);
         for (int i = 1; i < looks; ++i)

@@ -104,7 +104,8 @@ public:
 private:
     struct Evaluation;
     Evaluation evaluate(double depth) const;
-    Evaluation evaluateAt(double elevation) const;
+    // Without the rates (d/dy) and alpha, when only the conveyance is wanted.
+    Evaluation evaluateAt(double elevation, bool rates = true) const;
     double energySlopeAt(double elevation, double discharge) const;  // dE/dy
     double justAbove(std::size_t level) const;
     int looksInside(double height) const;
@@ -128,6 +129,7 @@ private:
         double topRate, perimeterRate;  // d/dy on the way to the next level
     };
     std::vector<Level> m_table;  // m_levels.size() x subsections, level-major
+    std::vector<bool> m_flat;  // flat ground at the level: the values jump just above it
 };
 
 // ---- One question about a section
