@@ -7,6 +7,7 @@
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
 #include "ui/designdialog.h"
+#include "ui/sectiondialog.h"
 #include "ui/helpwindow.h"
 #include "ui/modcommon.h"
 #include "ui/profiletablemodel.h"
@@ -250,6 +251,7 @@ void MainWindow::buildMenus()
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
     item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
     item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
+    item(profile, "mnuSection", tr("&Section…"), &MainWindow::OpenSection);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -817,6 +819,12 @@ void MainWindow::OpenDesign()
             target->setCursorPosition(0);
         }
     });
+    m_prompts->runDialog(dialog);
+}
+
+void MainWindow::OpenSection()
+{
+    SectionDialog dialog(units(), *m_prompts, this);
     m_prompts->runDialog(dialog);
 }
 

@@ -148,6 +148,7 @@ public slots:
     // Profile > Design...: uniform flow solved for one unknown; Use in
     // Profile writes the value into the matching input field.
     void OpenDesign();
+    void OpenSection();
 
     void ChooseChannelType(int index);
     void CustomChannelName();

@@ -37,7 +37,7 @@ private slots:
         for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions())
             names << action->objectName();
         // Design... comes after it.
-        QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign"}));
+        QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuSection"}));
         QCOMPARE(w.item("mnuAnalysis")->text(), QStringLiteral("&Analysis\u2026"));
         QVERIFY(!w->analysisWindow());  // made when first asked for
     }

@@ -34,7 +34,7 @@ void TestDesign::menuItemFollowsTheOthers()
     QStringList names;
     for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions())
         names << action->objectName();
-    QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign"}));
+    QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuSection"}));
     QCOMPARE(w.item("mnuDesign")->text(), QStringLiteral("&Design…"));
 }
 
