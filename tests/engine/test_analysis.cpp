@@ -237,6 +237,25 @@ TEST(ProfileAccuracy, StationsBeyondANormalDepthHaveNoConvergedDistance)
     EXPECT_FALSE(stations.back().error);
 }
 
+// Just below critical depth the flow passes to subcritical through standing
+// waves: reported as undular, with the place it stands.
+TEST(HydraulicJump, BarelySupercriticalIsUndular)
+{
+    const Analysed a = Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, 0.0026f, 2), {std::nullopt, 1.32});
+    ASSERT_TRUE(a.analysis.jump);
+    const HydraulicJump &jump = *a.analysis.jump;
+    EXPECT_FALSE(jump.formed);
+    EXPECT_EQ(jump.status, "undular");
+    EXPECT_EQ(
+        jump.note,
+        "The flow before the jump is barely supercritical (Froude number below 1.02): it rises to the "
+        "subcritical depth through a train of standing waves, an undular jump, with no roller and almost "
+        "no loss of energy.");
+    EXPECT_GT(jump.froude, 1);
+    EXPECT_LT(jump.froude, 1.02);
+    EXPECT_GT(jump.sequentDepth, jump.upstreamDepth);
+}
+
 TEST(HydraulicJump, FormsWhereBothBranchesMeetInSpecificForce)
 {
     const Analysed a = Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, 0.001f, 2), {std::nullopt, 0.5});

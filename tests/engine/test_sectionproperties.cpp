@@ -1,12 +1,12 @@
 // Section properties in double precision: published channel-calculator
 // values, the two normal depths of a part-full pipe, and agreement with the
 // profile's own single-precision section functions.
+#include "engine/hydraulics/sectionproperties.h"
 #include "engine/profile/modCircular.h"
 #include "engine/profile/modElongated.h"
 #include "engine/profile/modTrapezoid.h"
 #include "engine/profile/modUShaped.h"
 #include "engine/profile/section.h"
-#include "engine/hydraulics/sectionproperties.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +203,45 @@ TEST(SectionProperties, DepthsAreWhereTheProfileTermsChangeSign)
     EXPECT_GT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 + 1e-5)), geo, flow), 0);
     EXPECT_EQ(Rounded(yn[0], "1.72"), "1.72");
     EXPECT_EQ(Rounded(*yc, "1.33"), "1.33");
+}
+
+// Textbook hydraulics: Manning with its exact exponents, and the first moment
+// of the elongated conduit's area against a strip-by-strip integration.
+TEST(SectionProperties, ExactManningAndAreaMoment)
+{
+    // Bisection of 1.486/n A R^(2/3) S^(1/2) = Q, done apart: 1.7212393991970962 ft.
+    const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2};
+    const auto yn = normalDepths(trapezoid, {UnitSystem::English, 100, 0.013, 0.001});
+    ASSERT_EQ(yn.size(), 1u);
+    EXPECT_NEAR(yn[0], 1.7212393991970962, 1e-12);
+    // The profile's 3.333 and 1.333 put it 4.26e-5 ft higher.
+    SectionGeometry profile = trapezoid;
+    profile.model = HydraulicsModel::Profile;
+    const auto ynProfile = normalDepths(profile, {UnitSystem::English, 100, 0.013, 0.001});
+    EXPECT_NEAR(ynProfile[0] - yn[0], 4.26e-5, 0.01e-5);
+
+    // Elongated conduit r = 1.5, h = 1: width 2 sqrt(r² - t²) at t above the
+    // top half circle's centre; M = integral of width x (y - eta) d eta.
+    const SectionGeometry elongated{ChannelShape::ElongatedCircular, 3, 1};
+    const double r = 1.5, h = 1;
+    const auto width = [&](double eta) {
+        if (eta <= r)
+            return 2 * std::sqrt(std::max(0.0, r * r - (r - eta) * (r - eta)));
+        if (eta <= r + h)
+            return 2 * r;
+        const double t = eta - r - h;
+        return 2 * std::sqrt(std::max(0.0, r * r - t * t));
+    };
+    for (const double y : {2.6, 3.2, 3.9, 4.0}) {
+        SCOPED_TRACE(y);
+        const int strips = 200000;
+        double moment = 0, area = 0;
+        for (int i = 0; i < strips; ++i) {
+            const double eta = (i + 0.5) * y / strips;
+            moment += width(eta) * (y - eta) * y / strips;
+            area += width(eta) * y / strips;
+        }
+        EXPECT_NEAR(flowArea(elongated, y), area, 1e-6 * area);
+        EXPECT_NEAR(areaMoment(elongated, y), moment, 1e-6 * moment);
+    }
 }
