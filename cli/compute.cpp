@@ -58,7 +58,7 @@ std::string Render(const CaseResult &result, Format format)
         json += '\n';
         return json;
     }
-    case Format::Flo: return WriteProfileFile(result.profile).toStdString();
+    case Format::Flo: return WriteProfileFile(result.profile);
     case Format::Text: break;
     }
     return ProfileText(result.profile);

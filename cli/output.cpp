@@ -15,16 +15,15 @@ namespace sluvara::cli {
 
 std::optional<std::string> WriteOutput(std::string_view data, const QString &path)
 {
-    const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
     if (path.isEmpty() || path == QLatin1String("-")) {
-        const SaveOutcome outcome = SaveFileAtomically(QStringLiteral("-"), bytes);
+        const SaveOutcome outcome = SaveFileAtomically("-", data);
         if (!outcome.saved)
-            return "cannot write to standard output: " + outcome.error.toStdString();
+            return "cannot write to standard output: " + outcome.error;
         return std::nullopt;
     }
-    const SaveOutcome outcome = SaveFileAtomically(path, bytes);
+    const SaveOutcome outcome = SaveFileAtomically(QFile::encodeName(path).toStdString(), data);
     if (!outcome.saved)
-        return "cannot write " + path.toStdString() + ": " + outcome.error.toStdString();
+        return "cannot write " + path.toStdString() + ": " + outcome.error;
     return std::nullopt;
 }
 

@@ -114,13 +114,14 @@ int RunPlot(int argc, char *argv[])
     }
 
     // Unlike Open, a file that cannot be read is named with the system's reason.
-    QString reason;
-    const std::optional<QByteArray> bytes = ReadWholeFile(*profileFile, kMaxProfileFileBytes, &reason);
-    if (!bytes && !reason.isEmpty()) {
-        PrintProblem("plot", "cannot read " + profileFile->toStdString() + ": " + reason.toStdString());
+    std::string reason;
+    const std::optional<std::string> bytes =
+        ReadWholeFile(QFile::encodeName(*profileFile).toStdString(), kMaxProfileFileBytes, &reason);
+    if (!bytes && !reason.empty()) {
+        PrintProblem("plot", "cannot read " + profileFile->toStdString() + ": " + reason);
         return kExitRefused;
     }
-    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes.value_or(QByteArray()));
+    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes.value_or(std::string()));
     if (!profile)
         return kExitRefused;
     if (!HoldsProfile(*profile)) {

@@ -5,6 +5,8 @@
 #include "files/floformat.h"
 #include "files/savefile.h"
 
+#include <QFile>
+
 namespace sluvara::cli {
 
 namespace {
@@ -27,11 +29,12 @@ bool IsStandardStream(const QString &path)
 
 std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path)
 {
-    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
+    const std::optional<std::string> bytes =
+        ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxProfileFileBytes);
     return ProfileOrSay(bytes ? ReadProfileFile(*bytes) : FloReadResult{});
 }
 
-std::optional<ProfileRecord> ReadProfileFileOrSay(QByteArrayView bytes)
+std::optional<ProfileRecord> ReadProfileFileOrSay(std::string_view bytes)
 {
     return ProfileOrSay(ReadProfileFile(bytes));
 }

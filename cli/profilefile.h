@@ -3,10 +3,10 @@
 
 #include "engine/profile/profile.h"
 
-#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace sluvara::cli {
 
@@ -19,6 +19,6 @@ bool IsStandardStream(const QString &path);
 std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path);
 
 // The same for the bytes of a file already read.
-std::optional<ProfileRecord> ReadProfileFileOrSay(QByteArrayView bytes);
+std::optional<ProfileRecord> ReadProfileFileOrSay(std::string_view bytes);
 
 }  // namespace sluvara::cli

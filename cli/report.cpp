@@ -97,8 +97,10 @@ int RunReport(int argc, char *argv[])
         return kExitOutputFailed;
     }
     // The whole PDF is made first: the file is replaced only once it is written whole.
-    if (const SaveOutcome saved = SaveFileAtomically(target, pdf.data()); !saved.saved) {
-        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + saved.error.toStdString());
+    if (const SaveOutcome saved =
+            SaveFileAtomically(QFile::encodeName(target).toStdString(), pdf.data().toStdString());
+        !saved.saved) {
+        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + saved.error);
         return kExitOutputFailed;
     }
     return kExitOk;

@@ -67,7 +67,7 @@ int RunShow(int argc, char *argv[])
     else if (formatName == "json")
         out = ProfileJson(*profile, std::nullopt) + "\n";
     else if (formatName == "flo")
-        out = WriteProfileFile(*profile).toStdString();
+        out = WriteProfileFile(*profile);
     else
         out = ProfileText(*profile);
 

@@ -4,9 +4,6 @@
 #include "engine/numerictext.h"
 #include "engine/profile/shapes.h"
 
-#include <QString>
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,12 +20,12 @@ constexpr int kMaxStations = ProfileTable::kRows - 1;
 
 // One line: every item but the last is filled with spaces to the start of the
 // next zone, at least one space.
-void WriteLine(QByteArray &out, std::initializer_list<std::string_view> items)
+void WriteLine(std::string &out, std::initializer_list<std::string_view> items)
 {
-    QByteArray line;
+    std::string line;
     std::size_t i = 0;
     for (std::string_view item : items) {
-        line.append(item.data(), static_cast<qsizetype>(item.size()));
+        line += item;
         if (++i < items.size())
             line.append(kZone - line.size() % kZone, ' ');
     }
@@ -92,22 +89,85 @@ std::vector<std::string_view> SplitItems(std::string_view line)
     return items;
 }
 
+// True when `bytes` are well-formed UTF-8: no overlong form, no surrogate,
+// nothing beyond U+10FFFF, no sequence cut short.
+bool IsUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;  // the range of the second byte
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Windows-1252's characters for 0x80 to 0x9F; the five bytes it leaves
+// undefined stand for the C1 control of the same number, as in ICU's table.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+};
+
+void AppendUtf8(std::string &out, char16_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252 (older files were
 // written in the system's 8-bit code page); the result is UTF-8.
 std::string DecodeText(std::string_view bytes)
 {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-    QStringDecoder utf8(QStringConverter::Utf8, flags);
-    QString text = utf8(view);
-    if (utf8.hasError()) {
-        QStringDecoder cp1252("windows-1252", flags);
-        if (cp1252.isValid())
-            text = cp1252(view);
-        else
-            text = QString::fromLatin1(view);
+    if (IsUtf8(bytes))
+        return std::string(bytes);
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        AppendUtf8(text, b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t{b});
     }
-    return text.toStdString();
+    return text;
 }
 
 // The value of a numeric item, or nullopt when it is not a number or lies
@@ -233,7 +293,7 @@ bool ReadRows(const std::vector<std::string_view> &lines, std::size_t first,
 
 }  // namespace
 
-QByteArray WriteProfileFile(const ProfileRecord &profile)
+std::string WriteProfileFile(const ProfileRecord &profile)
 {
     const ShapeInfo &shape = ShapeInfoOf(profile.shape);
     const FieldTexts &in = profile.inputs;
@@ -244,7 +304,7 @@ QByteArray WriteProfileFile(const ProfileRecord &profile)
     if (shape.side != SideField::None)
         sideValue = InputItem(in.side);
 
-    QByteArray bytes;
+    std::string bytes;
     WriteLine(bytes, {shape.fileKeyword});
     WriteLine(bytes, {profile.units == UnitSystem::English ? "English Units" : "SI Units"});
     WriteLine(bytes, {WithoutLineBreaks(profile.channelName)});
@@ -268,11 +328,11 @@ QByteArray WriteProfileFile(const ProfileRecord &profile)
     return bytes;
 }
 
-FloReadResult ReadProfileFile(QByteArrayView bytes)
+FloReadResult ReadProfileFile(std::string_view bytes)
 {
     FloReadResult result;
     ProfileRecord &profile = result.profile;
-    std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    std::string_view text = bytes;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);  // the byte order mark of Windows editors
     bool cut = false;

@@ -7,8 +7,10 @@
 #include "engine/messages.h"
 #include "engine/profile/profile.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace sluvara {
 
@@ -23,7 +25,7 @@ namespace sluvara {
 // - Stations are written up to the first row with an empty Distance cell, and
 //   a row the computation left incomplete is not written: it could not be
 //   read back.
-QByteArray WriteProfileFile(const ProfileRecord &profile);
+std::string WriteProfileFile(const ProfileRecord &profile);
 
 // How far the reader got. Each stage is applied by Open in this order.
 enum class FloStage {
@@ -56,7 +58,7 @@ struct FloReadResult {
 
 // A profile file is a few kilobytes; Open reads no more than this and
 // refuses a larger file.
-inline constexpr qint64 kMaxProfileFileBytes = 1 << 20;
+inline constexpr std::int64_t kMaxProfileFileBytes = 1 << 20;
 
 // Reads the bytes of a profile file. Line ends may be CR LF or LF alone, and
 // a UTF-8 byte order mark may come first. Text after the last line end is not
@@ -64,7 +66,7 @@ inline constexpr qint64 kMaxProfileFileBytes = 1 << 20;
 // never read with a shortened value. The channel name is
 // taken as UTF-8 when its bytes are valid UTF-8 and as Windows-1252
 // otherwise; everything in the returned record is UTF-8.
-FloReadResult ReadProfileFile(QByteArrayView bytes);
+FloReadResult ReadProfileFile(std::string_view bytes);
 
 // The message Open shows for a failure (nullopt for None).
 std::optional<Message> FloFailureMessage(FloFailure failure);

@@ -1,82 +1,157 @@
 #include "files/savefile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <locale.h>
 
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sluvara {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-QString SystemReason(int error)
+// The system's description of `error` ("No space left on device"), the
+// same whatever the locale.
+std::string SystemReason(int error)
 {
-    return qt_error_string(error);
+    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (plain == locale_t{})
+        return "error " + std::to_string(error);
+    return ::strerror_l(error, plain);
+}
+
+SaveOutcome Failed(int error)
+{
+    return {false, SystemReason(error)};
+}
+
+// The path without ".", "..", doubled or trailing slashes.
+fs::path Clean(const fs::path &path)
+{
+    std::string text = path.lexically_normal().native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+// The number that is the whole of `digits`, or nullopt.
+std::optional<long long> WholeNumber(std::string_view digits)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// The descriptor named by a clean absolute path such as /dev/fd/3 or
+// /proc/self/fd/3; nullopt for any other path or another process's
+// descriptor (the path is then an ordinary one).
+std::optional<int> DescriptorOfPath(std::string_view path)
+{
+    std::string_view number;
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"})
+        if (path.starts_with(folder))
+            number = path.substr(folder.size());
+    if (number.empty() && path.starts_with("/proc/")) {
+        const std::string_view rest = path.substr(6);
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos || !rest.substr(slash).starts_with("/fd/"))
+            return std::nullopt;
+        const std::optional<long long> process = WholeNumber(rest.substr(0, slash));
+        if (!process || *process != ::getpid())
+            return std::nullopt;
+        number = rest.substr(slash + 4);
+    }
+    const std::optional<long long> fd = WholeNumber(number);
+    if (!fd || *fd > 0x7fffffff)
+        return std::nullopt;
+    return static_cast<int>(*fd);
+}
+
+// The target of the symbolic link at `path`, or nullopt when it is not one.
+std::optional<fs::path> LinkTarget(const fs::path &path)
+{
+    char target[4096];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return std::nullopt;
+    const fs::path next(std::string(target, static_cast<std::size_t>(length)));
+    return next.is_absolute() ? next : path.parent_path() / next;
 }
 
 // The descriptor of this process that `path` stands for ("-", /dev/stdout,
 // /dev/fd/N, /proc/self/fd/N, or a link to one of them). Opening such a path
 // again would start a new file position, without the shell's append mode.
-std::optional<int> OwnDescriptor(const QString &path)
+std::optional<int> OwnDescriptor(const fs::path &path)
 {
-    if (path == QLatin1String("-"))
+    if (path == "-")
         return STDOUT_FILENO;
-    static const QRegularExpression descriptorPath(
-        QStringLiteral("^/(?:dev/fd|proc/self/fd|proc/thread-self/fd|proc/(\\d+)/fd)/(\\d+)$"));
-    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    std::error_code error;
+    fs::path current = Clean(fs::absolute(path, error));
+    if (error)
+        return std::nullopt;
     for (int hop = 0; hop < 40; ++hop) {
-        if (current == QLatin1String("/dev/stdout"))
+        if (current == "/dev/stdout")
             return STDOUT_FILENO;
-        if (current == QLatin1String("/dev/stderr"))
+        if (current == "/dev/stderr")
             return STDERR_FILENO;
-        const QRegularExpressionMatch match = descriptorPath.match(current);
-        if (match.hasMatch()) {
-            if (!match.captured(1).isEmpty() && match.captured(1).toLongLong() != ::getpid())
-                return std::nullopt;
-            bool number = false;
-            const int fd = match.captured(2).toInt(&number);
-            return number ? std::optional<int>(fd) : std::nullopt;
-        }
-        const QByteArray local = QFile::encodeName(current);
-        char target[4096];
-        const ssize_t length = ::readlink(local.constData(), target, sizeof target - 1);
-        if (length <= 0)
+        if (const std::optional<int> fd = DescriptorOfPath(current.native()))
+            return fd;
+        const std::optional<fs::path> next = LinkTarget(current);
+        if (!next)
             return std::nullopt;  // not a link: an ordinary path
-        const QString next = QFile::decodeName(QByteArray(target, static_cast<qsizetype>(length)));
-        current = QDir::cleanPath(QFileInfo(next).isAbsolute()
-                                      ? next
-                                      : QFileInfo(current).absolutePath() + QLatin1Char('/') + next);
+        current = Clean(*next);
+    }
+    return std::nullopt;
+}
+
+// The file that a chain of symbolic links at `path` ends in (it need not
+// exist yet), so that the link itself is never replaced.
+std::optional<fs::path> FollowLinks(const fs::path &path)
+{
+    fs::path current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const std::optional<fs::path> next = LinkTarget(current);
+        if (!next)
+            return current;
+        current = *next;
     }
     return std::nullopt;
 }
 
 // Every byte to `fd`, or the system's reason why not.
-std::optional<QString> WriteAll(int fd, const QByteArray &bytes)
+std::optional<std::string> WriteAll(int fd, std::string_view bytes)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return SystemReason(errno);
         }
-        data += n;
-        left -= n;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return std::nullopt;
 }
 
-SaveOutcome WriteToDescriptor(int fd, const QByteArray &bytes)
+// fsync, where the file system can sync at all.
+bool Synced(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+SaveOutcome WriteToDescriptor(int fd, std::string_view bytes)
 {
     // Whatever the program already printed there comes first.
     if (fd == STDOUT_FILENO)
@@ -89,12 +164,12 @@ SaveOutcome WriteToDescriptor(int fd, const QByteArray &bytes)
 }
 
 // A device or a FIFO: written where it is, as a shell redirection would.
-SaveOutcome WriteInPlace(const QString &path, const QByteArray &bytes)
+SaveOutcome WriteThrough(const fs::path &path, std::string_view bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return {false, SystemReason(errno)};
-    std::optional<QString> failure = WriteAll(fd, bytes);
+        return Failed(errno);
+    std::optional<std::string> failure = WriteAll(fd, bytes);
     if (::close(fd) != 0 && !failure && errno != EINTR)
         failure = SystemReason(errno);
     if (failure)
@@ -102,55 +177,118 @@ SaveOutcome WriteInPlace(const QString &path, const QByteArray &bytes)
     return {true, {}};
 }
 
+// A name for a temporary beside `target` that no other save uses at the
+// same time; O_EXCL makes sure that it is a new file.
+fs::path TemporaryName(const fs::path &target, unsigned attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%x%x%lx%x", static_cast<unsigned>(::getpid()), counter++,
+                  static_cast<unsigned long>(now.tv_nsec), attempt);
+    fs::path name = target;
+    name += suffix;
+    return name;
+}
+
+// Writes `target` as a new file that takes its place by a rename.
+SaveOutcome ReplaceFile(const fs::path &target, std::string_view bytes)
+{
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    fs::path temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = TemporaryName(target, attempt);
+        // A new file gets what the umask allows; a replaced one its old mode, below.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return Failed(errno);
+    }
+    if (fd < 0)
+        return Failed(EEXIST);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Failed(error);
+    };
+    if (exists) {
+        // Only root may give a file away; anyone else keeps the file as theirs.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
+            return fail(errno);
+    }
+    if (const std::optional<std::string> failure = WriteAll(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {false, *failure};
+    }
+    // Some file systems only say at the sync or the close that the data did not fit.
+    if (!Synced(fd))
+        return fail(errno);
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failed(error);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failed(error);
+    }
+    // The rename itself reaches the disk with the folder.
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        const bool synced = Synced(folderFd);
+        const int error = errno;
+        ::close(folderFd);
+        if (!synced)
+            return Failed(error);
+    }
+    return {true, {}};
+}
+
 }  // namespace
 
-SaveOutcome SaveFileAtomically(const QString &path, const QByteArray &bytes)
+SaveOutcome SaveFileAtomically(const fs::path &path, std::string_view bytes, NonRegularTarget nonRegular)
 {
     if (const std::optional<int> fd = OwnDescriptor(path))
         return WriteToDescriptor(*fd, bytes);
 
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISDIR(status.st_mode))
-        return WriteInPlace(path, bytes);
-
-    // Unbuffered: a write that fails (no space left) fails here, before
-    // commit(), which in Qt 6.4 would otherwise rename the short temporary
-    // over the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return Failed(EISDIR);
+        if (S_ISFIFO(status.st_mode) && nonRegular == NonRegularTarget::RefuseFifo)
+            return {false, std::string(kFifoRefusal)};
+        if (!S_ISREG(status.st_mode))
+            return WriteThrough(path, bytes);
     }
-    // Some file systems only say at the sync that the data did not fit.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        const QString error = SystemReason(errno);
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    const std::optional<fs::path> target = FollowLinks(path);
+    if (!target)
+        return Failed(ELOOP);
+    return ReplaceFile(*target, bytes);
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes, QString *reason)
+std::optional<std::string> ReadWholeFile(const fs::path &path, std::int64_t maxBytes, std::string *reason)
 {
-    const auto fail = [reason](const QString &why) -> std::optional<QByteArray> {
+    const auto fail = [reason](std::string why) -> std::optional<std::string> {
         if (reason)
-            *reason = why;
+            *reason = std::move(why);
         return std::nullopt;
     };
-    const bool standardInput = path == QLatin1String("-");
-    if (!standardInput && QFileInfo(path).isDir())
+    const bool standardInput = path == "-";
+    struct stat status {};
+    if (!standardInput && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return fail(SystemReason(EISDIR));
-    const int fd =
-        standardInput ? STDIN_FILENO : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(SystemReason(errno));
-    QByteArray bytes;
+    std::string bytes;
     int error = 0;
     bool tooLarge = false;
     char block[64 * 1024];
@@ -162,18 +300,18 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes, QS
             error = errno;
         if (n <= 0)
             break;
-        if (bytes.size() + n > maxBytes) {
+        if (static_cast<std::int64_t>(bytes.size()) + n > maxBytes) {
             tooLarge = true;  // larger than any such file: not read further
             break;
         }
-        bytes.append(block, static_cast<qsizetype>(n));
+        bytes.append(block, static_cast<std::size_t>(n));
     }
     if (!standardInput)
         ::close(fd);
     if (error != 0)
         return fail(SystemReason(error));
     if (tooLarge)
-        return fail(QString());
+        return fail(std::string());
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 // Writes a few profile files into the folder given as argument: the fuzzer's
 // starting points, one per shape plus the awkward ones.
-#include "files/floformat.h"
 #include "engine/profile/shapes.h"
+#include "files/floformat.h"
 
 #include <cstdio>
 #include <string>
@@ -26,14 +26,13 @@ ProfileRecord Profile(ChannelShape shape, UnitSystem units, int stations)
     return p;
 }
 
-bool Write(const std::string &folder, const char *name, const QByteArray &bytes)
+bool Write(const std::string &folder, const char *name, const std::string &bytes)
 {
     const std::string path = folder + "/" + name;
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file) ==
-                    static_cast<std::size_t>(bytes.size());
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 
@@ -58,9 +57,11 @@ int main(int argc, char *argv[])
     elongated.outputs.normalDepth = elongated.outputs.normalArea = "----";
     ok &= Write(folder, "elongated.flo", WriteProfileFile(elongated));
 
-    QByteArray legacy = WriteProfileFile(Profile(ChannelShape::Trapezoidal, UnitSystem::SI, 2));
-    legacy.replace("Trapezoidal Channel", "Caf\xE9 \x80");  // an older file's Windows-1252 name
-    legacy.replace("\r\n", "\n");
+    std::string legacy = WriteProfileFile(Profile(ChannelShape::Trapezoidal, UnitSystem::SI, 2));
+    const std::string name = "Trapezoidal Channel";
+    legacy.replace(legacy.find(name), name.size(), "Caf\xE9 \x80");  // an older file's Windows-1252 name
+    for (std::size_t crlf; (crlf = legacy.find("\r\n")) != std::string::npos;)
+        legacy.erase(crlf, 1);
     ok &= Write(folder, "legacy-lf.flo", legacy);
     return ok ? 0 : 1;
 }

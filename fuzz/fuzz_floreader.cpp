@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 using namespace sluvara;
 
@@ -29,7 +31,7 @@ void ZeroAsNoValue(std::string &label)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     const FloReadResult first = ReadProfileFile(bytes);
 
     Require(first.ok() == (first.reached == FloStage::Rows), "ok exactly when every stage was read");
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!first.ok())
         return 0;
 
-    const QByteArray saved = WriteProfileFile(first.profile);
+    const std::string saved = WriteProfileFile(first.profile);
     const FloReadResult second = ReadProfileFile(saved);
     Require(second.ok(), "a saved profile reopens");
 

@@ -8,6 +8,7 @@
 #include "plot/profileview.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <exception>
 
@@ -164,11 +165,11 @@ void PlotController::SavePicture(PlotWindow &window)
     } else {
         const std::optional<QByteArray> bytes =
             PictureFileBytes(window.currentPicture(), *format, window.currentPictureWidget()->size(), title);
-        const SaveOutcome saved = bytes
-                                      ? SaveFileAtomically(*path, *bytes)
-                                      : SaveOutcome{false, QStringLiteral("The picture could not be drawn.")};
+        const SaveOutcome saved =
+            bytes ? SaveFileAtomically(QFile::encodeName(*path).toStdString(), bytes->toStdString())
+                  : SaveOutcome{false, "The picture could not be drawn."};
         if (!saved.saved)
-            failure = saved.error.toStdString();
+            failure = saved.error;
     }
     if (failure && m_showMessage)
         m_showMessage(messages::PictureSaveError(*failure));

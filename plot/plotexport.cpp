@@ -133,9 +133,9 @@ std::optional<std::string> RenderPlotFile(const PlotRequest &request, const QStr
     if (!bytes)
         return "cannot draw " + path.toStdString();
     // Written by the one atomic writer: a failed write never costs an earlier file.
-    const SaveOutcome saved = SaveFileAtomically(path, *bytes);
+    const SaveOutcome saved = SaveFileAtomically(QFile::encodeName(path).toStdString(), bytes->toStdString());
     if (!saved.saved)
-        return "cannot write " + path.toStdString() + ": " + saved.error.toStdString();
+        return "cannot write " + path.toStdString() + ": " + saved.error;
     return std::nullopt;
 }
 

@@ -36,9 +36,10 @@ std::optional<QString> RunPrintJob(QPrinter &printer, const DrawPrintJob &draw)
     const QString shown = QDir::toNativeSeparators(file);
     if (QFileInfo(file).isDir())
         return QStringLiteral("%1 is a folder.").arg(shown);
-    const SaveOutcome saved = SaveFileAtomically(file, pdf.data());
+    const SaveOutcome saved =
+        SaveFileAtomically(QFile::encodeName(file).toStdString(), pdf.data().toStdString());
     if (!saved.saved)
-        return QStringLiteral("%1: %2").arg(shown, saved.error);
+        return QStringLiteral("%1: %2").arg(shown, QString::fromStdString(saved.error));
     return std::nullopt;
 }
 

@@ -61,15 +61,16 @@ void MainWindow::SaveProfileFile(const QString &path)
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome = SaveFileAtomically(path, WriteProfileFile(DisplayedProfile()));
+        outcome =
+            SaveFileAtomically(QFile::encodeName(path).toStdString(), WriteProfileFile(DisplayedProfile()));
     } catch (const std::exception &error) {
-        outcome = {false, QString::fromLocal8Bit(error.what())};
+        outcome = {false, error.what()};
     }
     m_prompts->setBusy(false);
     // The save went to a temporary file: on failure the old file is untouched
     // and there is nothing to delete.
     if (!outcome.saved)
-        m_prompts->showMessage(messages::SaveError(outcome.error.toStdString()));
+        m_prompts->showMessage(messages::SaveError(outcome.error));
     else
         rememberFile(path);
 }
@@ -77,7 +78,8 @@ void MainWindow::SaveProfileFile(const QString &path)
 void MainWindow::OpenProfileFile(const QString &path)
 {
     m_prompts->setBusy(true);
-    const std::optional<QByteArray> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
+    const std::optional<std::string> bytes =
+        ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxProfileFileBytes);
     FloReadResult read = bytes ? ReadProfileFile(*bytes) : FloReadResult{};
     const ProfileRecord &profile = read.profile;
 
@@ -150,13 +152,13 @@ void MainWindow::ExportTable()
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome = SaveFileAtomically(*path, QByteArray::fromStdString(StationsCsv(DisplayedProfile())));
+        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()));
     } catch (const std::exception &error) {
-        outcome = {false, QString::fromLocal8Bit(error.what())};
+        outcome = {false, error.what()};
     }
     m_prompts->setBusy(false);
     if (!outcome.saved)
-        m_prompts->showMessage(messages::SaveError(outcome.error.toStdString()));
+        m_prompts->showMessage(messages::SaveError(outcome.error));
 }
 
 QString MainWindow::exportFolder() const

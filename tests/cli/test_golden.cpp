@@ -217,7 +217,7 @@ std::string Printed(const ProfileRecord &profile, const std::optional<Message> &
     if (format == "json")
         return ProfileJson(profile, error) + "\n";
     if (format == "flo")
-        return WriteProfileFile(profile).toStdString();
+        return WriteProfileFile(profile);
     return ProfileText(profile);
 }
 
@@ -246,7 +246,7 @@ ProgramRun ComputeInProcess(const CaseResult &result, const std::string &format)
 ProgramRun ShowInProcess(const std::string &bytes, const std::string &format)
 {
     ProgramRun run;
-    FloReadResult read = ReadProfileFile(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    FloReadResult read = ReadProfileFile(bytes);
     if (!read.ok()) {
         run.status = 2;
         run.err = MessageLine(FloFailureMessage(read.failure).value_or(messages::FileOpenGeneral()));

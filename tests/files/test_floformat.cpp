@@ -1,7 +1,7 @@
+#include "engine/profile/shapes.h"
 #include "files/floformat.h"
 #include "tests/common/trapezoidflo.h"
 #include "tests/common/workedprofile.h"
-#include "engine/profile/shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,9 @@ ProfileRecord TrapezoidExample()
     return p;
 }
 
-std::vector<std::string> Lines(const QByteArray &bytes)
+std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> lines;
-    std::string text = bytes.toStdString();
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find("\r\n", start);
@@ -55,7 +54,7 @@ std::string Join(const std::vector<std::string> &lines, const char *end = "\r\n"
 
 FloReadResult Read(const std::string &bytes)
 {
-    return ReadProfileFile(QByteArrayView(bytes));
+    return ReadProfileFile(bytes);
 }
 
 // The nine lines of a readable trapezoidal file, to be altered by a test.
@@ -71,8 +70,8 @@ TEST(FloWriter, TrapezoidExampleIsByteExact)
     const std::string expected = flotest::TrapezoidFloThroughFirstStation() + "10.00" + sp(9) + "1.95" +
                                  sp(10) + "2.01" + sp(10) + "19.30" + sp(9) + "2.07" + sp(10) + "13.80" +
                                  sp(9) + "18.90\r\n";
-    const QByteArray bytes = WriteProfileFile(TrapezoidExample());
-    EXPECT_EQ(bytes.toStdString(), expected);
+    const std::string bytes = WriteProfileFile(TrapezoidExample());
+    EXPECT_EQ(bytes, expected);
 
     const std::vector<std::string> lines = Lines(bytes);
     ASSERT_EQ(lines.size(), 11u);
@@ -197,7 +196,7 @@ TEST_P(FloRoundTrip, OpenGivesBackWhatSaveWrote)
         p.rows.push_back(
             Row{std::to_string(i * 10) + ".00", "1.25", "1.31", "3.75", "2.13", "3.00", "-0.42"});
 
-    const QByteArray bytes = WriteProfileFile(p);
+    const std::string bytes = WriteProfileFile(p);
     const FloReadResult back = ReadProfileFile(bytes);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.reached, FloStage::Rows);
@@ -312,6 +311,44 @@ TEST(FloReader, NameInUtf8OrWindows1252)
     EXPECT_EQ(Read(Join(lines)).profile.channelName, "Caf\xC3\x83");
 }
 
+TEST(FloReader, EveryWindows1252ByteAndTheEdgesOfUtf8)
+{
+    struct Case {
+        const char *name;  // as in the file
+        const char *read;  // the channel name, in UTF-8
+    };
+    const Case cases[] = {
+        // The 27 characters Windows-1252 puts at 0x80 to 0x9F, and the five
+        // bytes it leaves undefined, kept as the C1 controls of the same number.
+        {"\x80\x81\x82\x83\x84\x85\x86\x87",
+         "\xE2\x82\xAC\xC2\x81\xE2\x80\x9A\xC6\x92\xE2\x80\x9E\xE2\x80\xA6\xE2\x80\xA0\xE2\x80\xA1"},
+        {"\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F",
+         "\xCB\x86\xE2\x80\xB0\xC5\xA0\xE2\x80\xB9\xC5\x92\xC2\x8D\xC5\xBD\xC2\x8F"},
+        {"\x90\x91\x92\x93\x94\x95\x96\x97",
+         "\xC2\x90\xE2\x80\x98\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\xA2\xE2\x80\x93\xE2\x80\x94"},
+        {"\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F",
+         "\xCB\x9C\xE2\x84\xA2\xC5\xA1\xE2\x80\xBA\xC5\x93\xC2\x9D\xC5\xBE\xC5\xB8"},
+        {"\xA0\xBF\xC0\xFF", "\xC2\xA0\xC2\xBF\xC3\x80\xC3\xBF"},  // Latin-1 from 0xA0 on
+        // Not UTF-8, so every byte is Windows-1252: an overlong "/", a
+        // surrogate, beyond U+10FFFF, and a lead byte UTF-8 never uses.
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        {"a\xF8", "a\xC3\xB8"},
+        // Well-formed UTF-8 at the ends of its ranges stays as it is.
+        {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+    };
+    std::vector<std::string> lines = TrapezoidLines();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.read);
+        lines[2] = c.name;
+        const FloReadResult r = Read(Join(lines));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.profile.channelName, c.read);
+    }
+}
+
 TEST(FloReader, UnitsAreEnglishOnlyForTheExactWords)
 {
     struct Case {
@@ -335,7 +372,7 @@ TEST(FloReader, SiElongatedCircular)
     p.shape = ChannelShape::ElongatedCircular;
     p.units = UnitSystem::SI;
     p.channelName = "Elongated Circular Channel";
-    const QByteArray bytes = WriteProfileFile(p);
+    const std::string bytes = WriteProfileFile(p);
     const std::vector<std::string> lines = Lines(bytes);
     EXPECT_EQ(lines[0], "ELONGATED CIRCULAR");
     EXPECT_EQ(lines[1], "SI Units");

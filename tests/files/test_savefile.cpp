@@ -4,33 +4,79 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace sluvara;
+namespace fs = std::filesystem;
 
 namespace {
 
-QByteArray Contents(const QString &path)
+std::string Contents(const fs::path &path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
+
+bool Put(const fs::path &path, std::string_view bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
+// The names in `folder`, hidden ones too, sorted.
+std::vector<std::string> Entries(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A new empty folder, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string name = (fs::temp_directory_path() / "sluvara-files-XXXXXX").string();
+        if (::mkdtemp(name.data()))
+            m_path = name;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+    bool isValid() const { return !m_path.empty(); }
+    const fs::path &path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
 
 class SaveFileTest : public testing::Test {
 protected:
-    QTemporaryDir dir;
-    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    TemporaryFolder dir;
+    fs::path path(const char *name) const { return dir.path() / name; }
 };
 
 }  // namespace
@@ -38,45 +84,56 @@ protected:
 TEST_F(SaveFileTest, WritesANewFileAndReplacesAnOldOne)
 {
     ASSERT_TRUE(dir.isValid());
-    const QString file = path("a.flo");
+    const fs::path file = path("a.flo");
     EXPECT_TRUE(SaveFileAtomically(file, "first\r\n").saved);
     EXPECT_EQ(Contents(file), "first\r\n");
 
     const SaveOutcome second = SaveFileAtomically(file, "2\r\n");
     EXPECT_TRUE(second.saved);
-    EXPECT_TRUE(second.error.isEmpty());
+    EXPECT_TRUE(second.error.empty());
     EXPECT_EQ(Contents(file), "2\r\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.flo"}) << "no temporary left";
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.flo"}) << "no temporary left";
 }
 
 TEST_F(SaveFileTest, MissingFolderFailsWithTheSystemsDescription)
 {
-    const QString file = path("missing/a.flo");
+    const fs::path file = path("missing/a.flo");
     const SaveOutcome outcome = SaveFileAtomically(file, "x");
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(outcome.error, "No such file or directory");
-    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SaveFileTest, TheSystemsDescriptionIsTheSameInEveryLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    const SaveOutcome outcome = SaveFileAtomically(path("missing/a.flo"), "x");
+    std::string reason;
+    const std::optional<std::string> read = ReadWholeFile("/dev/full/none", 10, &reason);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(outcome.error, "No such file or directory");
+    EXPECT_EQ(read, std::nullopt);
+    EXPECT_EQ(reason, "Not a directory");
 }
 
 TEST_F(SaveFileTest, FolderInTheWayIsLeftAsItWas)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("old.flo"));
-    QFile inside(path("old.flo/keep.txt"));
-    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
-    inside.write("kept");
-    inside.close();
+    ASSERT_TRUE(fs::create_directory(path("old.flo")));
+    ASSERT_TRUE(Put(path("old.flo/keep.txt"), "kept"));
 
     const SaveOutcome outcome = SaveFileAtomically(path("old.flo"), "new");
     EXPECT_FALSE(outcome.saved);
-    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(outcome.error, "Is a directory");
     EXPECT_EQ(Contents(path("old.flo/keep.txt")), "kept");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old.flo"});
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"old.flo"});
 }
 
 TEST_F(SaveFileTest, ReadWholeFile)
 {
-    ASSERT_TRUE(SaveFileAtomically(path("b.flo"), QByteArray("a\0b", 3)).saved);
-    EXPECT_EQ(ReadWholeFile(path("b.flo"), 3), QByteArray("a\0b", 3));
+    ASSERT_TRUE(SaveFileAtomically(path("b.flo"), std::string("a\0b", 3)).saved);
+    EXPECT_EQ(ReadWholeFile(path("b.flo"), 3), std::string("a\0b", 3));
     EXPECT_EQ(ReadWholeFile(path("none.flo"), 10), std::nullopt);
     EXPECT_EQ(ReadWholeFile(dir.path(), 10), std::nullopt);
 }
@@ -86,21 +143,21 @@ TEST(SaveFileFullDisk, AFailedWriteKeepsTheEarlierFileByteForByte)
     testfs::FullDisk disk;
     if (!disk.skipReason().empty())
         GTEST_SKIP() << disk.skipReason();
-    const QByteArray earlier = "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\n";
-    ASSERT_TRUE(disk.placeAndFill("old.flo", earlier));
+    const std::string earlier = "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\n";
+    ASSERT_TRUE(disk.placeAndFill("old.flo", QByteArray::fromStdString(earlier)));
+    const auto at = [&disk](const char *name) { return fs::path(disk.path(name).toStdString()); };
 
     // A small write is only buffered until commit, a large one fails at once.
-    for (const QByteArray &bytes : {QByteArray("new\r\n"), QByteArray(200 * 1024, 'n')}) {
+    for (const std::string &bytes : {std::string("new\r\n"), std::string(200 * 1024, 'n')}) {
         SCOPED_TRACE(bytes.size());
-        const SaveOutcome outcome = SaveFileAtomically(disk.path("old.flo"), bytes);
+        const SaveOutcome outcome = SaveFileAtomically(at("old.flo"), bytes);
         EXPECT_FALSE(outcome.saved);
         EXPECT_EQ(outcome.error, "No space left on device");
-        EXPECT_EQ(Contents(disk.path("old.flo")), earlier);
-        EXPECT_FALSE(SaveFileAtomically(disk.path("new.flo"), bytes).saved);
-        EXPECT_FALSE(QFile::exists(disk.path("new.flo")));
+        EXPECT_EQ(Contents(at("old.flo")), earlier);
+        EXPECT_FALSE(SaveFileAtomically(at("new.flo"), bytes).saved);
+        EXPECT_FALSE(fs::exists(at("new.flo")));
     }
-    EXPECT_EQ(QDir(disk.path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{".filler", "old.flo"}))
-        << "no temporary left";
+    EXPECT_EQ(Entries(at(".")), (std::vector<std::string>{".filler", "old.flo"})) << "no temporary left";
 }
 
 TEST_F(SaveFileTest, TargetsThatAreNotRegularFilesAreWrittenInPlace)
@@ -108,25 +165,21 @@ TEST_F(SaveFileTest, TargetsThatAreNotRegularFilesAreWrittenInPlace)
     ASSERT_TRUE(dir.isValid());
     // A symbolic link stays a link; the file it names gets the bytes.
     ASSERT_TRUE(SaveFileAtomically(path("target.flo"), "old").saved);
-    ASSERT_TRUE(QFile::link(path("target.flo"), path("link.flo")));
+    fs::create_symlink(path("target.flo"), path("link.flo"));
     ASSERT_TRUE(SaveFileAtomically(path("link.flo"), "new").saved);
-    EXPECT_TRUE(QFileInfo(path("link.flo")).isSymLink());
+    EXPECT_TRUE(fs::is_symlink(path("link.flo")));
     EXPECT_EQ(Contents(path("target.flo")), "new");
 
     // A FIFO is written to, not replaced by a file.
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
-    QByteArray received;
-    std::thread reader([&] {
-        QFile fifo(path("fifo"));
-        if (fifo.open(QIODevice::ReadOnly))
-            received = fifo.readAll();
-    });
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = Contents(path("fifo")); });
     const SaveOutcome toFifo = SaveFileAtomically(path("fifo"), "through the pipe");
     reader.join();
     EXPECT_TRUE(toFifo.saved);
     EXPECT_EQ(received, "through the pipe");
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(path("fifo")).constData(), &status), 0);
+    ASSERT_EQ(::stat(path("fifo").c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 
     // A device that is full says so and stays a device.
@@ -141,23 +194,22 @@ TEST_F(SaveFileTest, APrivateDeviceNodeStaysADevice)
 {
     ASSERT_TRUE(dir.isValid());
     // A null device of our own (major 1, minor 3), made where the tests may.
-    if (::mknod(QFile::encodeName(path("null")).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+    if (::mknod(path("null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
         GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
     EXPECT_TRUE(SaveFileAtomically(path("null"), "discarded").saved);
     struct stat status {};
-    ASSERT_EQ(::stat(QFile::encodeName(path("null")).constData(), &status), 0);
+    ASSERT_EQ(::stat(path("null").c_str(), &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));
     EXPECT_EQ(status.st_rdev, makedev(1, 3));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{"null"});
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"null"});
 }
 
 TEST_F(SaveFileTest, ReadsAreBounded)
 {
-    ASSERT_TRUE(SaveFileAtomically(path("c.flo"), QByteArray(1000, 'c')).saved);
-    EXPECT_EQ(ReadWholeFile(path("c.flo"), 1000), QByteArray(1000, 'c'));
+    ASSERT_TRUE(SaveFileAtomically(path("c.flo"), std::string(1000, 'c')).saved);
+    EXPECT_EQ(ReadWholeFile(path("c.flo"), 1000), std::string(1000, 'c'));
     EXPECT_EQ(ReadWholeFile(path("c.flo"), 999), std::nullopt);
-    QString reason = "untouched";
+    std::string reason = "untouched";
     EXPECT_EQ(ReadWholeFile("/dev/zero", 1 << 20, &reason), std::nullopt);  // ends at once
     EXPECT_EQ(reason, "") << "too large is no system error";
     EXPECT_EQ(ReadWholeFile(path("none.flo"), 10, &reason), std::nullopt);

@@ -67,7 +67,7 @@ void TestPlotCli::rendersThePictures()
 {
     QTemporaryDir dir;
     const QString flo = dir.filePath("race.flo");
-    WriteFile(flo, WriteProfileFile(Profile(31)));
+    WriteFile(flo, QByteArray::fromStdString(WriteProfileFile(Profile(31))));
 
     const QString png = dir.filePath("plot.png");
     const Run run = RunCli({flo, "--output", png, "--size", "640x400"});
@@ -149,8 +149,8 @@ void TestPlotCli::refusals()
     QFETCH(int, status);
     QFETCH(QString, errors);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("good.flo"), WriteProfileFile(Profile(31)));
-    WriteFile(dir.filePath("empty.flo"), WriteProfileFile(Profile(0)));
+    WriteFile(dir.filePath("good.flo"), QByteArray::fromStdString(WriteProfileFile(Profile(31))));
+    WriteFile(dir.filePath("empty.flo"), QByteArray::fromStdString(WriteProfileFile(Profile(0))));
     WriteFile(dir.filePath("junk.flo"), "not a profile\r\n");
     for (QString &option : options)
         if (option.contains('.'))

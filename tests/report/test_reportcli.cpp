@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ReportCliTest, WritesTheReportOfAProfileFileInItsCopies)
 {
-    const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
+    const QString flo = write("culvert.flo", QByteArray::fromStdString(WriteProfileFile(circularProfile())));
     const QString pdf = dir.filePath("culvert.pdf");
     const CliRun r = runCli({flo, "--output", pdf, "--copies", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
@@ -96,7 +96,7 @@ TEST_F(ReportCliTest, WritesTheReportOfAProfileFileInItsCopies)
 
 TEST_F(ReportCliTest, ZeroCopiesPrintsOne)
 {
-    const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
+    const QString flo = write("culvert.flo", QByteArray::fromStdString(WriteProfileFile(circularProfile())));
     const QString pdf = dir.filePath("one.pdf");
     ASSERT_EQ(runCli({flo, "-o", pdf, "--copies", "0"}).exitCode, 0);
     EXPECT_EQ(PdfPageCount(pdf), 1);
@@ -118,7 +118,7 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
         {"CIRCULAR CHANNEL\r\n",
          "Error: File cannot be opened.  It's format has been altered or is incompatible "
          "with this program.\n"},
-        {WriteProfileFile(noStations),
+        {QByteArray::fromStdString(WriteProfileFile(noStations)),
          "Printing Error: You must enter all of the required inputs and calculate a "
          "profile before printing.\n"},
     };
@@ -135,7 +135,7 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
 
 TEST_F(ReportCliTest, WrongUsageAndUnwritableOutput)
 {
-    const QString flo = write("culvert.flo", WriteProfileFile(circularProfile()));
+    const QString flo = write("culvert.flo", QByteArray::fromStdString(WriteProfileFile(circularProfile())));
     const QString pdf = dir.filePath("x.pdf");
     struct Case {
         QStringList arguments;

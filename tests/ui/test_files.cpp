@@ -217,7 +217,7 @@ void TestFiles::saveThenOpenRestoresEveryControl()
     for (int i = 0; i < 7; ++i)
         if (reopened[i] != "(kept)")
             *inputs[i] = reopened[i].toStdString();
-    QCOMPARE(ReadAll(again), WriteProfileFile(expectedRecord));
+    QCOMPARE(ReadAll(again), QByteArray::fromStdString(WriteProfileFile(expectedRecord)));
 
     // Compute works on it at once and gives what a second Compute gives in
     // the saved window (a control depth the first Compute found is shown
@@ -245,7 +245,7 @@ void TestFiles::saveWritesTheDisplayedProfileAndChangesNothing()
 
     QVERIFY(w.prompts->shown.empty());
     QCOMPARE(w.prompts->busyChanges, (std::vector<bool>{true, false}));
-    QCOMPARE(ReadAll(file), WriteProfileFile(before));
+    QCOMPARE(ReadAll(file), QByteArray::fromStdString(WriteProfileFile(before)));
     QVERIFY(ReadAll(file).startsWith("TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\nTrapezoidal Channel\r\n"));
     QVERIFY(w->DisplayedProfile() == before);
     QCOMPARE(w->windowTitle(), title);
@@ -365,7 +365,7 @@ void TestFiles::openFailures_data()
         p.inputs = {"300", "0.5", "0.9", "0.013", "0.002", "0.70", ""};
         p.outputs = {"0.51", "0.37", "0.41", "0.28", "downstream"};
         p.rows = {{"0.00", "0.70", "0.75", "0.53", "0.94", "0.73", "0.20"}};
-        return WriteProfileFile(p);
+        return QByteArray::fromStdString(WriteProfileFile(p));
     }();
     const QList<QByteArray> lines = good.split('\n');
     auto firstLines = [&](int count) { return lines.mid(0, count).join('\n') + '\n'; };
@@ -438,7 +438,7 @@ void TestFiles::openWithHeadingOnlyGivesAnEmptyTable()
     p.inputs = {".5", "1", "2", "0.013", "0.001", "2.00", ""};
     p.outputs = {"0", "----", "1.5", "2", "upstream"};
     const QString file = path("norows.flo");
-    WriteAll(file, WriteProfileFile(p));
+    WriteAll(file, QByteArray::fromStdString(WriteProfileFile(p)));
 
     WindowFixture w;
     ComputeBefore(w);
@@ -539,7 +539,7 @@ void TestFiles::numbersSaveAndReopenTheSameInEveryLocale()
     w->SaveProfile();
     QVERIFY(w.prompts->shown.empty());
     const QByteArray saved = ReadAll(path("big.flo"));
-    QCOMPARE(saved, WriteProfileFile(w->DisplayedProfile()));
+    QCOMPARE(saved, QByteArray::fromStdString(WriteProfileFile(w->DisplayedProfile())));
     QVERIFY(saved.contains("352107729654179419965779607552.00"));
     QVERIFY(!saved.contains(','));
 
