@@ -1,12 +1,14 @@
 #include "files/sectionfile.h"
 
+#include "files/savefile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace sluvara {
 
@@ -210,22 +212,17 @@ SectionFileRead ParseSectionFile(std::string_view text, UnitSystem csvUnits)
 
 SectionFileRead ReadSectionFile(const std::string &path, UnitSystem csvUnits)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return failure("The section file " + path + " cannot be opened.");
-    std::string text;
-    char buffer[65536];
-    while (text.size() <= kMaxSectionFileBytes) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return failure("The section file " + path + " cannot be read.");
-    if (text.size() > kMaxSectionFileBytes)
-        return failure("The section file " + path + " is larger than 4 MiB.");
-    return ParseSectionFile(text, csvUnits);
+    // Opening a FIFO would wait for a writer: refused before it is opened.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+        return failure("The section file " + path + " cannot be read: " + std::string(kFifoRefusal));
+    std::string reason;
+    const std::optional<std::string> text =
+        ReadWholeFile(path, static_cast<std::int64_t>(kMaxSectionFileBytes), &reason);
+    if (!text)
+        return failure(reason.empty() ? "The section file " + path + " is larger than 4 MiB."
+                                      : "The section file " + path + " cannot be read: " + reason);
+    return ParseSectionFile(*text, csvUnits);
 }
 
 std::string SectionFileJson(const IrregularSection &section)

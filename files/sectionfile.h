@@ -30,7 +30,8 @@ struct SectionFileRead {
 // CSV has no units line: they are `csvUnits`.
 SectionFileRead ParseSectionFile(std::string_view text, UnitSystem csvUnits = UnitSystem::English);
 
-// Reads at most kMaxSectionFileBytes from `path` and parses it.
+// Reads at most kMaxSectionFileBytes from `path` (as ReadWholeFile reads,
+// refusing a FIFO) and parses it.
 SectionFileRead ReadSectionFile(const std::string &path, UnitSystem csvUnits = UnitSystem::English);
 
 // The section as a JSON file, one member a line, ending in "\n"; numbers the

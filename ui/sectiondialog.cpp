@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -472,11 +473,10 @@ void SectionDialog::SaveSection()
     m_lastPath = *path;
     m_prompts.setBusy(true);
     const SaveOutcome outcome =
-        SaveFileAtomically(*path, QByteArray::fromStdString(SectionFileJson(*section)));
+        SaveFileAtomically(QFile::encodeName(*path).toStdString(), SectionFileJson(*section));
     m_prompts.setBusy(false);
     if (!outcome.saved)
-        m_prompts.showMessage(Message{"Saving Error",
-                                      "The section file could not be saved: " + outcome.error.toStdString(),
+        m_prompts.showMessage(Message{"Saving Error", "The section file could not be saved: " + outcome.error,
                                       MessageIcon::Warning});
 }
 
@@ -486,19 +486,8 @@ void SectionDialog::OpenSection()
     if (!path)
         return;
     m_lastPath = *path;
-    QString reason;
-    const std::optional<QByteArray> bytes =
-        ReadWholeFile(*path, static_cast<qint64>(kMaxSectionFileBytes), &reason);
-    if (!bytes) {
-        m_prompts.showMessage(Message{"File Open Error",
-                                      reason.isEmpty()
-                                          ? "The section file is larger than 4 MiB."
-                                          : "The section file could not be read: " + reason.toStdString(),
-                                      MessageIcon::Warning});
-        return;
-    }
     const UnitSystem units = m_units->currentIndex() == 1 ? UnitSystem::SI : UnitSystem::English;
-    const SectionFileRead read = ParseSectionFile(std::string_view(bytes->constData(), bytes->size()), units);
+    const SectionFileRead read = ReadSectionFile(QFile::encodeName(*path).toStdString(), units);
     if (!read.section) {
         m_prompts.showMessage(Message{"File Open Error", read.error, MessageIcon::Warning});
         return;

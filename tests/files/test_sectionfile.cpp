@@ -1,3 +1,4 @@
+#include "files/savefile.h"
 #include "files/sectionfile.h"
 #include "files/sectionformats.h"
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include <sys/stat.h>
 
 using namespace sluvara;
 
@@ -109,7 +112,13 @@ TEST(SectionFile, ReadingIsBounded)
     EXPECT_EQ(ReadSectionFile(path).error, "The section file " + path + " is larger than 4 MiB.");
     std::remove(path.c_str());
     EXPECT_EQ(ReadSectionFile("/nonexistent/x.json").error,
-              "The section file /nonexistent/x.json cannot be opened.");
+              "The section file /nonexistent/x.json cannot be read: No such file or directory");
+    const std::string fifo = testing::TempDir() + "sluvara-section-fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadSectionFile(fifo).error,
+              "The section file " + fifo + " cannot be read: " + std::string(kFifoRefusal));
+    std::remove(fifo.c_str());
     EXPECT_FALSE(ReadSectionFile("/dev/zero").section);
 }
 
