@@ -762,4 +762,72 @@ StageDischarge StageDischargeTable(const IrregularSection &section, double slope
     return table;
 }
 
+
+SectionDesign DesignSection(const SectionDesignRequest &request)
+{
+    SectionDesign design;
+    IrregularSection section = request.section;
+    if (auto fault = sectionFault(section)) {
+        design.error = *fault;
+        return design;
+    }
+    const auto positive = [](double value) { return std::isfinite(value) && value > 0; };
+    const bool needsDischarge = request.unknown != SectionUnknown::Discharge;
+    const bool needsDepth = request.unknown != SectionUnknown::Depth;
+    const bool needsSlope = request.unknown != SectionUnknown::Slope;
+    if (needsDischarge && !positive(request.discharge))
+        design.error = "The discharge must be greater than 0.";
+    else if (needsDepth && !positive(request.depth))
+        design.error = "The depth must be greater than 0.";
+    else if (needsSlope && !positive(request.slope))
+        design.error = "The slope must be greater than 0.";
+    else if (request.unknown == SectionUnknown::ManningsN && section.roughness.kind != RoughnessKind::Single)
+        design.error = "Solving for n needs a section of one n.";
+    if (!design.error.empty())
+        return design;
+
+    double slope = request.slope;
+    SectionOutcome outcome;
+    switch (request.unknown) {
+    case SectionUnknown::Discharge:
+        outcome = SolveSection({section, slope, std::nullopt, request.depth});
+        if (outcome.answer)
+            design.value = outcome.answer->discharge;
+        break;
+    case SectionUnknown::Depth:
+        outcome = SolveSection({section, slope, request.discharge, std::nullopt});
+        if (outcome.answer)
+            design.value = outcome.answer->normalDepth;
+        break;
+    case SectionUnknown::Slope:
+    case SectionUnknown::ManningsN: {
+        // Conveyance is in proportion to 1 / n, discharge to sqrt(S).
+        const double K = PreparedSection(section).conveyance(request.depth);
+        if (request.unknown == SectionUnknown::Slope) {
+            slope = std::pow(request.discharge / K, 2);
+            design.value = slope;
+        } else {
+            section.roughness.n *= K * std::sqrt(slope) / request.discharge;
+            design.value = section.roughness.n;
+        }
+        if (!positive(*design.value)) {
+            design.value.reset();
+            design.error = "No value carries this flow at this depth.";
+            return design;
+        }
+        outcome = SolveSection({section, slope, std::nullopt, request.depth});
+        break;
+    }
+    }
+    if (!outcome.answer) {
+        design.value.reset();
+        design.error = outcome.error;
+        return design;
+    }
+    if (!design.value)
+        design.error = "No depth of uniform flow carries this discharge at this slope.";
+    design.answer = std::move(outcome.answer);
+    return design;
+}
+
 }  // namespace sluvara

@@ -189,4 +189,24 @@ struct StageDischarge {
 StageDischarge StageDischargeTable(const IrregularSection &section, double slope,
                                    const std::vector<double> &depths);
 
+
+// ---- Uniform flow solved for one unknown
+
+enum class SectionUnknown { Discharge, Depth, Slope, ManningsN };
+
+struct SectionDesignRequest {
+    IrregularSection section;
+    SectionUnknown unknown = SectionUnknown::Depth;
+    double discharge = 0, depth = 0, slope = 0;  // the unknown's own is not read
+};
+
+struct SectionDesign {
+    std::optional<double> value;  // the unknown
+    std::optional<SectionAnswer> answer;  // the section's answer with it
+    std::string error;  // when there is no value
+};
+
+// n only for a section of one n (a compound section's n are not one value).
+SectionDesign DesignSection(const SectionDesignRequest &request);
+
 }  // namespace sluvara

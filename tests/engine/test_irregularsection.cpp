@@ -277,3 +277,33 @@ TEST(IrregularSection, RatingAndStageDischargeRows)
     EXPECT_NEAR(table.rows[1].area, 12, 1e-12);
     EXPECT_NEAR(table.rows[1].topWidth, 14, 1e-12);
 }
+
+// Each unknown solved comes back as the value the others were made from.
+TEST(IrregularSection, DesignSolvesEachUnknown)
+{
+    const IrregularSection river = Floodplains();
+    const double Q = PreparedSection(river).discharge(4, 0.001);
+    const struct {
+        SectionUnknown unknown;
+        double expected;
+    } cases[] = {{SectionUnknown::Discharge, Q}, {SectionUnknown::Depth, 4}, {SectionUnknown::Slope, 0.001}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unknown));
+        const SectionDesign d = DesignSection({river, c.unknown, Q, 4, 0.001});
+        ASSERT_TRUE(d.value) << d.error;
+        EXPECT_NEAR(*d.value, c.expected, 1e-9 * c.expected);
+        ASSERT_TRUE(d.answer);
+        EXPECT_NEAR(d.answer->discharge, Q, 1e-9 * Q);
+    }
+    const IrregularSection trapezoid = OneN({{0, 5}, {10, 0}, {20, 0}, {30, 5}}, 0.02);
+    const double Qt = PreparedSection(trapezoid).discharge(2, 0.001);
+    IrregularSection other = trapezoid;
+    other.roughness.n = 0.05;
+    const SectionDesign n = DesignSection({other, SectionUnknown::ManningsN, Qt, 2, 0.001});
+    ASSERT_TRUE(n.value) << n.error;
+    EXPECT_NEAR(*n.value, 0.02, 1e-12);
+    EXPECT_EQ(DesignSection({river, SectionUnknown::ManningsN, Q, 4, 0.001}).error,
+              "Solving for n needs a section of one n.");
+    EXPECT_EQ(DesignSection({river, SectionUnknown::Depth, 0, 4, 0.001}).error,
+              "The discharge must be greater than 0.");
+}
