@@ -192,19 +192,114 @@ fs::path TemporaryName(const fs::path &target, unsigned attempt)
     return name;
 }
 
-// Writes `target` as a new file that takes its place by a rename.
+// The largest file WriteKeepingCopy holds a copy of in memory.
+constexpr std::size_t kMaxKeptCopy = 64u << 20;
+
+// Every byte of `bytes` to `fd` from `offset` on, or the error number.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return 0;
+}
+
+// The whole content of the open regular file `fd`, checked against its size.
+std::optional<std::string> ReadAllOf(int fd, std::size_t size, int &error)
+{
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;  // shorter than it said it was
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+// Writes `bytes` over the file at `target` itself, for where no new file can
+// replace it: its folder is not writable, or it has further hard links that
+// should keep sharing it. The old bytes are read into memory first, room for
+// a longer file is taken before any of them is overwritten, and on any
+// failure they are written back, so a full disk leaves the file as it was.
+SaveOutcome WriteKeepingCopy(const fs::path &target, std::string_view bytes)
+{
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return Failed(errno);
+    struct stat status {};
+    int error = 0;
+    std::optional<std::string> old;
+    if (::fstat(fd, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) > kMaxKeptCopy)
+        error = EFBIG;  // not a case any caller has: it was a small regular file
+    else
+        old = ReadAllOf(fd, static_cast<std::size_t>(status.st_size), error);
+    if (!old) {
+        ::close(fd);
+        return Failed(error);
+    }
+    if (bytes.size() > old->size() &&
+        ::fallocate(fd, 0, static_cast<off_t>(old->size()), static_cast<off_t>(bytes.size() - old->size())) !=
+            0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        error = errno;
+        // It may have taken part of the room before it failed.
+        [[maybe_unused]] const int trimmed = ::ftruncate(fd, static_cast<off_t>(old->size()));
+        ::close(fd);
+        return Failed(error);
+    }
+    error = WriteAllAt(fd, bytes, 0);
+    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        error = errno;
+    if (error == 0 && !Synced(fd))
+        error = errno;
+    if (error != 0) {
+        const bool restored = WriteAllAt(fd, *old, 0) == 0 &&
+                              ::ftruncate(fd, static_cast<off_t>(old->size())) == 0 && Synced(fd);
+        ::close(fd);
+        if (!restored)
+            return {false, SystemReason(error) + "; the earlier content could not be written back"};
+        return Failed(error);
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return Failed(errno);
+    return {true, {}};
+}
+
+// Writes `target` as a new file that takes its place by a rename; a file
+// with other hard links, or in a folder that takes no new file, is written
+// in place instead.
 SaveOutcome ReplaceFile(const fs::path &target, std::string_view bytes)
 {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A rename would leave the other names with the old content.
+    if (exists && old.st_nlink > 1 && static_cast<std::uint64_t>(old.st_size) <= kMaxKeptCopy)
+        return WriteKeepingCopy(target, bytes);
     fs::path temporary;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = TemporaryName(target, attempt);
         // A new file gets what the umask allows; a replaced one its old mode, below.
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return Failed(errno);
+        if (fd >= 0 || errno == EEXIST)
+            continue;
+        if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return WriteKeepingCopy(target, bytes);  // the folder takes no new file
+        return Failed(errno);
     }
     if (fd < 0)
         return Failed(EEXIST);
@@ -214,10 +309,9 @@ SaveOutcome ReplaceFile(const fs::path &target, std::string_view bytes)
         return Failed(error);
     };
     if (exists) {
-        // Only root may give a file away; anyone else keeps the file as theirs.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        }
+        // Only root may give a file away: anyone else's save becomes theirs.
+        const bool sameOwner = old.st_uid == ::geteuid() && old.st_gid == ::getegid();
+        [[maybe_unused]] const bool ownerKept = sameOwner || ::fchown(fd, old.st_uid, old.st_gid) == 0;
         if (::fchmod(fd, old.st_mode & 07777) != 0 && errno != EPERM && errno != ENOTSUP)
             return fail(errno);
     }
@@ -285,9 +379,27 @@ std::optional<std::string> ReadWholeFile(const fs::path &path, std::int64_t maxB
     struct stat status {};
     if (!standardInput && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return fail(SystemReason(EISDIR));
-    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO with no writer is found at once, not waited for.
+    const int fd =
+        standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return fail(SystemReason(errno));
+    if (!standardInput) {
+        // A FIFO is read only where it is the program's own input (/dev/stdin,
+        // a shell's <(...)); any other would wait for whoever writes to it.
+        const int flags = ::fcntl(fd, F_GETFL);
+        int error = 0;
+        if (::fstat(fd, &status) != 0 || flags < 0)
+            error = errno;
+        else if (S_ISFIFO(status.st_mode) && !OwnDescriptor(path))
+            error = -1;
+        else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            error = errno;
+        if (error != 0) {
+            ::close(fd);
+            return fail(error < 0 ? std::string(kFifoRefusal) : SystemReason(error));
+        }
+    }
     std::string bytes;
     int error = 0;
     bool tooLarge = false;

@@ -28,6 +28,11 @@ enum class NonRegularTarget {
 //   failed save (a full disk included) leaves an earlier file byte for byte as
 //   it was, and no partial file. The new file keeps the old one's permissions.
 //   A symbolic link stays a link; the file it names is replaced.
+// - A file with further hard links, and a writable file in a folder that
+//   takes no new file, are written in place instead (the links keep sharing
+//   the file): its old bytes are kept in memory and written back if the
+//   write fails, so a full disk still leaves it as it was. Only a crash in
+//   the middle of such a write could leave it part-written.
 // - Anything else that already exists (a device, a FIFO) is written straight
 //   to, with no temporary and no rename; so are "-" and /dev/stdout and the
 //   like, which write to the program's own open descriptor (appending where
@@ -36,7 +41,7 @@ SaveOutcome SaveFileAtomically(const std::filesystem::path &path, std::string_vi
                                NonRegularTarget nonRegular = NonRegularTarget::WriteThrough);
 
 // The reason given for a FIFO that is refused, on reading or saving.
-inline constexpr std::string_view kFifoRefusal = "It is a named pipe (FIFO), not a file.";
+inline constexpr std::string_view kFifoRefusal = "Is a named pipe (FIFO)";
 
 // The whole content of the file at `path` ("-" reads standard input), or
 // nullopt when it cannot be opened or read (a missing file, a folder, a FIFO

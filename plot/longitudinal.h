@@ -18,6 +18,13 @@ struct LongitudinalStation {
     double energy = 0;  // specific energy, above the bed
 };
 
+// A hydraulic jump on the profile: where it stands, from the control section,
+// and the depths either side.
+struct LongitudinalJump {
+    double distance = 0;
+    double upstreamDepth = 0, sequentDepth = 0;
+};
+
 struct LongitudinalProfile {
     std::vector<LongitudinalStation> stations;
     double slope = 0;  // invert slope So, drop per unit length in the direction of flow
@@ -27,6 +34,7 @@ struct LongitudinalProfile {
     std::optional<double> normalDepth;  // none when the slope gives none ("----")
     std::optional<double> criticalDepth;
     std::optional<double> crownHeight;  // closed conduits only
+    std::optional<LongitudinalJump> jump;
     std::string channelName;
     UnitSystem units = UnitSystem::English;
 

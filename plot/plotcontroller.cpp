@@ -165,9 +165,10 @@ void PlotController::SavePicture(PlotWindow &window)
     } else {
         const std::optional<QByteArray> bytes =
             PictureFileBytes(window.currentPicture(), *format, window.currentPictureWidget()->size(), title);
-        const SaveOutcome saved =
-            bytes ? SaveFileAtomically(QFile::encodeName(*path).toStdString(), bytes->toStdString())
-                  : SaveOutcome{false, "The picture could not be drawn."};
+        const SaveOutcome saved = bytes
+                                      ? SaveFileAtomically(QFile::encodeName(*path).toStdString(),
+                                                           bytes->toStdString(), NonRegularTarget::RefuseFifo)
+                                      : SaveOutcome{false, "The picture could not be drawn."};
         if (!saved.saved)
             failure = saved.error;
     }

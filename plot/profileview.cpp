@@ -183,6 +183,8 @@ QStringList ProfileView::legend() const
         names << QStringLiteral("Critical depth");
     if (m_profile.crownHeight)
         names << QStringLiteral("Crown");
+    if (m_profile.jump)
+        names << QStringLiteral("Hydraulic jump");
     return names;
 }
 
@@ -412,6 +414,19 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
     for (const QPointF &point : surface)
         painter.drawEllipse(point, 2.6, 2.6);
 
+    // A jump: the step from the depth before it to the sequent depth, where it stands.
+    if (p.jump) {
+        const double bed = p.bedAt(p.jump->distance);
+        const double x = f.px(p.jump->distance);
+        const QPointF low(x, f.py(bed + p.jump->upstreamDepth));
+        const QPointF high(x, f.py(bed + p.jump->sequentDepth));
+        painter.setPen(Pen(c.critical, 3));
+        painter.drawLine(low, high);
+        painter.setPen(c.text);
+        painter.drawText(QRectF(x - 60, high.y() - f.lineHeight - 3, 120, f.lineHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Jump"));
+    }
+
     // The direction of flow, in the water near the middle of the channel.
     if (!p.stations.empty()) {
         const double middle = (x0 + x1) / 2;
@@ -492,6 +507,8 @@ void ProfileView::draw(QPainter &painter, const QRectF &canvas, int hover) const
         entries.push_back({QStringLiteral("Critical depth"), Pen(c.critical, 1.5, Qt::DotLine)});
     if (p.crownHeight)
         entries.push_back({QStringLiteral("Crown"), Pen(c.crown, 2)});
+    if (p.jump)
+        entries.push_back({QStringLiteral("Hydraulic jump"), Pen(c.critical, 3)});
     const auto rows = LegendRows(legend(), metrics, canvas.width() - 20);
     double ly = canvas.bottom() - f.lineHeight * (1.3 * static_cast<double>(rows.size()) - 0.4);
     for (const auto &row : rows) {

@@ -36,8 +36,8 @@ std::optional<QString> RunPrintJob(QPrinter &printer, const DrawPrintJob &draw)
     const QString shown = QDir::toNativeSeparators(file);
     if (QFileInfo(file).isDir())
         return QStringLiteral("%1 is a folder.").arg(shown);
-    const SaveOutcome saved =
-        SaveFileAtomically(QFile::encodeName(file).toStdString(), pdf.data().toStdString());
+    const SaveOutcome saved = SaveFileAtomically(QFile::encodeName(file).toStdString(),
+                                                 pdf.data().toStdString(), NonRegularTarget::RefuseFifo);
     if (!saved.saved)
         return QStringLiteral("%1: %2").arg(shown, QString::fromStdString(saved.error));
     return std::nullopt;

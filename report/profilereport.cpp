@@ -15,8 +15,35 @@ QString text(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// Notes after the table, each wrapped at word breaks to the page's width
+// from the table's first column.
+void printNotes(PrintCursor &cursor, const std::vector<QString> &notes)
+{
+    if (notes.empty() || !cursor.ok())
+        return;
+    cursor.endLine();
+    for (const QString &note : notes) {
+        QString line;
+        for (const QString &word : note.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            cursor.tab(28);
+            if (!line.isEmpty() &&
+                cursor.x() + cursor.textWidth(longer) > cursor.pageWidth() - 2 * cursor.columnWidth()) {
+                cursor.print(line);
+                cursor.endLine();
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        cursor.tab(28);
+        cursor.print(line);
+        cursor.endLine();
+    }
+}
+
 void printCopy(PrintCursor &cursor, const ProfileRecord &profile, const QString &date,
-               const std::function<void()> &letEventsRun)
+               const std::function<void()> &letEventsRun, const std::vector<QString> &notes)
 {
     cursor.setFont(QString::fromLatin1(kReportFont), 12);
     cursor.endLine();
@@ -81,6 +108,7 @@ void printCopy(PrintCursor &cursor, const ProfileRecord &profile, const QString 
         if (letEventsRun)
             letEventsRun();
     }
+    printNotes(cursor, notes);
     cursor.endPage();
 }
 
@@ -125,7 +153,7 @@ std::optional<QString> PrintProfileReport(QPaintDevice &device, PageControl &pag
     const QString date = ReportDate(run.date);
     const int copies = std::max(run.copies, 1);
     for (int copy = 0; copy < copies && cursor.ok(); ++copy)
-        printCopy(cursor, profile, date, run.letEventsRun);
+        printCopy(cursor, profile, date, run.letEventsRun, run.notes);
 
     if (!cursor.endDocument())
         return pages.failureDescription();

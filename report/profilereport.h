@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPrinter;
 
@@ -33,6 +34,8 @@ struct ReportRun {
     // Called after the heading and after every table line, so a window can
     // repaint while a long report is produced.
     std::function<void()> letEventsRun;
+    // Printed after the table, one paragraph each; none leaves the report as it was.
+    std::vector<QString> notes;
 };
 
 // Prints the report `run.copies` times as one document, each copy ending its

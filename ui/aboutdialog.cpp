@@ -45,6 +45,13 @@ AboutDialog::AboutDialog(QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     place(title, 192, 288, 4476, 300);
 
+    // The package's version, as --version gives it, under the described title.
+    auto *version = new QLabel(tr("Version %1").arg(QStringLiteral(SLUVARA_VERSION)), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setAlignment(Qt::AlignCenter);
+    version->setAttribute(Qt::WA_TranslucentBackground);
+    place(version, 192, 780, 4476, 255);
+
     auto *description =
         new QLabel(tr("The easiest, most powerful tool ever developed for calculating gradually varied "
                       "water surface flow profiles.  Use it to quickly and accurately design pipes, "

@@ -1,7 +1,7 @@
 #include "ui/analysiswindow.h"
 
-#include "engine/profile/computecommand.h"
 #include "engine/numerictext.h"
+#include "engine/profile/computecommand.h"
 #include "files/analysisformats.h"
 
 #include <QFontDatabase>
@@ -20,6 +20,9 @@ namespace {
 
 const char kNoProfile[] =
     "There is no profile on display: enter the inputs and compute a profile, or open one.";
+const char kOutOfDate[] =
+    "The inputs have changed since this profile was computed.\n"
+    "Press F5 in the main window to compute it again.";
 
 // A depth typed into one of the two fields: a number above 0, else none.
 std::optional<double> depthOf(const QLineEdit *field)
@@ -60,6 +63,8 @@ AnalysisWindow::AnalysisWindow(QWidget *parent) : QDialog(parent)
 
     connect(m_atDepth, &QLineEdit::textChanged, this, &AnalysisWindow::refresh);
     connect(m_upstreamDepth, &QLineEdit::textChanged, this, &AnalysisWindow::refresh);
+    connect(m_upstreamDepth, &QLineEdit::textChanged, this,
+            [this] { emit upstreamDepthChanged(upstreamDepth()); });
     refresh();
 }
 
@@ -67,6 +72,19 @@ void AnalysisWindow::setSource(const std::optional<AnalysisSource> &source)
 {
     m_source = source;
     refresh();
+}
+
+void AnalysisWindow::setOutOfDate(bool outOfDate)
+{
+    if (m_outOfDate == outOfDate)
+        return;
+    m_outOfDate = outOfDate;
+    refresh();
+}
+
+std::optional<double> AnalysisWindow::upstreamDepth() const
+{
+    return depthOf(m_upstreamDepth);
 }
 
 QString AnalysisWindow::analysisText() const
@@ -82,7 +100,9 @@ int AnalysisWindow::markedLineCount() const
 void AnalysisWindow::refresh()
 {
     std::string text = kNoProfile;
-    if (m_source && m_source->shape != ChannelShape::None) {
+    if (m_outOfDate && m_source) {
+        text = kOutOfDate;
+    } else if (m_source && m_source->shape != ChannelShape::None) {
         // The same computation as Compute, on a table of its own.
         ProfileTable scratch;
         const ComputeCommandResult run =

@@ -34,6 +34,12 @@ public:
 
     // The profile to analyse; none when no profile is on display.
     void setSource(const std::optional<AnalysisSource> &source);
+    // The inputs changed since the profile was computed: the window says so
+    // instead of showing figures for the old inputs.
+    void setOutOfDate(bool outOfDate);
+    bool isOutOfDate() const { return m_outOfDate; }
+    // The upstream depth typed, when it is a depth.
+    std::optional<double> upstreamDepth() const;
 
     // The text shown, and the lines marked (a station off by more than 1 %).
     QString analysisText() const;
@@ -42,11 +48,15 @@ public:
     QLineEdit *atDepthField() const { return m_atDepth; }
     QLineEdit *upstreamDepthField() const { return m_upstreamDepth; }
 
+signals:
+    void upstreamDepthChanged(std::optional<double> depth);
+
 private:
     void refresh();
     void markStations();
 
     std::optional<AnalysisSource> m_source;
+    bool m_outOfDate = false;
     QLineEdit *m_atDepth = nullptr;
     QLineEdit *m_upstreamDepth = nullptr;
     QPlainTextEdit *m_text = nullptr;

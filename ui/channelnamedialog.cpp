@@ -1,8 +1,8 @@
 #include "ui/channelnamedialog.h"
 
 #include "engine/profile/profile.h"
-#include "ui/modcommon.h"
 #include "engine/profile/shapes.h"
+#include "ui/modcommon.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -9,12 +9,15 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace sluvara {
@@ -48,11 +51,12 @@ QString SolveName(ChannelShape shape, DesignQuantity quantity)
 
 DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldTexts &fields,
                            UserPrompts &prompts, QWidget *parent)
-    : QDialog(parent), m_prompts(prompts), m_units(units)
+    : QDialog(parent), m_prompts(prompts), m_units(units), m_profileShape(shape)
 {
     setObjectName(QStringLiteral("frmDesign"));
     setWindowTitle(tr("Design"));
-    setFont(ProgramFont());
+    // The desktop's font, not the main window's fixed layout font: the dialog
+    // lays itself out, so it can follow a larger one.
     setModal(true);
 
     auto *form = new QFormLayout;
@@ -104,7 +108,8 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     m_results->setReadOnly(true);
     m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_results->setMinimumSize(560, 320);
+    const QFontMetrics fixed(m_results->font());
+    m_results->setMinimumSize(fixed.horizontalAdvance(QLatin1Char('0')) * 44, fixed.lineSpacing() * 14);
 
     m_solve = new QPushButton(tr("&Solve"), this);
     m_solve->setObjectName(QStringLiteral("cmdSolve"));
@@ -131,12 +136,27 @@ DesignDialog::DesignDialog(ChannelShape shape, UnitSystem units, const FieldText
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
+    m_columns = columns;
 
     connect(m_shapeChoice, &QComboBox::currentIndexChanged, this, &DesignDialog::shapeChanged);
     connect(m_solveChoice, &QComboBox::currentIndexChanged, this, &DesignDialog::unknownChanged);
     setShape(shape == ChannelShape::None ? ChannelShape::Trapezoidal : shape);
     shapeChanged();
     setUnknown(DesignQuantity::Depth);
+    fitToScreen();
+}
+
+// On a small screen or with a large font the results go under the inputs,
+// and the dialog is never larger than the screen.
+void DesignDialog::fitToScreen()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);  // the frame
+    if (sizeHint().width() > room.width())
+        m_columns->setDirection(QBoxLayout::TopToBottom);
+    resize(sizeHint().boundedTo(room));
 }
 
 ChannelShape DesignDialog::shape() const
@@ -187,6 +207,7 @@ void DesignDialog::shapeChanged()
     }
     for (int i = 0; i < 6; ++i)
         m_labels[i]->setText(captions[i]);
+    updateUseButton();
     const bool hasSide = info.side != SideField::None;
     m_labels[IndexOf(DesignQuantity::Side)]->setVisible(hasSide);
     field(DesignQuantity::Side)->setVisible(hasSide);
@@ -242,11 +263,42 @@ void DesignDialog::Solve()
     m_answer = std::move(answer.result);
 }
 
+// A size found for another shape is not the profile's size: the button says
+// that the profile's shape changes with it.
+void DesignDialog::updateUseButton()
+{
+    if (shape() == m_profileShape)
+        m_use->setText(tr("&Use in Profile"));
+    else
+        m_use->setText(tr("&Use in Profile as %1").arg(QString::fromLatin1(ShapeInfoOf(shape()).title)));
+}
+
+std::vector<DesignDialog::ProfileValue> DesignDialog::profileValues() const
+{
+    std::vector<ProfileValue> values;
+    const DesignQuantity solved = unknown();
+    if (!m_answer || !m_answer->value || solved == DesignQuantity::Depth)
+        return values;
+    double value = *m_answer->value;
+    if (m_answer->sizesPipe && m_answer->standardSize)
+        value = m_answer->standardSize->diameter;
+    values.push_back({solved, QString::fromStdString(FormatSignificant(value, 4))});
+    for (const DesignQuantity quantity : kQuantities) {
+        if (quantity == solved || quantity == DesignQuantity::Depth)
+            continue;
+        if (quantity == DesignQuantity::Side && !HasSideField(shape()))
+            continue;
+        values.push_back({quantity, field(quantity)->text().trimmed()});
+    }
+    return values;
+}
+
 void DesignDialog::UseInProfile()
 {
-    if (!m_answer || !m_answer->value || unknown() == DesignQuantity::Depth)
+    const std::vector<ProfileValue> values = profileValues();
+    if (values.empty())
         return;
-    emit useInProfile(unknown(), QString::fromStdString(jsonNumber(*m_answer->value)));
+    emit useInProfile(values.front().quantity, values.front().text);
 }
 
 }  // namespace sluvara

@@ -9,7 +9,9 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,15 @@ public:
     QPushButton *solveButton() const { return m_solve; }
     QPushButton *useButton() const { return m_use; }
 
+    // What Use in Profile writes: the value found, to at most 4 significant
+    // digits (a standard pipe's diameter when one was chosen), then the other
+    // inputs it was solved with, as typed. Empty without an answer.
+    struct ProfileValue {
+        DesignQuantity quantity;
+        QString text;
+    };
+    std::vector<ProfileValue> profileValues() const;
+
     // The last answer; nullopt before the first Solve or after a refusal.
     const std::optional<DesignResult> &answer() const { return m_answer; }
 
@@ -60,9 +71,12 @@ private:
     void shapeChanged();
     void unknownChanged();
     void clearAnswer();
+    void updateUseButton();
+    void fitToScreen();
 
     UserPrompts &m_prompts;
     UnitSystem m_units;
+    ChannelShape m_profileShape;  // the main window's, where Use in Profile writes
     QComboBox *m_shapeChoice = nullptr;
     QComboBox *m_solveChoice = nullptr;
     QLineEdit *m_fields[6] = {};  // in DesignQuantity order
@@ -73,6 +87,7 @@ private:
     QPushButton *m_solve = nullptr;
     QPushButton *m_use = nullptr;
     QPushButton *m_close = nullptr;
+    QBoxLayout *m_columns = nullptr;
     std::optional<DesignResult> m_answer;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/mainwindow.h"
 
-#include "engine/profile/computecommand.h"
 #include "engine/messages.h"
+#include "engine/profile/computecommand.h"
 #include "engine/profile/shapes.h"
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
@@ -9,18 +9,22 @@
 #include "ui/designdialog.h"
 #include "ui/sectiondialog.h"
 #include "ui/helpwindow.h"
+#include "ui/mainwindowlayout.h"
 #include "ui/modcommon.h"
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
 #include "ui/userprompts.h"
+#include "ui/windowmessages.h"
 #include "widgets/units.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -32,12 +36,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -45,72 +51,14 @@ namespace sluvara {
 
 namespace {
 
+using namespace mainlayout;
+
 const QString kCaption = QStringLiteral("Sluvara 1.0a");
 const QString kChooseShape = QStringLiteral("CHOOSE A CHANNEL TYPE");
-
-// The client area below the menu bar, in twips, as it was laid out.
-constexpr int kDesignWidth = 8655;
-constexpr int kToolbarHeight = 390;
-constexpr int kStatusTop = 5205;
-constexpr int kStatusHeight = 285;
-constexpr int kGridBackLeft = 2580;
-constexpr int kGridBackWidth = 6045;
-constexpr int kGridBackHeight = 4800;
-constexpr int kGridMargin = 15;
 
 const char *const kHintOutputs =
     "These values will be calculated.  Fill in the required inputs and select Compute "
     "from the Profile menu.";
-
-// A raised 3-D panel with an optional caption at its top left.
-class CaptionPanel : public QFrame {
-public:
-    CaptionPanel(const QString &caption, QWidget *parent) : QFrame(parent), m_caption(caption)
-    {
-        setFrameStyle(QFrame::Panel | QFrame::Raised);
-        setLineWidth(1);
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QFrame::paintEvent(event);
-        if (m_caption.isEmpty())
-            return;
-        QPainter painter(this);
-        painter.setFont(font());
-        const int x = TwipsToPixelsX(60, this);
-        const int y = TwipsToPixelsY(30, this);
-        painter.drawText(QRect(x, y, width() - 2 * x, fontMetrics().height()), Qt::AlignLeft | Qt::AlignTop,
-                         m_caption);
-    }
-
-private:
-    QString m_caption;
-};
-
-// F1 opens the help wherever the focus is. A shortcut of the main window
-// would be blocked while a modal dialog or a message box is open.
-class HelpKeyFilter : public QObject {
-public:
-    explicit HelpKeyFilter(MainWindow *window) : QObject(window), m_window(window) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
-            return false;
-        m_window->HelpContents();
-        return true;
-    }
-
-private:
-    MainWindow *m_window;
-};
 
 QString toQ(const std::string &text)
 {
@@ -145,22 +93,11 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     setCentralWidget(m_client);
     buildPanels(m_client);
     buildGrid();
+    buildWarningStrip();
+    for (QLineEdit *field : m_fields)
+        connect(field, &QLineEdit::textChanged, this, &MainWindow::updateOutOfDate);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("stbStatusBar"));
-    status->setFixedHeight(TwipsToPixelsY(kStatusHeight, this));
-    status->setSizeGripEnabled(true);
-    m_statusText = new QLabel(status);
-    m_statusText->setObjectName(QStringLiteral("stbStatusText"));
-    status->addWidget(m_statusText, 1);
-    // The hints may be long: clip them rather than push the note out.
-    m_statusText->setMinimumWidth(1);
-    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_unitsNote = new QLabel(status);
-    m_unitsNote->setObjectName(QStringLiteral("stbUnitsNote"));
-    m_unitsNote->hide();
-    status->addPermanentWidget(m_unitsNote);
-    setStatusBar(status);
+    buildStatusBar();
     setAcceptDrops(true);
 
     m_captionTimer = new QTimer(this);
@@ -181,6 +118,9 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     m_panelWidth = static_cast<int>(std::lround(PixelsToTwipsX(m_gridBack->width(), this)));
     m_panelHeight = static_cast<int>(std::lround(PixelsToTwipsY(m_gridBack->height(), this)));
     setMinimumSize(size());
+    m_baseMinHeight = m_minHeight;
+    m_baseMinPixels = minimumHeight();
+    m_baseClientPixels = m_client->minimumHeight();
 
     SelectEnglish();
     m_mainCaption = windowTitle();
@@ -188,278 +128,6 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
-
-// --- Building ----------------------------------------------------------
-
-void MainWindow::buildMenus()
-{
-    auto item = [this](QMenu *menu, const char *name, const QString &text, auto slot) {
-        QAction *action = menu->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    auto hint = [this](QMenu *menu, const char *text) {
-        connect(menu, &QMenu::aboutToShow, this, [this, text] { setStatusHint(QLatin1String(text)); });
-    };
-
-    QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    hint(file, "Open, Save, or Print a flow profile.");
-    item(file, "mnuNewProfile", tr("&New Profile"), &MainWindow::NewProfile)->setShortcut(QKeySequence::New);
-    item(file, "mnuOpen", tr("&Open Profile"), &MainWindow::OpenProfile)->setShortcut(QKeySequence::Open);
-    m_recentMenu = file->addMenu(tr("Open &Recent"));
-    m_recentMenu->setObjectName(QStringLiteral("mnuOpenRecent"));
-    m_recentMenu->menuAction()->setObjectName(QStringLiteral("mnuOpenRecentMenu"));
-    item(file, "mnuSave", tr("&Save to Disk"), &MainWindow::SaveProfile)->setShortcut(QKeySequence::Save);
-    item(file, "mnuExportTable", tr("Export &Table..."), &MainWindow::ExportTable);
-    item(file, "mnuPrint", tr("&Print"), &MainWindow::PrintProfile)->setShortcut(QKeySequence::Print);
-    item(file, "mnuPrintSetup", tr("Print Set&up"), &MainWindow::PrintSetup);
-    file->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator"));
-    // Ctrl+Q whatever the platform's own quit key is.
-    item(file, "mnuExit", tr("&Exit"), &MainWindow::Exit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    rebuildRecentMenu();
-
-    QMenu *channels = menuBar()->addMenu(tr("&Channel Type"));
-    channels->setObjectName(QStringLiteral("mnuChannels"));
-    hint(channels, "Select a channel type or create a custom channel title.");
-    const QString shapeCaptions[4] = {tr("&Trapezoidal"), tr("&Circular"), tr("&Ushaped"),
-                                      tr("&Elongated Circular")};
-    for (int i = 0; i < 4; ++i) {
-        QAction *action = channels->addAction(shapeCaptions[i]);
-        action->setObjectName(QStringLiteral("mnuChannelType(%1)").arg(i + 1));
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, i] { ChooseChannelType(i + 1); });
-        m_shapeItems[i] = action;
-    }
-    item(channels, "mnuChannelName", tr("Custom Channel &Name"), &MainWindow::CustomChannelName);
-
-    QMenu *unitsMenu = menuBar()->addMenu(tr("&Units"));
-    unitsMenu->setObjectName(QStringLiteral("mnuUnits"));
-    hint(unitsMenu, "Select a system of units.");
-    m_english = item(unitsMenu, "mnuEnglish", tr("&English"), &MainWindow::SelectEnglish);
-    m_si = item(unitsMenu, "mnuSI", tr("&SI"), &MainWindow::SelectSI);
-    m_english->setCheckable(true);
-    m_si->setCheckable(true);
-
-    QMenu *profile = menuBar()->addMenu(tr("&Profile"));
-    profile->setObjectName(QStringLiteral("mnuProfile"));
-    hint(profile, "Compute water surface profile or plot existing profile.");
-    item(profile, "mnuCompute", tr("&Compute"), &MainWindow::Compute)
-        ->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                        QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
-    item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
-    item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
-    item(profile, "mnuSection", tr("&Section…"), &MainWindow::OpenSection);
-
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    hint(help, "For Help select Contents or Press F1.");
-    // Shown in the menu; in the other windows and in dialogs HelpKeyFilter
-    // below takes the key.
-    item(help, "mnuContents", tr("&Contents"), &MainWindow::HelpContents)
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    item(help, "mnuAbout", tr("&About"), &MainWindow::About);
-
-    // F1 belongs to the whole program, not to a menu item.
-    qApp->installEventFilter(new HelpKeyFilter(this));
-}
-
-void MainWindow::buildToolbar()
-{
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize(QSize(16, 16));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_toolbar->setFixedHeight(TwipsToPixelsY(kToolbarHeight, this));
-    m_toolbar->toggleViewAction()->setVisible(false);
-    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-
-    struct Button {
-        const char *key;
-        const char *picture;
-        const char *tooltip;
-        bool separatorBefore;
-    };
-    const Button buttons[] = {
-        {"New", "new", "New Flow Profile", true},
-        {"Open", "open", "Open", false},
-        {"Save", "save", "Save", false},
-        {"Print", "print", "Print", false},
-        {"Compute", "compute", "Compute Profile", true},
-        {"Plot", "plot", "Plot Computed Profile", false},
-        {"Help", "help", "Help", true},
-    };
-    for (const Button &button : buttons) {
-        if (button.separatorBefore)
-            m_toolbar->addSeparator();
-        QAction *action = m_toolbar->addAction(
-            QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(button.picture))), QString());
-        action->setObjectName(QStringLiteral("tbr%1").arg(QLatin1String(button.key)));
-        action->setData(QLatin1String(button.key));
-        action->setToolTip(QLatin1String(button.tooltip));
-    }
-    m_toolbar->addSeparator();
-    connect(m_toolbar, &QToolBar::actionTriggered, this,
-            [this](QAction *action) { ToolbarButtonClick(action->data().toString()); });
-    addToolBar(Qt::TopToolBarArea, m_toolbar);
-}
-
-void MainWindow::buildPanels(QWidget *client)
-{
-    // Places in twips from the client area's top, which the toolbar shares.
-    auto place = [this](QWidget *widget, int left, int top, int width, int height) {
-        widget->setGeometry(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this),
-                            TwipsToPixelsX(width, this), TwipsToPixelsY(height, this));
-    };
-    auto makeLabel = [](QWidget *parent, const char *name, const QString &text) {
-        auto *label = new QLabel(text, parent);
-        if (name)
-            label->setObjectName(QLatin1String(name));
-        label->setAttribute(Qt::WA_TranslucentBackground);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        return label;
-    };
-
-    m_inputs = new CaptionPanel(tr("Required Input:"), client);
-    m_inputs->setObjectName(QStringLiteral("pnlInputs"));
-    place(m_inputs, 0, 390 - kToolbarHeight, 2535, 2895);
-    m_inputs->installEventFilter(this);
-
-    struct InputRow {
-        const char *labelName;
-        const char *caption;
-        int labelTop;
-        int labelWidth;
-        const char *fieldName;
-        int fieldTop;
-    };
-    const InputRow rows[] = {
-        {"lblChannelLength", "Channel Length", 360, 1365, "txtXL", 270},
-        {"lblDischarge", "Discharge", 705, 1335, "txtQ", 630},
-        {"lblDiamWidth", "Diameter", 1065, 1335, "txtD", 990},
-        {"lblManningsN", "Manning's N", 1440, 1335, "txtRN", 1350},
-        {"lblInvertSlope", "Invert Slope", 1785, 1335, "txtSO", 1710},
-        {"lblControlDepth", "Control Depth", 2130, 1335, "txtYCont", 2070},
-        {"lblSides", "Side Slope, m", 2520, 1335, "txtSlope", 2430},
-    };
-    for (const InputRow &row : rows) {
-        QLabel *label = makeLabel(m_inputs, row.labelName, QLatin1String(row.caption));
-        place(label, 100, row.labelTop, row.labelWidth, 255);
-        auto *field = new QLineEdit(m_inputs);
-        field->setObjectName(QLatin1String(row.fieldName));
-        place(field, 1600, row.fieldTop, 840, 300);
-        field->installEventFilter(this);
-        connect(field, &QLineEdit::textChanged, this,
-                [this, field] { ValidateNumericField(field, *m_prompts); });
-        m_fields.push_back(field);
-        // The unit sits between the caption and the field, against the field.
-        QLabel *unit = makeLabel(m_inputs, nullptr, QString());
-        unit->setObjectName(QStringLiteral("unit") + QLatin1String(row.fieldName + 3));
-        unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(unit, 1170, row.labelTop, 400, 255);
-        m_fieldUnits.push_back(unit);
-        if (row.fieldName == std::string_view("txtD"))
-            m_lblDiamWidth = label;
-        if (row.fieldName == std::string_view("txtSlope"))
-            m_lblSides = label;
-    }
-    for (std::size_t i = 1; i < m_fields.size(); ++i)
-        QWidget::setTabOrder(m_fields[i - 1], m_fields[i]);
-
-    m_outputs = new CaptionPanel(tr("Program Output:"), client);
-    m_outputs->setObjectName(QStringLiteral("pnlOutputs"));
-    place(m_outputs, 0, 3330 - kToolbarHeight, 2535, 1860);
-    m_outputs->installEventFilter(this);
-
-    struct OutputRow {
-        const char *caption;
-        int captionTop;
-        const char *valueName;
-        int valueTop;
-        int valueWidth;
-    };
-    const OutputRow outputs[] = {
-        {"Normal Depth = ", 360, "lblNormalDepth", 360, 855},
-        {"XSec Area =", 600, "lblNormalArea", 600, 855},
-        {"Critical Depth = ", 960, "lblCriticalDepth", 990, 855},
-        {"XSec Area =", 1200, "lblCriticalArea", 1200, 855},
-        {"Control is:", 1515, "lblControl", 1515, 900},
-    };
-    QLabel **values[] = {&m_lblNormalDepth, &m_lblNormalArea, &m_lblCriticalDepth, &m_lblCriticalArea,
-                         &m_lblControl};
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        const OutputRow &row = outputs[i];
-        QLabel *caption = makeLabel(m_outputs, nullptr, QLatin1String(row.caption));
-        place(caption, 100, row.captionTop, 1440, 255);
-        QLabel *value = makeLabel(m_outputs, row.valueName, QString());
-        place(value, 1560, row.valueTop, row.valueWidth, 255);
-        *values[i] = value;
-        if (i < 4) {
-            // The unit of the depths and areas, in a column after their values.
-            QLabel *unit = makeLabel(m_outputs, nullptr, QString());
-            unit->setObjectName(QStringLiteral("unit") + QLatin1String(row.valueName + 3));
-            place(unit, 2235, row.valueTop, 285, 255);
-            m_outputUnits.push_back(unit);
-        }
-    }
-
-    m_gridBack = new CaptionPanel(QString(), client);
-    m_gridBack->setObjectName(QStringLiteral("pnlGridBack"));
-    m_gridBack->setAutoFillBackground(true);
-    QPalette palette = m_gridBack->palette();
-    palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-    m_gridBack->setPalette(palette);
-    place(m_gridBack, kGridBackLeft, 390 - kToolbarHeight, kGridBackWidth, kGridBackHeight);
-}
-
-void MainWindow::buildGrid()
-{
-    m_grid = new QTableView(m_gridBack);
-    m_grid->setObjectName(QStringLiteral("grdFlowData"));
-    m_grid->setModel(m_model);
-    m_grid->setFont(ProgramFont());
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setShowGrid(true);
-    applyGridPalette();
-    // Tab leaves the grid for the next control; the arrow keys move inside it.
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setWordWrap(false);
-    m_grid->setCornerButtonEnabled(false);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 5);
-    QHeaderView *header = m_grid->horizontalHeader();
-    header->setFont(ProgramFont());
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setDefaultAlignment(Qt::AlignCenter);
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(1);
-
-    m_grid->setMouseTracking(true);
-    m_grid->viewport()->setMouseTracking(true);
-    m_grid->viewport()->installEventFilter(this);
-    header->setMouseTracking(true);
-    header->installEventFilter(this);
-    m_grid->installEventFilter(this);
-
-    auto *copy = new QAction(tr("&Copy"), m_grid);
-    copy->setObjectName(QStringLiteral("actCopyCells"));
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &MainWindow::CopySelection);
-    m_grid->addAction(copy);
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-}
 
 // --- State read back by the commands ------------------------------------
 
@@ -609,6 +277,12 @@ QString MainWindow::inputPanelHint() const
 
 void MainWindow::NewProfile()
 {
+    if (confirmDiscard())
+        clearProfile();
+}
+
+void MainWindow::clearProfile()
+{
     for (QLineEdit *field : m_fields)
         field->clear();
     for (QLabel *label :
@@ -618,9 +292,19 @@ void MainWindow::NewProfile()
     InitProfileTable();
     setProfileUnits(std::nullopt);
     setAnalysisSource(std::nullopt);
+    m_computedFrom.reset();
+    m_unsaved = false;
+    setNotes({});
+    setCurrentFile(QString());
+    updateOutOfDate();
 }
 
 void MainWindow::Compute()
+{
+    computeNow();
+}
+
+bool MainWindow::computeNow()
 {
     try {
         const FieldTexts typed = fieldTexts();
@@ -634,20 +318,130 @@ void MainWindow::Compute()
             selectDataBlock();
             setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
-        if (result.cleared)
+        if (result.cleared) {
             setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
                                                                            channelName().toStdString()})
                                             : std::nullopt);
+            const bool computed = m_table.stationCount() > 0;
+            if (computed)
+                markComputed();
+            else
+                m_computedFrom.reset();
+            m_unsaved = computed;
+            setNotes(computed && result.inputs
+                         ? NotesForProfile(currentShape(), *result.inputs, result.trace, m_upstreamDepth)
+                         : ProfileNotes{});
+            updateOutOfDate();
+        }
         if (result.message)
             m_prompts->showMessage(*result.message);
         // Every Compute that got as far as clearing the table ends with data
         // row 1 as the first row in view.
         if (result.cleared)
             m_grid->scrollToTop();
+        return result.cleared && !result.message && m_table.stationCount() > 0;
     } catch (const std::exception &) {
         m_model->cellsChanged();
         ShowUnknownError(*m_prompts);
+        return false;
     }
+}
+
+// --- Whether what is on display is true for the inputs -------------------
+
+void MainWindow::markComputed()
+{
+    m_computedFrom = ComputedFrom{fieldTexts(), currentShape(), units()};
+}
+
+bool MainWindow::isOutOfDate() const
+{
+    if (!m_computedFrom)
+        return false;
+    const ComputedFrom &from = *m_computedFrom;
+    if (from.shape != currentShape() || from.units != units())
+        return true;
+    const FieldTexts now = fieldTexts();
+    // A hidden side field is not read by Compute.
+    const bool sideCounts = HasSideField(from.shape);
+    return now.required() != from.fields.required() || (sideCounts && now.side != from.fields.side);
+}
+
+void MainWindow::updateOutOfDate()
+{
+    const bool outOfDate = isOutOfDate();
+    if (m_model->outOfDate() != outOfDate) {
+        m_model->setOutOfDate(outOfDate);
+        applyGridPalette();
+    }
+    for (QLabel *label :
+         {m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth, m_lblCriticalArea, m_lblControl})
+        label->setEnabled(!outOfDate);
+    for (QLabel *unit : m_outputUnits)
+        unit->setEnabled(!outOfDate);
+    m_warnings->setEnabled(!outOfDate);
+    m_outOfDateNote->setText(outOfDate ? QString::fromUtf8(messages::kOutOfDateStatus) : QString());
+    m_outOfDateNote->setVisible(outOfDate);
+    if (m_analysisWindow)
+        m_analysisWindow->setOutOfDate(outOfDate);
+}
+
+bool MainWindow::ensureCurrent()
+{
+    if (!isOutOfDate())
+        return true;
+    if (m_prompts->askOutOfDate() != OutOfDateAnswer::Compute)
+        return false;
+    return computeNow() && !isOutOfDate();
+}
+
+bool MainWindow::confirmDiscard()
+{
+    if (!m_unsaved)
+        return true;
+    switch (m_prompts->askUnsaved()) {
+    case UnsavedAnswer::Save:
+        SaveProfile();
+        return !m_unsaved;  // a cancelled or failed save keeps the profile
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void MainWindow::setNotes(const ProfileNotes &notes)
+{
+    m_noteLines.clear();
+    for (const std::string &line : notes.lines)
+        m_noteLines << QString::fromStdString(line);
+    m_jump = notes.jump;
+    m_warnings->setText(m_noteLines.join(QLatin1Char('\n')));
+    m_warnings->setToolTip(m_warnings->text());
+    m_warnings->setVisible(!m_noteLines.isEmpty());
+    fitGridPanel();
+}
+
+void MainWindow::setUpstreamDepth(std::optional<double> depth)
+{
+    if (m_upstreamDepth == depth)
+        return;
+    m_upstreamDepth = depth;
+    if (m_analysisSource && m_table.stationCount() > 0)
+        setNotes(NotesForFields(m_analysisSource->fields, m_analysisSource->shape, m_analysisSource->units,
+                                m_upstreamDepth));
+}
+
+void MainWindow::setCurrentFile(const QString &path)
+{
+    m_currentFile = path;
+    m_fileNote->setText(currentFileName());
+    m_fileNote->setToolTip(QDir::toNativeSeparators(path));
+    m_fileNote->setVisible(!path.isEmpty());
+}
+
+QString MainWindow::currentFileName() const
+{
+    return m_currentFile.isEmpty() ? QString() : QFileInfo(m_currentFile).fileName();
 }
 
 void MainWindow::ChooseChannelType(int index)
@@ -658,6 +452,7 @@ void MainWindow::ChooseChannelType(int index)
     setChannelName(toQ(DefaultChannelName(shape)));
     checkShape(shape);
     applyShapeLabels(shape);
+    updateOutOfDate();
 }
 
 void MainWindow::checkShape(ChannelShape shape)
@@ -693,9 +488,9 @@ void MainWindow::applySideUnits()
 void MainWindow::updateUnitLabels()
 {
     const UnitSystem system = units();
-    // A side slope is a pure number; a side height is a length.
-    const Quantity side =
-        ShapeInfoOf(currentShape()).side == SideField::SideHeight ? Quantity::Length : Quantity::None;
+    // A side slope is a pure number; a side height's label names its unit
+    // ("Side Height, m"), so the field carries none of its own.
+    const Quantity side = Quantity::None;
     const Quantity fields[] = {Quantity::Length,
                                Quantity::Discharge,
                                Quantity::Length,
@@ -752,7 +547,9 @@ void MainWindow::applyGridPalette()
                              static_cast<float>(base.greenF() + (highlight.greenF() - base.greenF()) * share),
                              static_cast<float>(base.blueF() + (highlight.blueF() - base.blueF()) * share));
         gridPalette.setColor(group, QPalette::Highlight, soft);
-        gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(group, QPalette::Text));
+        // Out of date, the selected cells too are drawn in the disabled text colour.
+        const QPalette::ColorGroup textGroup = m_model->outOfDate() ? QPalette::Disabled : group;
+        gridPalette.setColor(group, QPalette::HighlightedText, gridPalette.color(textGroup, QPalette::Text));
     }
     m_grid->setPalette(gridPalette);
 }
@@ -767,6 +564,7 @@ void MainWindow::CustomChannelName()
     const ChannelShape shape = dialog.selectedShape();
     checkShape(shape);
     applyShapeLabels(shape);
+    updateOutOfDate();
 }
 
 void MainWindow::SelectEnglish()
@@ -776,6 +574,7 @@ void MainWindow::SelectEnglish()
     applySideUnits();
     updateUnitLabels();
     updateUnitsNote();
+    updateOutOfDate();
 }
 
 void MainWindow::SelectSI()
@@ -785,6 +584,7 @@ void MainWindow::SelectSI()
     applySideUnits();
     updateUnitLabels();
     updateUnitsNote();
+    updateOutOfDate();
 }
 
 void MainWindow::HelpContents()
@@ -801,31 +601,54 @@ void MainWindow::About()
     QCoreApplication::processEvents();
 }
 
-void MainWindow::OpenDesign()
-{
-    DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
-    connect(&dialog, &DesignDialog::useInProfile, this, [this](DesignQuantity quantity, const QString &text) {
-        const char *name = nullptr;
-        switch (quantity) {
-        case DesignQuantity::Discharge: name = "txtQ"; break;
-        case DesignQuantity::Size: name = "txtD"; break;
-        case DesignQuantity::ManningsN: name = "txtRN"; break;
-        case DesignQuantity::Slope: name = "txtSO"; break;
-        case DesignQuantity::Side: name = "txtSlope"; break;
-        case DesignQuantity::Depth: break;  // no input field holds a uniform depth
-        }
-        if (QLineEdit *target = name ? field(QLatin1String(name)) : nullptr) {
-            target->setText(text);  // its own numeric rule runs on the change
-            target->setCursorPosition(0);
-        }
-    });
-    m_prompts->runDialog(dialog);
-}
-
 void MainWindow::OpenSection()
 {
     SectionDialog dialog(units(), *m_prompts, this);
     m_prompts->runDialog(dialog);
+}
+
+void MainWindow::OpenDesign()
+{
+    DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
+    connect(&dialog, &DesignDialog::useInProfile, this, [this, &dialog] {
+        // A size means a diameter or a width by the shape: the profile takes
+        // the dialog's shape first.
+        if (dialog.shape() != currentShape())
+            ChooseChannelType(static_cast<int>(dialog.shape()));
+        QStringList written;
+        for (const DesignDialog::ProfileValue &value : dialog.profileValues()) {
+            const char *name = nullptr;
+            switch (value.quantity) {
+            case DesignQuantity::Discharge: name = "txtQ"; break;
+            case DesignQuantity::Size: name = "txtD"; break;
+            case DesignQuantity::ManningsN: name = "txtRN"; break;
+            case DesignQuantity::Slope: name = "txtSO"; break;
+            case DesignQuantity::Side: name = "txtSlope"; break;
+            case DesignQuantity::Depth: break;  // no input field holds a uniform depth
+            }
+            QLineEdit *target = name ? field(QLatin1String(name)) : nullptr;
+            if (!target)
+                continue;
+            target->setText(value.text);  // its own numeric rule runs on the change
+            target->setCursorPosition(0);
+            const auto index = static_cast<std::size_t>(std::find(m_fields.begin(), m_fields.end(), target) -
+                                                        m_fields.begin());
+            written << fieldCaption(index) + QStringLiteral(" = ") + target->text();
+        }
+        setStatusHint(QStringLiteral("Use in Profile wrote ") + written.join(QStringLiteral(", ")) +
+                      QLatin1Char('.'));
+    });
+    m_prompts->runDialog(dialog);
+}
+
+QString MainWindow::fieldCaption(std::size_t index) const
+{
+    static const char *const names[] = {"lblChannelLength", "lblDischarge",    "lblDiamWidth", "lblManningsN",
+                                        "lblInvertSlope",   "lblControlDepth", "lblSides"};
+    if (index >= std::size(names))
+        return {};
+    const auto *label = m_inputs->findChild<QLabel *>(QLatin1String(names[index]));
+    return label ? label->text() : QString();
 }
 
 void MainWindow::Exit()
@@ -944,12 +767,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         // field takes only text.
         if (qobject_cast<QLineEdit *>(watched)) {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (droppedProfileFile(drop->mimeData()).isEmpty())
+            if (!acceptsDrop(drop))
                 break;
             if (event->type() == QEvent::Drop)
                 dropEvent(drop);
             else
-                drop->acceptProposedAction();
+                acceptAsCopy(drop);
             return true;
         }
         break;
@@ -979,6 +802,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     // Every other window of the program goes with the main window.
     if (m_help)
         m_help->close();
@@ -997,8 +824,34 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitGridPanel();
+}
+
+void MainWindow::fitGridPanel()
+{
     if (isMinimized() || m_minWidth == 0)
         return;
+    // The warning strip, when it shows, takes its height below the panels:
+    // the window's least height grows by it.
+    const int margin = TwipsToPixelsX(60, this);
+    int strip = 0;
+    if (!m_noteLines.isEmpty())
+        strip =
+            m_warnings->heightForWidth(std::max(1, this->width() - 2 * margin)) + TwipsToPixelsY(60, this);
+    if (strip != m_stripPixels) {
+        m_stripPixels = strip;
+        m_minHeight = m_baseMinHeight + static_cast<int>(std::lround(PixelsToTwipsY(strip, this)));
+        m_client->setMinimumHeight(m_baseClientPixels + strip);
+        setMinimumHeight(m_baseMinPixels + strip);
+        // Grown past the bottom of the screen: up by as much, as far as its top.
+        if (const QScreen *screen = this->screen(); screen && isVisible() && !isMaximized()) {
+            const QRect available = screen->availableGeometry();
+            const int over = frameGeometry().bottom() - available.bottom();
+            if (over > 0)
+                move(x(), std::max(available.top(), y() - over));
+        }
+    }
+
     const long width = std::lround(PixelsToTwipsX(this->width(), this));
     const long height = std::lround(PixelsToTwipsY(this->height(), this));
     QSize panel = m_gridBack->size();
@@ -1016,6 +869,9 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     m_grid->resize(TwipsToPixelsX(panelWidth - 2 * kGridMargin, this),
                    TwipsToPixelsY(panelHeight - 2 * kGridMargin, this));
     InitProfileTable();
+    if (strip > 0)
+        m_warnings->setGeometry(margin, m_gridBack->geometry().bottom() + 1 + TwipsToPixelsY(30, this),
+                                std::max(1, this->width() - 2 * margin), strip - TwipsToPixelsY(60, this));
 }
 
 }  // namespace sluvara

@@ -6,6 +6,7 @@
 #include "engine/profile/profile.h"
 #include "engine/profile/profiletable.h"
 #include "engine/types.h"
+#include "report/profilenotes.h"
 #include "ui/userprompts.h"
 
 #include <QMainWindow>
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QDropEvent;
 class QPrinter;
 class QSettings;
 class QTableView;
@@ -125,6 +127,25 @@ public:
     // below the profile are left out. Empty when nothing is selected.
     QString selectedCellsText() const;
 
+    // --- Whether what is on display is true for the inputs -----------------
+
+    // The inputs, shape or units changed since the profile on display was
+    // computed or opened (and were not changed back).
+    bool isOutOfDate() const;
+    // A profile was computed and not saved since.
+    bool hasUnsavedProfile() const { return m_unsaved; }
+    // The notes of the warning strip under the outputs, as the report prints
+    // them after its table; empty when there are none.
+    QStringList profileNotes() const { return m_noteLines; }
+    // The hydraulic jump the notes found, for the Profile View to mark.
+    const std::optional<HydraulicJump> &profileJump() const { return m_jump; }
+    // A supercritical depth at the upstream end (the Analysis window's), to
+    // look for a jump with; none to look for none.
+    void setUpstreamDepth(std::optional<double> depth);
+    // The name of the file the profile on display was opened from or saved
+    // to, as the status bar shows it; empty for none.
+    QString currentFileName() const;
+
     // frmAnalysis once Analysis... has opened it, else null.
     AnalysisWindow *analysisWindow() const { return m_analysisWindow; }
 
@@ -178,6 +199,27 @@ private:
     void buildToolbar();
     void buildPanels(QWidget *client);
     void buildGrid();
+    void buildStatusBar();
+    void buildWarningStrip();
+    void layoutWarningStrip();
+    // Lays the grid panel out for the window's current size.
+    void fitGridPanel();
+    // Compute; true when it computed a profile without a message.
+    bool computeNow();
+    // Before a command uses the profile on display: true to go on, after
+    // computing it again when it is out of date and the user chose Compute.
+    bool ensureCurrent();
+    // Before a command replaces a computed, unsaved profile: true to go on.
+    bool confirmDiscard();
+    // The profile on display is what its inputs give: the mark goes.
+    void markComputed();
+    // The caption beside field `index` (tab order), as it reads now.
+    QString fieldCaption(std::size_t index) const;
+    // What New Profile does once nothing is left to ask.
+    void clearProfile();
+    void updateOutOfDate();
+    void setNotes(const ProfileNotes &notes);
+    void setCurrentFile(const QString &path);
     void applyShapeLabels(ChannelShape shape);
     void applySideUnits();
     void checkShape(ChannelShape shape);
@@ -195,6 +237,9 @@ private:
     void rebuildRecentMenu();
     // A dropped profile file, if the drag carries one.
     static QString droppedProfileFile(const QMimeData *mime);
+    // A drag of a profile file that may be copied; it is taken as a copy.
+    static bool acceptsDrop(const QDropEvent *event);
+    static void acceptAsCopy(QDropEvent *event);
     // The profile on display changed: what the analysis works from.
     void setAnalysisSource(const std::optional<AnalysisSource> &source);
 
@@ -205,6 +250,26 @@ private:
     HelpWindow *m_help = nullptr;
     AnalysisWindow *m_analysisWindow = nullptr;
     std::unique_ptr<AnalysisSource> m_analysisSource;  // none: no profile on display
+
+    // What the profile on display was computed from, as the fields held it
+    // after Compute or Open; none without a profile.
+    struct ComputedFrom {
+        FieldTexts fields;
+        ChannelShape shape = ChannelShape::None;
+        UnitSystem units = UnitSystem::English;
+    };
+    std::optional<ComputedFrom> m_computedFrom;
+    bool m_unsaved = false;
+    QString m_currentFile;
+    std::optional<double> m_upstreamDepth;
+    QStringList m_noteLines;
+    std::optional<HydraulicJump> m_jump;
+    QLabel *m_warnings = nullptr;
+    QLabel *m_outOfDateNote = nullptr;
+    QLabel *m_fileNote = nullptr;
+    int m_baseMinHeight = 0;  // twips, without the warning strip
+    int m_baseMinPixels = 0, m_baseClientPixels = 0;  // the same for the window and its client area
+    int m_stripPixels = 0;  // the strip's height now
 
     QString m_channelName;
     QString m_mainCaption;

@@ -34,6 +34,8 @@ void MainWindow::SaveProfile()
         m_prompts->showMessage(messages::SavingError());
         return;
     }
+    if (!ensureCurrent())
+        return;
     const std::optional<QString> path =
         m_prompts->chooseSavePath(m_profileFileName.isEmpty() ? m_lastFolder : m_profileFileName);
     if (!path)
@@ -46,6 +48,8 @@ void MainWindow::SaveProfile()
 
 void MainWindow::OpenProfile()
 {
+    if (!confirmDiscard())
+        return;
     const std::optional<QString> path =
         m_prompts->chooseOpenPath(m_profileFileName.isEmpty() ? m_lastFolder : m_profileFileName);
     if (!path)
@@ -61,8 +65,8 @@ void MainWindow::SaveProfileFile(const QString &path)
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome =
-            SaveFileAtomically(QFile::encodeName(path).toStdString(), WriteProfileFile(DisplayedProfile()));
+        outcome = SaveFileAtomically(QFile::encodeName(path).toStdString(),
+                                     WriteProfileFile(DisplayedProfile()), NonRegularTarget::RefuseFifo);
     } catch (const std::exception &error) {
         outcome = {false, error.what()};
     }
@@ -71,8 +75,11 @@ void MainWindow::SaveProfileFile(const QString &path)
     // and there is nothing to delete.
     if (!outcome.saved)
         m_prompts->showMessage(messages::SaveError(outcome.error));
-    else
+    else {
+        m_unsaved = false;
+        setCurrentFile(path);
         rememberFile(path);
+    }
 }
 
 void MainWindow::OpenProfileFile(const QString &path)
@@ -114,15 +121,20 @@ void MainWindow::OpenProfileFile(const QString &path)
     const std::optional<Message> message = FloFailureMessage(read.failure);
     if (!message) {
         setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
+        markComputed();
+        m_unsaved = false;
+        setNotes(NotesForFields(profile.inputs, profile.shape, profile.units, m_upstreamDepth));
+        setCurrentFile(path);
+        updateOutOfDate();
         m_prompts->setBusy(false);
         rememberFile(path);
     } else if (read.failure == FloFailure::UnknownChannelType) {
         // Each failure keeps its own order of message, clearing and cursor.
         m_prompts->showMessage(*message);
-        NewProfile();
+        clearProfile();
         m_prompts->setBusy(false);
     } else {
-        NewProfile();
+        clearProfile();
         m_prompts->setBusy(false);
         m_prompts->showMessage(*message);
     }
@@ -138,6 +150,8 @@ void MainWindow::ExportTable()
         m_prompts->showMessage(messages::ExportingError());
         return;
     }
+    if (!ensureCurrent())
+        return;
     QString name =
         m_profileFileName.isEmpty() ? m_channelName : QFileInfo(m_profileFileName).completeBaseName();
     if (name.trimmed().isEmpty())
@@ -152,7 +166,8 @@ void MainWindow::ExportTable()
     m_prompts->setBusy(true);
     SaveOutcome outcome;
     try {
-        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()));
+        outcome = SaveFileAtomically(QFile::encodeName(*path).toStdString(), StationsCsv(DisplayedProfile()),
+                                     NonRegularTarget::RefuseFifo);
     } catch (const std::exception &error) {
         outcome = {false, error.what()};
     }
@@ -177,6 +192,8 @@ bool MainWindow::IsProfileFileName(const QString &path)
 
 void MainWindow::OpenFileFromOutside(const QString &path)
 {
+    if (!confirmDiscard())
+        return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     m_profileFileName = absolute;
     rememberFolder(absolute);
@@ -194,10 +211,22 @@ QString MainWindow::droppedProfileFile(const QMimeData *mime)
     return {};
 }
 
+void MainWindow::acceptAsCopy(QDropEvent *event)
+{
+    // Never a move: a file manager that honours one would remove the user's file.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+bool MainWindow::acceptsDrop(const QDropEvent *event)
+{
+    return (event->possibleActions() & Qt::CopyAction) && !droppedProfileFile(event->mimeData()).isEmpty();
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedProfileFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    if (acceptsDrop(event))
+        acceptAsCopy(event);
     else
         QMainWindow::dragEnterEvent(event);
 }
@@ -205,11 +234,11 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 void MainWindow::dropEvent(QDropEvent *event)
 {
     const QString path = droppedProfileFile(event->mimeData());
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !acceptsDrop(event)) {
         QMainWindow::dropEvent(event);
         return;
     }
-    event->acceptProposedAction();
+    acceptAsCopy(event);
     // The drag's source waits for the drop to end: open once it has.
     QMetaObject::invokeMethod(
         this, [this, path] { OpenFileFromOutside(path); }, Qt::QueuedConnection);

@@ -55,9 +55,14 @@ void MainWindow::PlotProfile()
         prompts().showMessage(messages::PlottingError());
         return;
     }
+    if (!ensureCurrent())
+        return;
     PlotController &plot = PlotControllerOf(*this);
-    const PlotRequest request{PlotDataFromTable(m_table), channelName().toStdString(), units(),
-                              LongitudinalFromRecord(DisplayedProfile())};
+    PlotRequest request{PlotDataFromTable(m_table), channelName().toStdString(), units(),
+                        LongitudinalFromRecord(DisplayedProfile())};
+    if (m_jump)
+        request.longitudinal.jump =
+            LongitudinalJump{m_jump->fromControl, m_jump->upstreamDepth, m_jump->sequentDepth};
     PlotController::Prepared prepared = plot.preparePlot(request, this);
     if (!prepared.window) {
         prompts().showMessage(prepared.failure.value_or(messages::PlotNoProfile()));

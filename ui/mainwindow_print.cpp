@@ -32,6 +32,8 @@ void MainWindow::PrintProfile()
         prompts().showMessage(messages::PrintingError());
         return;
     }
+    if (!ensureCurrent())
+        return;
     QPrinter &target = printer();
     PresetPdfFile(target, channelName());
     const std::optional<int> copies = prompts().choosePrint(target);
@@ -42,6 +44,7 @@ void MainWindow::PrintProfile()
     ReportRun run;
     run.copies = std::max(*copies, 1);
     run.date = QDate::currentDate();
+    run.notes.assign(m_noteLines.begin(), m_noteLines.end());
     // Repaint while a long report is produced, but take no clicks or keys:
     // a second Print now would paint on the printer this one is using.
     run.letEventsRun = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

@@ -1,5 +1,8 @@
 #include "ui/profiletablemodel.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include "widgets/units.h"
 
 namespace sluvara {
@@ -26,6 +29,10 @@ QVariant ProfileTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(m_table.cell(tableRow(index.row()), index.column()));
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::ForegroundRole:
+        if (m_outOfDate)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
     default: return {};
     }
 }
@@ -68,6 +75,14 @@ void ProfileTableModel::cellsChanged()
 {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ProfileTableModel::setOutOfDate(bool outOfDate)
+{
+    if (m_outOfDate == outOfDate)
+        return;
+    m_outOfDate = outOfDate;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
 }  // namespace sluvara

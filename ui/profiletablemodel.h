@@ -29,9 +29,15 @@ public:
     // The unit system the headings' tooltips name ("Depth, ft").
     void setUnits(UnitSystem units);
 
+    // Cells drawn in the palette's disabled text colour: the inputs changed
+    // since they were computed.
+    void setOutOfDate(bool outOfDate);
+    bool outOfDate() const { return m_outOfDate; }
+
 private:
     ProfileTable &m_table;
     UnitSystem m_units = UnitSystem::English;
+    bool m_outOfDate = false;
 };
 
 }  // namespace sluvara

@@ -3,6 +3,7 @@
 #include "ui/windowmessages.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -11,7 +12,6 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 
 namespace sluvara {
@@ -73,6 +73,82 @@ void StartIn(QFileDialog &dialog, const QString &initialPath)
     if (!initialPath.isEmpty())
         dialog.selectFile(info.fileName());
 }
+
+// Qt's page widgets (Page Setup's, and the one behind the print dialog's
+// Properties) open on the print queue's default paper, not on the printer's.
+// This selects the printer's paper in the one inside `dialog`, so that the
+// dialog shows what prints and gives it back unless the user picks another.
+void SelectPaper(QDialog &dialog, const QPageSize &paper)
+{
+    auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+    if (!combo)
+        return;
+    const auto sizeAt = [combo](int i) {
+        const QVariant data = combo->itemData(i);
+        return data.metaType() == QMetaType::fromType<QPageSize>()
+                   ? data.value<QPageSize>()
+                   : QPageSize(QPageSize::PageSizeId(data.toInt()));
+    };
+    // The paper's own entry first ("US Letter", not "ANSI A" of the same size).
+    const std::function<bool(const QPageSize &)> matches[] = {
+        [&paper](const QPageSize &size) { return size.key() == paper.key(); },
+        [&paper](const QPageSize &size) { return size.id() == paper.id() && size.id() != QPageSize::Custom; },
+        [&paper](const QPageSize &size) { return size.isEquivalentTo(paper); },
+    };
+    for (const auto &match : matches) {
+        for (int i = 0; i < combo->count(); ++i) {
+            const QPageSize size = sizeAt(i);
+            if (size.isValid() && match(size)) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        }
+    }
+}
+
+// While the print dialog is open: selects the printer's paper in its page
+// settings the first time they are shown, and notes whether the user ever
+// accepted them. Accepting the print dialog applies those settings even when
+// they were never shown, from the queue's defaults.
+class PageSettingsWatch : public QObject {
+public:
+    PageSettingsWatch(QDialog &printDialog, const QPageSize &paper)
+        : m_printDialog(printDialog), m_paper(paper)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PageSettingsWatch() override { qApp->removeEventFilter(this); }
+    PageSettingsWatch(const PageSettingsWatch &) = delete;
+    PageSettingsWatch &operator=(const PageSettingsWatch &) = delete;
+
+    bool acceptedByUser() const { return m_accepted; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog != &m_printDialog && !m_seen.contains(dialog) &&
+            inPrintDialog(*dialog) && dialog->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"))) {
+            m_seen.append(dialog);
+            SelectPaper(*dialog, m_paper);
+            QObject::connect(dialog, &QDialog::accepted, this, [this] { m_accepted = true; });
+        }
+        return false;
+    }
+
+private:
+    bool inPrintDialog(const QObject &object) const
+    {
+        for (const QObject *parent = object.parent(); parent; parent = parent->parent())
+            if (parent == &m_printDialog)
+                return true;
+        return false;
+    }
+
+    QDialog &m_printDialog;
+    QPageSize m_paper;
+    QList<QDialog *> m_seen;
+    bool m_accepted = false;
+};
 
 }  // namespace
 
@@ -224,23 +300,22 @@ std::unique_ptr<QPrintDialog> QtUserPrompts::makePrintDialog(QPrinter &printer, 
 
 std::optional<int> QtUserPrompts::choosePrint(QPrinter &printer)
 {
-    const QPageSize chosenInSetup = printer.pageLayout().pageSize();
+    const QPageLayout chosen = printer.pageLayout();
     auto dialog = makePrintDialog(printer, dialogParent());
+    const PageSettingsWatch watch(*dialog, chosen.pageSize());
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    // Qt's dialog puts the queue's default paper in place of the one Print
-    // Setup chose (the orientation it keeps); another paper picked in the
-    // dialog itself stays.
-    const QPageSize printed = printer.pageLayout().pageSize();
-    if (printer.outputFormat() == QPrinter::NativeFormat && !printed.isEquivalentTo(chosenInSetup) &&
-        printed.isEquivalentTo(QPrinterInfo(printer).defaultPageSize()))
-        printer.setPageSize(chosenInSetup);
+    // Page settings the user never accepted here are the queue's defaults:
+    // the paper chosen before (in Print Setup, or in this dialog last time) stands.
+    if (!watch.acceptedByUser())
+        printer.setPageLayout(chosen);
     return printer.copyCount();
 }
 
 bool QtUserPrompts::choosePrinterSetup(QPrinter &printer)
 {
     QPageSetupDialog dialog(&printer, dialogParent());
+    SelectPaper(dialog, printer.pageLayout().pageSize());
     return dialog.exec() == QDialog::Accepted;
 }
 

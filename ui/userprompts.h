@@ -14,6 +14,10 @@ class QWidget;
 
 namespace sluvara {
 
+// The answers to the window's two questions.
+enum class OutOfDateAnswer { Compute, Cancel };
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
@@ -61,6 +65,16 @@ public:
     // Runs one of the program's own modal dialogs (the custom name dialog,
     // the About box, the plot windows) and returns its QDialog::DialogCode.
     virtual int runDialog(QDialog &dialog) = 0;
+
+    // Before Save, Print, Plot or Export Table of a profile whose inputs were
+    // changed since it was computed: "The inputs have changed since this
+    // profile was computed." with Compute and Cancel.
+    virtual OutOfDateAnswer askOutOfDate();
+
+    // Before New Profile, Open, a dropped file or Exit throw away a computed
+    // profile that was not saved: "Save the computed profile first?" with
+    // Save, Discard and Cancel.
+    virtual UnsavedAnswer askUnsaved();
 };
 
 }  // namespace sluvara

@@ -612,8 +612,13 @@ ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, 
     if (isClosedConduit(geometry))
         analysis.conduit = analyzeConduit(eq);
     analysis.accuracy = analyzeAccuracy(Equation(profileGeometry, flow), trace);
-    if (options.upstreamDepth)
+    if (options.upstreamDepth) {
         analysis.jump = analyzeJump(eq, trace, inputs.length, *options.upstreamDepth);
+        // A jump forms only against a downstream control: the table counts from there.
+        if (analysis.jump->formed || analysis.jump->status == "undular")
+            analysis.jump->fromControl =
+                trace.upstream ? analysis.jump->location : inputs.length - analysis.jump->location;
+    }
     return analysis;
 }
 

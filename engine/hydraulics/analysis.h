@@ -69,6 +69,8 @@ struct HydraulicJump {
     // side, the Froude number before it, the energy it takes, and its length
     // as the rectangular-channel estimate 6.1 x sequent depth.
     double location = 0, upstreamDepth = 0, sequentDepth = 0, froude = 0, energyLoss = 0, length = 0;
+    // The same place measured from the control section, as the table's distances are.
+    double fromControl = 0;
     // Otherwise: "swept out", "drowned", "not supercritical" or "undular"
     // (the values above filled in as for a formed jump), with a note.
     std::string status, note;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +132,12 @@ TEST_F(CliSafety, ADeviceStaysADeviceAndStandardOutputIsAppendedTo)
     EXPECT_EQ(RunCli(kExample + QStringList{"--format", "csv", "--output", path("link.csv")}).status, 0);
     EXPECT_TRUE(QFileInfo(path("link.csv")).isSymLink());
     EXPECT_EQ(Contents(log).toStdString(), csv.out);
+
+    // A hard link is not split: both names show the new output.
+    ASSERT_EQ(::link(QFile::encodeName(log).constData(), QFile::encodeName(path("hard.csv")).constData()), 0);
+    EXPECT_EQ(RunCli(kExample + QStringList{"--format", "text", "--output", path("hard.csv")}).status, 0);
+    EXPECT_EQ(Contents(log), Contents(path("hard.csv")));
+    EXPECT_NE(Contents(log).toStdString(), csv.out);
 }
 
 TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
@@ -158,9 +165,14 @@ TEST_F(CliSafety, EndlessOrHugeProfileFilesAreRefusedAtOnce)
         const QByteArray whole = Contents(path("profile.flo"));
         file.write(whole.left(whole.size() - 4));
     }
-    for (const QStringList &arguments : {QStringList{"show", cut}, QStringList{"show", padded},
-                                         QStringList{"report", padded, "--output", path("r.pdf")},
-                                         QStringList{"plot", padded, "--output", path("p.png")}}) {
+    // A FIFO nobody writes to: refused, not waited for.
+    const QString fifo = path("pipe.flo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &arguments :
+         {QStringList{"show", cut}, QStringList{"show", padded}, QStringList{"show", fifo},
+          QStringList{"report", fifo, "--output", path("r.pdf")},
+          QStringList{"report", padded, "--output", path("r.pdf")},
+          QStringList{"plot", padded, "--output", path("p.png")}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 2);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -214,4 +217,193 @@ TEST_F(SaveFileTest, ReadsAreBounded)
     EXPECT_EQ(reason, "") << "too large is no system error";
     EXPECT_EQ(ReadWholeFile(path("none.flo"), 10, &reason), std::nullopt);
     EXPECT_EQ(reason, "No such file or directory");
+}
+
+// A FIFO nobody writes to or reads from would hold the program until someone
+// does: it is refused at once wherever the caller asks for that.
+TEST_F(SaveFileTest, AFifoIsRefusedAtOnceUnlessItIsTheProgramsOwnInput)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::mkfifo(path("pipe.flo").c_str(), 0600), 0);
+    std::string reason;
+    EXPECT_EQ(ReadWholeFile(path("pipe.flo"), 100, &reason), std::nullopt);
+    EXPECT_EQ(reason, "Is a named pipe (FIFO)");
+
+    const SaveOutcome refused = SaveFileAtomically(path("pipe.flo"), "x", NonRegularTarget::RefuseFifo);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.error, "Is a named pipe (FIFO)");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"pipe.flo"});
+    EXPECT_TRUE(fs::is_fifo(path("pipe.flo")));
+
+    // Devices are still written to with the refusal asked for.
+    EXPECT_TRUE(SaveFileAtomically("/dev/null", "x", NonRegularTarget::RefuseFifo).saved);
+
+    // The program's own standard input, a pipe, is read through its names.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int savedInput = ::dup(STDIN_FILENO);
+    ASSERT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(ends[0]);
+    ASSERT_EQ(::write(ends[1], "piped", 5), 5);
+    ::close(ends[1]);
+    const std::optional<std::string> piped = ReadWholeFile("/dev/stdin", 100, &reason);
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    EXPECT_EQ(piped, std::string("piped")) << reason;
+}
+
+namespace {
+
+// What SaveFileAtomically gives in a child process that runs as the user
+// "nobody", for whom root's folders are not writable; nullopt when this
+// process cannot start one (it is not root).
+std::optional<SaveOutcome> SaveAsNobody(const fs::path &path, const std::string &bytes)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const SaveOutcome outcome = SaveFileAtomically(path, bytes);
+        const std::string report = (outcome.saved ? "1" : "0") + outcome.error;
+        ::_exit(::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0
+                                                                                                         : 4);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char block[512];
+    for (ssize_t n; (n = ::read(channel[0], block, sizeof block)) > 0;)
+        report.append(block, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty())
+        return SaveOutcome{false, "(the child failed)"};
+    return SaveOutcome{report[0] == '1', report.substr(1)};
+}
+
+ino_t InodeOf(const fs::path &path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+}  // namespace
+
+// Where no new file can take the old one's place, the file itself is
+// written, and a failure still leaves its earlier bytes.
+TEST_F(SaveFileTest, AWritableFileInAFolderThatIsNotIsWrittenInPlace)
+{
+    ASSERT_TRUE(dir.isValid());
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run a child as a user who cannot write the folder";
+    const std::string earlier = "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\n";
+    struct Case {
+        const char *name;
+        mode_t mode;  // of the file; the folder is root's, 0755
+        std::string bytes;
+        bool saved;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"longer.flo", 0666, earlier + "Longer\r\n", true, ""},
+        {"shorter.flo", 0666, "x", true, ""},
+        {"readonly.flo", 0644, "new", false, "Permission denied"},
+    };
+    fs::permissions(dir.path(), fs::perms(0755));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Put(path(c.name), earlier));
+        ASSERT_EQ(::chmod(path(c.name).c_str(), c.mode), 0);
+        const ino_t inode = InodeOf(path(c.name));
+        const std::optional<SaveOutcome> outcome = SaveAsNobody(path(c.name), c.bytes);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->saved, c.saved);
+        EXPECT_EQ(outcome->error, c.error);
+        EXPECT_EQ(Contents(path(c.name)), c.saved ? c.bytes : earlier);
+        EXPECT_EQ(InodeOf(path(c.name)), inode);
+    }
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"longer.flo", "readonly.flo", "shorter.flo"}));
+    // A new file there cannot be made at all.
+    const std::optional<SaveOutcome> fresh = SaveAsNobody(path("new.flo"), "x");
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->saved);
+    EXPECT_EQ(fresh->error, "Permission denied");
+}
+
+// Hard links keep sharing the file; on a full disk, in place or not, the
+// earlier bytes stay.
+TEST(SaveFileFullDisk, InPlaceWritesKeepTheEarlierFileByteForByte)
+{
+    testfs::FullDisk disk;
+    if (!disk.skipReason().empty())
+        GTEST_SKIP() << disk.skipReason();
+    const std::string earlier = "TRAPEZOIDAL CHANNEL\r\nEnglish Units\r\n";
+    const auto at = [&disk](const char *name) { return fs::path(disk.path(name).toStdString()); };
+    ASSERT_TRUE(disk.placeAndFill("old.flo", QByteArray::fromStdString(earlier)));
+    ASSERT_EQ(::chmod(at("old.flo").c_str(), 0666), 0);  // the folder stays root's alone
+    ASSERT_EQ(::link(at("old.flo").c_str(), at("link.flo").c_str()), 0);
+
+    const std::string longer(200 * 1024, 'n');
+    const SaveOutcome linked = SaveFileAtomically(at("old.flo"), longer);
+    EXPECT_FALSE(linked.saved);
+    EXPECT_EQ(linked.error, "No space left on device");
+    const std::optional<SaveOutcome> nobody = SaveAsNobody(at("old.flo"), longer);
+    if (nobody) {
+        EXPECT_FALSE(nobody->saved);
+        EXPECT_EQ(nobody->error, "No space left on device");
+    }
+    EXPECT_EQ(Contents(at("old.flo")), earlier);
+    EXPECT_EQ(Contents(at("link.flo")), earlier);
+
+    // A shorter one fits where the file already is.
+    EXPECT_TRUE(SaveFileAtomically(at("link.flo"), "short\r\n").saved);
+    EXPECT_EQ(Contents(at("old.flo")), "short\r\n");
+    EXPECT_EQ(InodeOf(at("old.flo")), InodeOf(at("link.flo")));
+    EXPECT_EQ(Entries(at(".")), (std::vector<std::string>{".filler", "link.flo", "old.flo"}))
+        << "no temporary left";
+}
+
+TEST_F(SaveFileTest, AHardLinkIsNotSplit)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(Put(path("a.flo"), "old"));
+    fs::create_hard_link(path("a.flo"), path("b.flo"));
+    ASSERT_TRUE(SaveFileAtomically(path("b.flo"), "new and longer").saved);
+    EXPECT_EQ(Contents(path("a.flo")), "new and longer");
+    EXPECT_EQ(InodeOf(path("a.flo")), InodeOf(path("b.flo")));
+    EXPECT_EQ(fs::hard_link_count(path("a.flo")), 2u);
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.flo", "b.flo"}));
+}
+
+TEST_F(SaveFileTest, AReplacedFileKeepsItsModeAndOwner)
+{
+    ASSERT_TRUE(dir.isValid());
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    ASSERT_TRUE(SaveFileAtomically(path("new.flo"), "x").saved);
+    struct stat status {};
+    ASSERT_EQ(::stat(path("new.flo").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~umask) << "a new file: what the umask allows";
+
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Put(path("old.flo"), "old"));
+        ASSERT_EQ(::chmod(path("old.flo").c_str(), mode), 0);
+        const bool root = ::geteuid() == 0;
+        ASSERT_TRUE(!root || ::chown(path("old.flo").c_str(), 65534, 65534) == 0);
+        ASSERT_TRUE(SaveFileAtomically(path("old.flo"), "new").saved);
+        ASSERT_EQ(::stat(path("old.flo").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        if (root) {
+            EXPECT_EQ(status.st_uid, 65534u);
+            EXPECT_EQ(status.st_gid, 65534u);
+        }
+        EXPECT_EQ(Contents(path("old.flo")), "new");
+    }
 }

@@ -36,6 +36,8 @@ public:
     int printRequests = 0;
     int setupRequests = 0;
     std::vector<QString> dialogsRun;  // object names of the dialogs run
+    int outOfDateQuestions = 0;  // "The inputs have changed since this profile was computed."
+    int unsavedQuestions = 0;  // "Save the computed profile first?"
     QPrinter *lastPrinter = nullptr;
 
     // --- The answers, taken from the front; an empty queue cancels ---
@@ -45,6 +47,10 @@ public:
     std::deque<std::optional<QString>> picturePaths;
     std::deque<std::optional<int>> printAnswers;  // copies, or nullopt
     std::deque<bool> setupAnswers;
+    // An empty queue answers Cancel to the out-of-date question, and Discard
+    // to the unsaved-work one (what the window did before it asked).
+    std::deque<OutOfDateAnswer> outOfDateAnswers;
+    std::deque<UnsavedAnswer> unsavedAnswers;
     // Each runs on the dialog instead of exec() and returns its result;
     // with none queued the dialog is rejected.
     std::deque<std::function<int(QDialog &)>> dialogAnswers;
@@ -105,6 +111,16 @@ public:
         setupAnswers.pop_front();
         return answer;
     }
+    OutOfDateAnswer askOutOfDate() override
+    {
+        ++outOfDateQuestions;
+        return takeOr(outOfDateAnswers, OutOfDateAnswer::Cancel);
+    }
+    UnsavedAnswer askUnsaved() override
+    {
+        ++unsavedQuestions;
+        return takeOr(unsavedAnswers, UnsavedAnswer::Discard);
+    }
     int runDialog(QDialog &dialog) override
     {
         dialogsRun.push_back(dialog.objectName());
@@ -142,9 +158,20 @@ public:
         printRequests = 0;
         setupRequests = 0;
         dialogsRun.clear();
+        outOfDateQuestions = 0;
+        unsavedQuestions = 0;
     }
 
 private:
+    template <typename T>
+    static T takeOr(std::deque<T> &queue, T otherwise)
+    {
+        if (queue.empty())
+            return otherwise;
+        const T answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
     template <typename T>
     static std::optional<T> take(std::deque<std::optional<T>> &queue)
     {

@@ -89,10 +89,14 @@ private slots:
         QCOMPARE(w.field("txtYCont")->text(), QStringLiteral("1.33"));
         QVERIFY(analysis->analysisText().contains(QStringLiteral("Profile: M2 (mild slope, zone 2)")));
 
-        // A refused Compute leaves the profile on display, and its analysis.
+        // A refused Compute leaves the profile on display, marked out of date
+        // in place of its analysis.
         w.field("txtSO")->setText(QStringLiteral("0"));
         w->Compute();
         QCOMPARE(w.prompts->messages().size(), 1);
+        QVERIFY(analysis->analysisText().startsWith(
+            QStringLiteral("The inputs have changed since this profile was computed.")));
+        w.field("txtSO")->setText(QStringLiteral("0.001"));
         QVERIFY(analysis->analysisText().contains(QStringLiteral("Profile: M2")));
         w.field("txtSO")->setText(QStringLiteral("0.001"));
         w.field("txtYCont")->setText(QStringLiteral("5"));

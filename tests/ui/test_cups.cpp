@@ -8,6 +8,7 @@
 #include "ui/qtuserprompts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QtTest>
+#include <functional>
 
 #include <unistd.h>
 
@@ -52,6 +55,7 @@ private slots:
     void cleanupTestCase();
     void aRejectedJobShowsPrintErrorWithTheReason();
     void thePaperChosenInPrintSetupIsPrinted();
+    void thePaperRoundTripsThroughBothDialogs();
     void aStoppedSchedulerShowsPrintError();
 
 private:
@@ -231,6 +235,102 @@ void TestCups::thePaperChosenInPrintSetupIsPrinted()
     QString info;
     QVERIFY(RunTool("pdfinfo", {spooledJob()}, &info));
     QVERIFY2(info.contains("792 x 612 pts") || info.contains("612 x 792 pts"), qPrintable(info));
+}
+
+namespace {
+
+// The paper a dialog's page settings show, as the queue names it.
+QString PaperShown(QDialog &dialog)
+{
+    auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+    return combo ? combo->currentText() : QString();
+}
+
+// Picks `paper` in a dialog's page settings, as a user would.
+void PickPaper(QDialog &dialog, QPageSize::PageSizeId paper)
+{
+    auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+    QVERIFY(combo);
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).value<QPageSize>().key() == QPageSize(paper).key())
+            combo->setCurrentIndex(i);
+    QCOMPARE(combo->currentData().value<QPageSize>().id(), paper);
+}
+
+// Runs `act` on the next modal dialog once it is open.
+void OnNextDialog(QDialog *current, std::function<void(QDialog &)> act)
+{
+    QTimer::singleShot(50, [current, act] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == current)
+            return OnNextDialog(current, act);
+        act(*dialog);
+    });
+}
+
+}  // namespace
+
+// Print Setup and the print dialog's Properties both open on the paper the
+// printer holds (not the queue's default, A4), and what the user picks in
+// either, the queue's default included, is what the next job prints on.
+void TestCups::thePaperRoundTripsThroughBothDialogs()
+{
+    struct Case {
+        const char *name;
+        bool setup;  // Print Setup, else the print dialog's Properties
+        std::optional<QPageSize::PageSizeId> pick;  // nullopt: the Properties are cancelled
+        QPageSize::PageSizeId printed;
+    };
+    const Case cases[] = {
+        {"Print Setup, as it stands", true, QPageSize::Letter, QPageSize::Letter},
+        {"Print Setup, A4 picked", true, QPageSize::A4, QPageSize::A4},
+        {"Properties, as they stand", false, QPageSize::Letter, QPageSize::Letter},
+        {"Properties, A4 picked", false, QPageSize::A4, QPageSize::A4},
+        {"Properties, cancelled", false, std::nullopt, QPageSize::Letter},
+    };
+    for (const Case &c : cases) {
+        qInfo() << c.name;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(kQueue);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QtUserPrompts prompts;
+        // The queue's own entry of that size (cups-pdf lists Letter as "ANSI A" first).
+        const QString held = printer.pageLayout().pageSize().name();
+        QStringList shown;
+        const auto answerPageSettings = [&](QDialog &page) {
+            shown << PaperShown(page);
+            if (!c.pick)
+                return page.reject();
+            PickPaper(page, *c.pick);
+            page.accept();
+        };
+        if (c.setup) {
+            OnNextDialog(nullptr, answerPageSettings);
+            QVERIFY(prompts.choosePrinterSetup(printer));
+        } else {
+            OnNextDialog(nullptr, [&](QDialog &print) {
+                auto *properties = print.findChild<QPushButton *>(QStringLiteral("properties"));
+                QVERIFY(properties);
+                OnNextDialog(&print, answerPageSettings);
+                properties->click();
+                print.accept();
+            });
+            QCOMPARE(prompts.choosePrint(printer), std::optional<int>(1));
+        }
+        QCOMPARE(shown, QStringList{held});
+        QCOMPARE(printer.pageLayout().pageSize().id(), c.printed);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+        // Print Setup opens again on it.
+        shown.clear();
+        OnNextDialog(nullptr, [&](QDialog &page) {
+            shown << PaperShown(page);
+            page.reject();
+        });
+        QVERIFY(!prompts.choosePrinterSetup(printer));
+        QCOMPARE(shown, QStringList{printer.pageLayout().pageSize().name()});
+    }
 }
 
 void TestCups::aStoppedSchedulerShowsPrintError()

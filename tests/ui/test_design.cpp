@@ -124,7 +124,9 @@ void TestDesign::useInProfileFillsTheMatchingField()
     const double expected[] = {100, 10, 0.013, 0.001, 0, 2};
     const double want = expected[static_cast<int>(unknown)];
     QVERIFY2(std::fabs(found - want) <= 1e-9 * want, qPrintable(QString::number(found, 'g', 17)));
-    QCOMPARE(w.field(fieldName.toLatin1().constData())->text(), QString::fromStdString(jsonNumber(found)));
+    // To the digits the dialog shows, at most 4 significant.
+    QCOMPARE(w.field(fieldName.toLatin1().constData())->text(),
+             QString::fromStdString(FormatSignificant(found, 4)));
     QVERIFY(w.prompts->shown.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
 #include "ui/startup.h"
+#include "ui/windowmessages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace sluvara;
 using sluvara::testing::RoutingWindow;
@@ -135,10 +138,11 @@ void TestDesktop::unitLabels_data()
                                    << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
     QTest::newRow("circular, SI") << 2 << true
                                   << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
+    // "Side Height, ft" names its unit itself: the field has none beside it.
     QTest::newRow("elongated, English")
-        << 4 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "ft", "ft", "ft²", "ft", "ft²"};
-    QTest::newRow("elongated, SI") << 4 << true << QStringList{"m", "m³/s", "m",  "",  "m/m", "m",
-                                                               "m", "m",    "m²", "m", "m²"};
+        << 4 << false << QStringList{"ft", "cfs", "ft", "", "ft/ft", "ft", "", "ft", "ft²", "ft", "ft²"};
+    QTest::newRow("elongated, SI") << 4 << true
+                                   << QStringList{"m", "m³/s", "m", "", "m/m", "m", "", "m", "m²", "m", "m²"};
 }
 
 void TestDesktop::unitLabels()
@@ -379,10 +383,12 @@ void TestDesktop::commandLineRefusals()
     QTemporaryDir dir;
     const QString wrongType = dir.filePath("wrong.flo");
     WriteAll(wrongType, "Trapezoidal Channel\r\nEnglish Units\r\n");
+    const QString fifo = dir.filePath("pipe.flo");  // nobody writes to it: refused, not waited for
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         QString file;
         const char *title;
-    } cases[] = {{dir.filePath("missing.flo"), "Error"}, {wrongType, "File Open Error"}};
+    } cases[] = {{dir.filePath("missing.flo"), "Error"}, {wrongType, "File Open Error"}, {fifo, "Error"}};
     for (const auto &c : cases) {
         QCommandLineParser parser;
         AddStartupOptions(parser);
@@ -575,6 +581,15 @@ void TestDesktop::exportTableRefusals()
     w->ExportTable();
     QCOMPARE(w.prompts->titles(), QStringList{"Save Error"});
     QVERIFY(!QFile::exists(missing));
+    QVERIFY(!w.prompts->busy);
+
+    // A FIFO nobody reads is refused at once.
+    const QString fifo = dir.filePath("table.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    w.prompts->clear();
+    w.prompts->exportPaths = {fifo};
+    w->ExportTable();
+    QCOMPARE(w.prompts->messages(), std::vector<Message>{messages::SaveError("Is a named pipe (FIFO)")});
     QVERIFY(!w.prompts->busy);
 }
 

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace sluvara;
 using sluvara::testing::WindowFixture;
 
@@ -313,6 +315,8 @@ void TestFiles::failedSaveKeepsWhatWasThere_data()
     QTest::newRow("missing folder") << "missing/p.flo"
                                     << "No such file or directory";
     QTest::newRow("a folder of that name") << "folder.flo" << QString();
+    QTest::newRow("a FIFO") << "pipe.flo"
+                            << "Is a named pipe (FIFO)";
 }
 
 void TestFiles::failedSaveKeepsWhatWasThere()
@@ -322,6 +326,8 @@ void TestFiles::failedSaveKeepsWhatWasThere()
 
     QVERIFY(QDir(folder()).mkdir("folder.flo"));
     WriteAll(path("folder.flo/inside.flo"), "kept");
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.flo")).constData(), 0600),
+             0);  // no reader: never waited for
     const QStringList entriesBefore = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     WindowFixture w;
@@ -351,7 +357,7 @@ void TestFiles::failedSaveKeepsWhatWasThere()
 
 void TestFiles::openFailures_data()
 {
-    QTest::addColumn<QByteArray>("bytes");  // "(none)": no such file, "(folder)": a folder
+    QTest::addColumn<QByteArray>("bytes");  // "(none)": no such file, "(folder)": a folder, "(fifo)": a FIFO
     QTest::addColumn<bool>("unknownType");
     QTest::addColumn<int>("shapeAfter");
     QTest::addColumn<bool>("siAfter");
@@ -381,6 +387,7 @@ void TestFiles::openFailures_data()
     QTest::newRow("empty file") << QByteArray() << false << 4 << true << before;
     QTest::newRow("no such file") << QByteArray("(none)") << false << 4 << true << before;
     QTest::newRow("a folder") << QByteArray("(folder)") << false << 4 << true << before;
+    QTest::newRow("a FIFO with no writer") << QByteArray("(fifo)") << false << 4 << true << before;
     QTest::newRow("keyword only") << firstLines(1) << false << 2 << true
                                   << QStringLiteral("Sluvara 1.0a - Circular Channel");
     QTest::newRow("ends after the units")
@@ -405,6 +412,8 @@ void TestFiles::openFailures()
     QString file = path("bad.flo");
     if (bytes == "(folder)")
         file = folder();
+    else if (bytes == "(fifo)")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     else if (bytes != "(none)")
         WriteAll(file, bytes);
 

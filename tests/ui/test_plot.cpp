@@ -152,6 +152,8 @@ void TestPlot::defaultTitlesFollowUnitsAndName()
 {
     WindowFixture w;
     Computed(w);
+    // Each change below leaves the profile out of date: Plot computes it again first.
+    w.prompts->outOfDateAnswers.assign(3, OutOfDateAnswer::Compute);
     w->SelectSI();
     Seen seen = PlotOnce(w);
     QCOMPARE(seen.bottomTitle, QString("Channel Length, m"));
@@ -177,6 +179,7 @@ void TestPlot::customisedTitlesStayUntilTheEnd()
     QCOMPARE(seen.style, GraphStyle::Area);  // OK drew it on the window at once
     QVERIFY(ControllerOf(w)->plotCustomized());
 
+    w.prompts->outOfDateAnswers.assign(2, OutOfDateAnswer::Compute);
     w->SelectSI();
     w->setChannelName("Mill Race");
     seen = PlotOnce(w);

@@ -133,9 +133,12 @@ void TestPrint::copiesGoToOneDocument()
     const QString pdf = dir.filePath("report.pdf");
     WindowFixture w;
     prepare(w, copies, pdf);
-    // Edited after the computation: the report shows the edited text.
+    // Edited after the computation: Print asks, and Compute prints the
+    // profile of the edited inputs.
     w.field("txtXL")->setText(QStringLiteral("1200"));
+    w.prompts->outOfDateAnswers.push_back(OutOfDateAnswer::Compute);
     w.item("mnuPrint")->trigger();
+    QCOMPARE(w.prompts->outOfDateQuestions, 1);
 
     QVERIFY(w.prompts->shown.empty());
     QCOMPARE(w.prompts->busyChanges, (std::vector<bool>{true, false}));
@@ -149,7 +152,7 @@ void TestPrint::copiesGoToOneDocument()
     QVERIFY(QRegularExpression(R"(Width = 10\s+Control Depth = 5\.00\s+Control is downstream)")
                 .match(text)
                 .hasMatch());
-    QVERIFY(QRegularExpression(R"(1000\.00\s+4\.01\s+4\.04\s+72\.34\s+1\.38\s+26\.05\s+127\.90)")
+    QVERIFY(QRegularExpression(R"(1200\.00\s+3\.82\s+3\.85\s+67\.32\s+1\.49\s+25\.27\s+114\.57)")
                 .match(text)
                 .hasMatch());
 }
