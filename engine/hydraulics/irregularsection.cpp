@@ -390,19 +390,21 @@ IrregularProperties PreparedSection::properties(double depth, double discharge) 
 
     // Subsections, and the stretches of water surface.
     const double ws = p.elevation;
+    // A depth too small to raise the elevation has no water.
+    const bool wet = ws > m_levels.front();
     const std::size_t S = m_subsections.size();
     const std::size_t k =
-        depth > 0 ? static_cast<std::size_t>(std::lower_bound(m_levels.begin(), m_levels.end(), ws) -
-                                             m_levels.begin()) -
-                        1
-                  : 0;
-    const double u = depth > 0 ? ws - m_levels[k] : 0;
+        wet ? static_cast<std::size_t>(std::lower_bound(m_levels.begin(), m_levels.end(), ws) -
+                                       m_levels.begin()) -
+                  1
+            : 0;
+    const double u = wet ? ws - m_levels[k] : 0;
     for (std::size_t s = 0; s < S; ++s) {
         IrregularProperties::Subsection part;
         part.fromStation = m_subsections[s].from;
         part.toStation = m_subsections[s].to;
         part.n = m_subsections[s].n;
-        if (depth > 0) {
+        if (wet) {
             const Level &l = m_table[k * S + s];
             const double top = l.top + l.topJump;
             part.area = l.area + top * u + 0.5 * l.topRate * u * u;
@@ -761,7 +763,6 @@ StageDischarge StageDischargeTable(const IrregularSection &section, double slope
     }
     return table;
 }
-
 
 SectionDesign DesignSection(const SectionDesignRequest &request)
 {

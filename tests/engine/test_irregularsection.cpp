@@ -276,6 +276,14 @@ TEST(IrregularSection, RatingAndStageDischargeRows)
     EXPECT_NEAR(table.rows[2].discharge, uniformDischarge(shape, 0.013, 0.001, UnitSystem::English, 2), 1e-9);
     EXPECT_NEAR(table.rows[1].area, 12, 1e-12);
     EXPECT_NEAR(table.rows[1].topWidth, 14, 1e-12);
+
+    // A depth too small to raise a high water surface holds no water.
+    const StageDischarge high =
+        StageDischargeTable(OneN({{0, 1005}, {10, 1000}, {20, 1005}}), 0.001, {1e-300, -1, NAN});
+    for (const StageDischargeRow &row : high.rows) {
+        EXPECT_EQ(row.area, 0);
+        EXPECT_EQ(row.discharge, 0);
+    }
 }
 
 // Each unknown solved comes back as the value the others were made from.
