@@ -24,5 +24,6 @@ int RunBatch(int argc, char *argv[]);
 int RunDesign(int argc, char *argv[]);
 int RunRating(int argc, char *argv[]);
 int RunServe(int argc, char *argv[]);
+int RunSection(int argc, char *argv[]);
 
 }  // namespace sluvara::cli

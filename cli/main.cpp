@@ -37,6 +37,7 @@ const Command kCommands[] = {
     {"batch", "compute many profiles from a CSV file", sluvara::cli::RunBatch},
     {"design", "solve uniform flow for one unknown, or size a pipe", sluvara::cli::RunDesign},
     {"rating", "normal and critical depths over a series of discharges", sluvara::cli::RunRating},
+    {"section", "uniform and critical flow in an irregular or compound section", sluvara::cli::RunSection},
     {"serve", "answer json requests, one per line, until the end of the input", sluvara::cli::RunServe},
 };
 

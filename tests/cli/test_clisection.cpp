@@ -1,0 +1,91 @@
+#include "tests/cli/runcli.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using namespace sluvara::clitest;
+
+namespace {
+
+QString Write(const QTemporaryDir &dir, const char *name, const char *text)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+    return path;
+}
+
+}  // namespace
+
+// A trapezoid 10 ft wide with 2:1 sides entered as points: its normal depth
+// is textbook Manning's, 1.7212393991970962 ft by a bisection done apart.
+TEST(CliSection, JsonAndTextOfASectionFile)
+{
+    QTemporaryDir dir;
+    const QString file = Write(dir, "trapezoid.json",
+                               R"({"units": "english", "points": [[0, 5], [10, 0], [20, 0], [30, 5]], )"
+                               R"("roughness": {"n": 0.013}})");
+    CliRun run =
+        RunCli({"section", "--section", file, "--discharge", "100", "--slope", "0.001", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);
+    EXPECT_EQ(run.out.rfind(R"({"units": "english", "discharge": 100, "slope": 0.001, "lowestElevation": 0, )"
+                            R"("normalDepth": 1.72123939919709)",
+                            0),
+              0u)
+        << run.out;
+    for (const char *member : {"\"criticalDepths\": [", "\"properties\": {",
+                               "\"conveyance\": ", "\"alpha\": 1,", "\"froude\": ", "\"notes\": []}"})
+        EXPECT_NE(run.out.find(member), std::string::npos) << member;
+
+    // A CSV file in SI, at a depth: the discharge that depth carries.
+    const QString csv = Write(dir, "rectangle.csv", "station,elevation,n\n0,4,0.013\n0,0\n8,0\n8,4\n");
+    run = RunCli({"section", "--section", csv, "--depth", "2", "--slope", "0.001", "--units", "si"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Units:          SI (metres, cubic metres per second)\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("  Area                16 m²\n"), std::string::npos) << run.out;
+}
+
+TEST(CliSection, RefusalsAndUsage)
+{
+    QTemporaryDir dir;
+    const QString shortFile =
+        Write(dir, "short.json", R"({"points": [[0, 5], [10, 0]], "roughness": {"n": 0.013}})");
+    const QString bad = Write(dir, "bad.csv", "0,5,0.013\n10,abc\n");
+    const struct {
+        QStringList arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"section", "--section", shortFile, "--discharge", "10", "--slope", "0.001"},
+         2,
+         "Section Error: A section needs at least 3 points; it has 2.\n"},
+        {{"section", "--section", bad, "--discharge", "10", "--slope", "0.001"},
+         2,
+         "Section Error: Row 2, column 2: \"abc\" is not a number.\n"},
+        {{"section", "--discharge", "10", "--slope", "0.001"},
+         1,
+         "sluvara-cli section: --section is required\nTry 'sluvara-cli section --help' for more "
+         "information.\n"},
+        {{"section", "--section", bad, "--discharge", "10", "--depth", "1", "--slope", "0.001"},
+         1,
+         "sluvara-cli section: give --discharge or --depth, one of them\nTry 'sluvara-cli section --help' "
+         "for more "
+         "information.\n"},
+        {{"section", "--section", bad, "--discharge", "1,5", "--slope", "0.001"},
+         1,
+         "sluvara-cli section: --discharge must be a number, not '1,5'\nTry 'sluvara-cli section --help' for "
+         "more "
+         "information.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
