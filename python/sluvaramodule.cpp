@@ -2,9 +2,13 @@
 // code as sluvara-cli. Results are built as the dictionaries that json.loads
 // would make of the command's json, without the json in between.
 #include "cases/cases.h"
+#include "engine/hydraulics/irregularsection.h"
 #include "files/profileformats.h"
+#include "files/sectionfile.h"
+#include "files/sectionformats.h"
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -486,6 +490,26 @@ py::object Compute(const py::kwargs &kwargs)
 }
 
 // analyze's json of the case of analyze's keywords, with "error" last.
+// A section file's JSON text and the flow: the answer of sluvara-cli section
+// --format json, or {"error": text}.
+std::string SectionJson(const std::string &sectionText, double slope, std::optional<double> discharge,
+                        std::optional<double> depth)
+{
+    const auto error = [](const std::string &text) {
+        std::string out = "{\"error\": \"";
+        for (const char c : text)
+            out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        return out + "\"}";
+    };
+    const SectionFileRead read = ParseSectionFile(sectionText);
+    if (!read.section)
+        return error(read.error);
+    const SectionOutcome outcome = SolveSection({*read.section, slope, discharge, depth});
+    if (!outcome.answer)
+        return error(outcome.error);
+    return SectionAnswerJson(*outcome.answer);
+}
+
 std::string AnalyzeJson(const py::kwargs &kwargs)
 {
     AnalysisOptions options;
@@ -1088,6 +1112,10 @@ PYBIND11_MODULE(_sluvara, m)
     m.def("analyze_json", &AnalyzeJson,
           "The json object of `sluvara-cli analyze --format json` for compute's keywords and\n"
           "at_depth, upstream_depth, with \"error\" last.");
+    m.def("section_json", &SectionJson, py::arg("section"), py::arg("slope"),
+          py::arg("discharge") = py::none(), py::arg("depth") = py::none(),
+          "The json object of `sluvara-cli section --format json` for a section file's json text,\n"
+          "or {\"error\": text}.");
     m.def("_engine_seconds", &EngineSeconds, py::arg("repeat"),
           "Seconds per computation of the case, in C++ alone (for benchmarks).");
     py::class_<BatchResults>(m, "BatchResults",

@@ -20,9 +20,10 @@ import sys
 
 from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
                        analyze_json as _analyze_json, batch_columns as _batch_columns,
-                       batch_results as _batch_results, compute)
+                       batch_results as _batch_results, compute,
+                       section_json as _section_json)
 
-__all__ = ["compute", "analyze", "batch", "stations_frame", "BatchResults", "BATCH_COLUMNS",
+__all__ = ["compute", "analyze", "section", "batch", "stations_frame", "BatchResults", "BATCH_COLUMNS",
            "FRAME_COLUMNS",
            "STATION_COLUMNS"]
 
@@ -37,6 +38,27 @@ def analyze(**options):
     analysed, or a refused input's, the result then holding only shape,
     units and error. Wrong usage raises as compute does."""
     return json.loads(_analyze_json(**options))
+
+
+def section(*, points, roughness, slope, discharge=None, depth=None, units="english", banks=None,
+            composite_n=False):
+    """Uniform and critical flow in an irregular or compound section: the
+    object of `sluvara-cli section --format json` (normalDepth,
+    criticalDepth, criticalDepths with the least energy first, properties,
+    notes). points: [(station, elevation), ...] left to right; roughness:
+    {"n": n}, {"breaks": [(station, n), ...]} or {"left": n, "channel": n,
+    "right": n} with banks=(left, right); one of discharge and depth. A
+    section or flow that cannot be computed raises ValueError with the
+    message sluvara-cli prints."""
+    request = {"units": units, "points": [list(point) for point in points], "roughness": roughness}
+    if banks is not None:
+        request["banks"] = list(banks)
+    if composite_n:
+        request["compositeN"] = True
+    answer = json.loads(_section_json(json.dumps(request), slope, discharge, depth))
+    if "error" in answer:
+        raise ValueError(answer["error"])
+    return answer
 
 
 def _default_jobs():
