@@ -89,3 +89,23 @@ TEST(CliSection, RefusalsAndUsage)
         EXPECT_EQ(run.err, c.err);
     }
 }
+
+// The rating rows of a section file, with the rows above its banks flagged.
+TEST(CliSection, RatingOfASectionFile)
+{
+    QTemporaryDir dir;
+    const QString file = Write(dir, "trapezoid.csv", "station,elevation,n\n0,5,0.013\n10,0\n20,0\n30,5\n");
+    CliRun run = RunCli(
+        {"rating", "--section", file, "--slope", "0.001", "--discharges", "100,2000", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1),
+              "discharge,normal_depth,critical_depth,velocity,froude,flag\n"
+              "100,1.721239399197097,1.3286451345691321,4.321946248268026,0.6506404926187191,\n");
+    EXPECT_EQ(run.out.substr(run.out.rfind(',')), ",wall assumed\n");
+    run =
+        RunCli({"rating", "--section", file, "--shape", "circular", "--slope", "0.001", "--discharges", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "sluvara-cli rating: a --section is its own shape: give no --shape\nTry 'sluvara-cli "
+              "rating --help' for more information.\n");
+}
