@@ -25,5 +25,8 @@ int RunDesign(int argc, char *argv[]);
 int RunRating(int argc, char *argv[]);
 int RunServe(int argc, char *argv[]);
 int RunSection(int argc, char *argv[]);
+// design with a --section: a section file's uniform flow solved for one unknown.
+bool NamesSectionFile(int argc, char *argv[]);
+int RunDesignSection(int argc, char *argv[]);
 
 }  // namespace sluvara::cli

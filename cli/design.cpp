@@ -430,6 +430,8 @@ std::optional<Message> ReadRating(const RatingCommand &command, RatingRequest &r
 
 int RunDesign(int argc, char *argv[])
 {
+    if (NamesSectionFile(argc, argv))
+        return RunDesignSection(argc, argv);
     const CommandUsage usage{"design", kDesignUsage};
     const auto parsed = ParseDesign(argc, argv);
     if (std::holds_alternative<Help>(parsed))

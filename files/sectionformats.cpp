@@ -234,6 +234,11 @@ std::string SectionRatingText(const SectionRating &rating, UnitSystem units)
     return out;
 }
 
+std::string SectionNumberJson(double value)
+{
+    return number(value);
+}
+
 std::string StageDischargeCsv(const StageDischarge &table)
 {
     std::string out = "depth,elevation,area,top_width,discharge,velocity\n";

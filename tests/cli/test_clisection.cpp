@@ -109,3 +109,33 @@ TEST(CliSection, RatingOfASectionFile)
               "sluvara-cli rating: a --section is its own shape: give no --shape\nTry 'sluvara-cli "
               "rating --help' for more information.\n");
 }
+
+// design --section: each unknown back from the others.
+TEST(CliSection, DesignOfASectionFile)
+{
+    QTemporaryDir dir;
+    const QString file = Write(dir, "trapezoid.csv", "station,elevation,n\n0,5,0.013\n10,0\n20,0\n30,5\n");
+    const struct {
+        QStringList arguments;
+        std::string start;
+    } cases[] = {
+        {{"--solve", "depth", "--discharge", "100", "--slope", "0.001"},
+         "{\"solve\": \"depth\", \"value\": 1.7212393991970"},
+        {{"--solve", "n", "--discharge", "100", "--depth", "1.721239399197097", "--slope", "0.001"},
+         "{\"solve\": \"n\", \"value\": 0.0130000000000000"},
+        {{"--solve", "slope", "--discharge", "100", "--depth", "1.721239399197097"},
+         "{\"solve\": \"slope\", \"value\": 0.00099999999999999"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        const CliRun run = RunCli(QStringList{"design", "--section", file, "--format", "json"} + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.start, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(", \"answer\": {\"units\": \"english\""), std::string::npos);
+    }
+    const CliRun run = RunCli({"design", "--section", file, "--solve", "width", "--discharge", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "sluvara-cli design: unknown quantity 'width' for --solve with a --section (discharge, depth, "
+              "slope or n)\nTry 'sluvara-cli design --help' for more information.\n");
+}
