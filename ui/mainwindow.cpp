@@ -8,6 +8,7 @@
 #include "ui/channelnamedialog.h"
 #include "ui/culvertdialog.h"
 #include "ui/designdialog.h"
+#include "ui/sectiondialog.h"
 #include "ui/helpwindow.h"
 #include "ui/mainwindowlayout.h"
 #include "ui/modcommon.h"
@@ -599,6 +600,12 @@ void MainWindow::About()
     AboutDialog dialog(this);
     m_prompts->runDialog(dialog);
     QCoreApplication::processEvents();
+}
+
+void MainWindow::OpenSection()
+{
+    SectionDialog dialog(units(), *m_prompts, this);
+    m_prompts->runDialog(dialog);
 }
 
 void MainWindow::OpenDesign()

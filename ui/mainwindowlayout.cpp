@@ -142,6 +142,7 @@ void MainWindow::buildMenus()
     item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
     item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
     item(profile, "mnuCulvert", tr("C&ulvert…"), &MainWindow::OpenCulvert);
+    item(profile, "mnuSection", tr("&Section…"), &MainWindow::OpenSection);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
