@@ -1,4 +1,5 @@
 #include "app/measure.h"
+#include "report/reportfont.h"
 #include "ui/mainwindow.h"
 #include "ui/startup.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -75,7 +77,20 @@ int main(int argc, char *argv[])
             stderr);
         return 1;
     }
-    QApplication app(argc, argv);
+    // Qt takes its own options (-style, -platform) only from what comes
+    // before "--": after it every argument is the user's, a file named
+    // -style=x.flo too.
+    int qtArgc = argc;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            qtArgc = i;
+            break;
+        }
+    }
+    QStringList afterOptions;
+    for (int i = qtArgc; i < argc; ++i)
+        afterOptions << QString::fromLocal8Bit(argv[i]);
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Sluvara"));
     QApplication::setOrganizationName(QStringLiteral("Sluvara"));
     QApplication::setDesktopFileName(QStringLiteral("sluvara"));
@@ -83,7 +98,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     sluvara::AddStartupOptions(parser);
     const sluvara::StartupArguments arguments =
-        sluvara::ParseStartupArguments(parser, QApplication::arguments());
+        sluvara::ParseStartupArguments(parser, QApplication::arguments() + afterOptions);
     if (arguments.usageError) {
         std::fprintf(stderr, "sluvara: %s\nTry 'sluvara --help' for more information.\n",
                      qPrintable(*arguments.usageError));
@@ -102,6 +117,10 @@ int main(int argc, char *argv[])
         window.useSettings(std::make_unique<QSettings>());
     }
     window.show();
+    // A report printed without the report's font would come out clipped; the
+    // measured start-up must not wait on a message box.
+    if (!arguments.measureStartup)
+        sluvara::ShowStartupWarning(window, sluvara::ReportFontWarning());
     sluvara::OpenStartupFile(window, arguments);
     return app.exec();
 }

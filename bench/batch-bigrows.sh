@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Peak memory of `sluvara-cli batch` when every row is huge (plain names, and
 # names json must escape byte by byte), and how fast the commands give up on
-# endless input, on a Release build.
+# endless input (show, batch and serve of /dev/zero), on a Release build.
 #
 #   bench/batch-bigrows.sh [ROWS]   (default 3000 rows, each with a 1 MB name)
 #
@@ -50,8 +50,8 @@ for jobs in ${SLUVARA_BENCH_JOBS:-1 $(nproc) 64}; do
 done
 rm -f "$work/escaped.csv"
 
-for command in "show /dev/zero" "batch /dev/zero"; do
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" $cli $command >/dev/null 2>&1 || true
+for command in "show /dev/zero" "batch /dev/zero" "serve"; do
+  /usr/bin/time -f "%e %M" -o "$work/time.txt" $cli $command </dev/zero >/dev/null 2>&1 || true
   read -r seconds peak < <(tail -n 1 "$work/time.txt")
   echo "$command: ${seconds} s, peak $(awk -v k="$peak" 'BEGIN { printf "%.0f", k / 1024 }') MB"
 done

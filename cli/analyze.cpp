@@ -1,22 +1,22 @@
 // sluvara-cli analyze: what the profile computation does not say, from the
 // same inputs as compute.
+#include "cases/computecase.h"
+#include "cases/optioninputs.h"
 #include "cli/caseoptions.h"
 #include "cli/commands.h"
-#include "cli/computecase.h"
-#include "cli/optioninputs.h"
 #include "cli/output.h"
 
 #include "engine/hydraulics/analysis.h"
 #include "files/analysisformats.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include "engine/text.h"
 
-#include <clocale>
 #include <string>
 #include <variant>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 
@@ -36,7 +36,7 @@ const char kUsage[] =
     "  --upstream-depth Y    a supercritical depth at the upstream end: where\n"
     "                        the jump to the computed profile forms\n"
     "  --format FORMAT       text (the default) or json\n"
-    "  --output FILE         write there instead of standard output\n"
+    "  -o, --output FILE     write there instead of standard output\n"
     "  -h, --help            show this text\n"
     "\n"
     "The other options are compute's (sluvara-cli compute --help).\n"
@@ -50,14 +50,8 @@ constexpr const char *kExtraOptions[] = {"at-depth", "upstream-depth"};
 
 int RunAnalyze(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    // Qt takes the locale from the environment; numbers are always written with a point.
-    std::setlocale(LC_NUMERIC, "C");
-
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1);  // "analyze"
     static constexpr Format kFormats[] = {Format::Text, Format::Json};
-    const ParsedCase parsed = ParseCaseArguments(arguments, kExtraOptions, kFormats);
+    const ParsedCase parsed = ParseCaseArguments(argc, argv, kExtraOptions, kFormats);
     const CommandUsage usage{"analyze", kUsage};
     if (std::holds_alternative<HelpRequest>(parsed))
         return usage.help();
@@ -84,8 +78,9 @@ int RunAnalyze(int argc, char *argv[])
 
     const ProfileAnalysis analysis =
         analyzeProfile(request.input.shape, *result.inputs, result.trace, options);
-    std::string out = request.format == Format::Json ? analysisJson(analysis) + "\n"
-                                                     : analysisText(analysis, result.profile.channelName);
+    std::string out = request.format == Format::Json
+                          ? analysisJson(analysis) + "\n"
+                          : analysisText(analysis, WithoutControlCharacters(result.profile.channelName));
     const auto writeFailure = WriteOutput(out, request.outputPath);
     if (writeFailure)
         PrintProblem("analyze", *writeFailure);

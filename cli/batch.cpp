@@ -1,6 +1,7 @@
-#include "cli/batchpipeline.h"
+#include "cases/batchpipeline.h"
 #include "cli/batchprogress.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,12 +21,17 @@
 
 namespace sluvara::cli {
 
+using namespace sluvara::cases;
+
 namespace {
 
 constexpr unsigned kMaxJobs = 256;
+// Far below where a case number could overflow, however long the input.
+constexpr long long kMaxFirstCase = 1'000'000'000'000'000LL;
 
 const char kBatchUsage[] =
     "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N] [--quiet]\n"
+    "           [--first-case N]\n"
     "\n"
     "Computes one profile per row of a CSV file (- reads standard input). The\n"
     "header line names the columns, in any order:\n"
@@ -41,16 +47,16 @@ const char kBatchUsage[] =
     "  --jobs N        threads (default: the cores this process may use)\n"
     "  --quiet         no progress line (shown on standard error when it is a\n"
     "                  terminal)\n"
+    "  --first-case N  number the cases from N (default 1), as for a block of a\n"
+    "                  file split for several machines\n"
     "\n"
     "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
     "5 the output could not be written.\n";
 
 int UsageError(const std::string &what)
 {
-    std::fprintf(stderr,
-                 "sluvara-cli batch: %s\n"
-                 "Try 'sluvara-cli batch --help' for more information.\n",
-                 what.c_str());
+    PrintProblem("batch", what);
+    PrintHelpPointer("batch");
     return kExitUsage;
 }
 
@@ -68,70 +74,59 @@ int RunBatch(int argc, char *argv[])
     // after the first such block is freed, and keeps the later ones.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-    const char *path = nullptr;
     BatchOptions options;
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
-    bool quiet = false;
 
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool hasValue = false;
-        if (arg.starts_with("--")) {
-            if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-                value = arg.substr(equals + 1);
-                arg = arg.substr(0, equals);
-                hasValue = true;
-            }
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= argc)
-                return false;
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kBatchUsage, stdout);
-            return kExitOk;
-        }
-        if (arg == "--format") {
-            if (!takeValue())
-                return UsageError("--format needs a value");
-            if (value == "jsonl")
-                options.format = BatchFormat::Jsonl;
-            else if (value == "csv")
-                options.format = BatchFormat::Csv;
-            else
-                return UsageError("unknown format '" + std::string(value) + "'");
-        } else if (arg == "--jobs") {
-            if (!takeValue())
-                return UsageError("--jobs needs a value");
-            unsigned jobs = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-            if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
-                return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
-                                  ", not '" + std::string(value) + "'");
-            options.jobs = jobs;
-        } else if (arg == "--quiet" && !hasValue) {
-            quiet = true;
-        } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
-            return UsageError("unknown option '" + std::string(argv[i]) + "'");
-        } else if (path) {
-            return UsageError("one input file only");
-        } else {
-            path = argv[i];
-        }
+    static constexpr OptionSpec kOptions[] = {kHelpOption,
+                                              {"format"},
+                                              {"jobs"},
+                                              {"quiet", 0, false},
+                                              {"first-case"}};
+    enum { kFormat = 1, kJobs, kQuiet, kFirstCase };
+    const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
+    if (parsed.problem)
+        return UsageError(*parsed.problem);
+    if (parsed.given(0))
+        return CommandUsage{"batch", kBatchUsage}.help();
+    if (parsed.given(kFormat)) {
+        const std::string &value = parsed.values[kFormat].back();
+        if (value == "jsonl")
+            options.format = BatchFormat::Jsonl;
+        else if (value == "csv")
+            options.format = BatchFormat::Csv;
+        else
+            return UsageError("unknown format '" + value + "'");
     }
-    if (!path)
+    if (parsed.given(kJobs)) {
+        const std::string &value = parsed.values[kJobs].back();
+        unsigned jobs = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+        if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
+            return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                              ", not '" + value + "'");
+        options.jobs = jobs;
+    }
+    if (parsed.given(kFirstCase)) {
+        const std::string &value = parsed.values[kFirstCase].back();
+        long long first = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), first);
+        if (ec != std::errc() || end != value.data() + value.size() || first < 1 || first > kMaxFirstCase)
+            return UsageError("--first-case takes a whole number from 1 to " + std::to_string(kMaxFirstCase) +
+                              ", not '" + value + "'");
+        options.firstCase = first;
+    }
+    const bool quiet = parsed.given(kQuiet);
+    if (parsed.positional.size() > 1)
+        return UsageError("one input file only");
+    if (parsed.positional.empty())
         return UsageError("no input file (- reads standard input)");
+    const char *path = parsed.positional.front().c_str();
 
     int fd = 0;
     if (std::strcmp(path, "-") != 0) {
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            std::fprintf(stderr, "sluvara-cli batch: cannot open '%s': %s\n", path, std::strerror(errno));
+            PrintProblem("batch", "cannot open '" + std::string(path) + "': " + std::strerror(errno));
             return kExitUsage;
         }
     }
@@ -148,7 +143,7 @@ int RunBatch(int argc, char *argv[])
     CsvRecord headerRecord;
     if (!reader.next(headerRecord)) {
         if (reader.readError()) {
-            std::fprintf(stderr, "sluvara-cli batch: cannot read '%s': %s\n", path, std::strerror(errno));
+            PrintProblem("batch", "cannot read '" + std::string(path) + "': " + std::strerror(errno));
             return kExitUsage;
         }
         return UsageError("the input has no header line");
@@ -170,7 +165,8 @@ int RunBatch(int argc, char *argv[])
     std::unique_ptr<BatchProgress> progress;
     if (!quiet && ::isatty(2)) {
         progress = std::make_unique<BatchProgress>(2, fd);
-        options.progress = progress.get();
+        options.progress.written = [line = progress.get()](long long done) { line->update(done); };
+        options.progress.beforeMessages = [line = progress.get()] { line->clear(); };
     }
     BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
     progress.reset();  // erases the line before any message below
@@ -179,17 +175,17 @@ int RunBatch(int argc, char *argv[])
         summary.writeErrno = errno;
     }
     if (summary.readError) {
-        std::fprintf(stderr, "sluvara-cli batch: reading '%s' failed after case %lld\n", path, summary.cases);
+        PrintProblem("batch", "reading '" + std::string(path) + "' failed after case " +
+                                  std::to_string(summary.lastCase));
         return kExitUsage;
     }
     if (reader.abandoned())
         std::fprintf(stderr,
                      "sluvara-cli batch: case %lld has no line end within %zu bytes; "
                      "the rest of the input is not read\n",
-                     summary.cases, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
+                     summary.lastCase, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
-        std::fprintf(stderr, "sluvara-cli batch: writing the results failed: %s\n",
-                     std::strerror(summary.writeErrno));
+        PrintProblem("batch", "writing the results failed: " + StandardOutputError(summary.writeErrno));
         return kExitOutputFailed;
     }
     return summary.bad > 0 ? kExitSomeCasesBad : kExitOk;

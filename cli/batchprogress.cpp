@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +40,8 @@ std::string Duration(double seconds)
 }  // namespace
 
 BatchProgress::BatchProgress(int fd, int inputFd)
-    : m_fd(fd), m_start(std::chrono::steady_clock::now()), m_lastDrawn(m_start)
+    : m_fd(fd), m_escapes(TerminalTakesEscapes(std::getenv("TERM"), std::getenv("NO_COLOR"))),
+      m_start(std::chrono::steady_clock::now()), m_lastDrawn(m_start)
 {
     struct stat info;
     if (inputFd >= 0 && ::fstat(inputFd, &info) == 0 && S_ISREG(info.st_mode))
@@ -108,8 +111,15 @@ void BatchProgress::update(long long done)
         return;
     m_lastDrawn = now;
     const double seconds = std::chrono::duration<double>(now - m_start).count();
-    // Back to the start of the line, the text, then erase whatever was longer.
-    WriteAll(m_fd, "\r" + Line(done, m_total.load(), seconds) + "\x1b[K");
+    // Back to the start of the line, the text, then erase whatever was longer:
+    // with an escape, or on a terminal that takes none with blanks.
+    const std::string line = Line(done, m_total.load(), seconds);
+    if (m_escapes)
+        WriteAll(m_fd, "\r" + line + "\x1b[K");
+    else
+        WriteAll(m_fd, "\r" + line +
+                           std::string(m_shownLength > line.size() ? m_shownLength - line.size() : 0, ' '));
+    m_shownLength = line.size();
     m_shown = true;
 }
 
@@ -117,8 +127,15 @@ void BatchProgress::clear()
 {
     if (!m_shown)
         return;
-    WriteAll(m_fd, "\r\x1b[K");
+    WriteAll(m_fd, m_escapes ? std::string("\r\x1b[K") : "\r" + std::string(m_shownLength, ' ') + "\r");
     m_shown = false;
+    m_shownLength = 0;
+}
+
+bool BatchProgress::TerminalTakesEscapes(const char *term, const char *noColor)
+{
+    // NO_COLOR (no-color.org) asks for plain text, whatever its value.
+    return noColor == nullptr && !(term != nullptr && std::string_view(term) == "dumb");
 }
 
 }  // namespace sluvara::cli

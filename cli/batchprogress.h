@@ -29,10 +29,16 @@ public:
     // (negative: not known).
     static std::string Line(long long done, long long total, double seconds);
 
+    // Whether the line may be redrawn with an escape sequence: not with
+    // TERM=dumb, nor when NO_COLOR is set.
+    static bool TerminalTakesEscapes(const char *term, const char *noColor);
+
 private:
     void count(int inputFd);
 
     int m_fd;
+    bool m_escapes;
+    std::size_t m_shownLength = 0;
     std::chrono::steady_clock::time_point m_start, m_lastDrawn;
     bool m_shown = false;
     std::atomic<long long> m_total{-1};

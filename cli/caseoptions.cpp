@@ -1,11 +1,11 @@
 #include "cli/caseoptions.h"
 
-#include "cli/caseinput.h"
+#include "cases/caseinput.h"
 
 #include "files/profileformats.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
+#include "cli/arguments.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,42 +37,31 @@ std::string FormatList(std::span<const Format> formats)
     return list;
 }
 
-// The option's one value; a problem when it is given more than once.
-std::optional<std::string> SingleValue(const QCommandLineParser &parser, const QString &name,
-                                       std::string &problem)
-{
-    const QStringList values = parser.values(name);
-    if (values.isEmpty())
-        return std::nullopt;
-    if (values.size() > 1 && problem.empty())
-        problem = "--" + name.toStdString() + " is given more than once";
-    return values.constLast().toStdString();
-}
-
 }  // namespace
 
-ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char *const> extraOptions,
+ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char *const> extraOptions,
                               std::span<const Format> formats)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
-    parser.addOption(help);
+    std::vector<OptionSpec> specs = {kHelpOption};
     for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n", "slope",
                              "control-depth", "side", "name", "format", "output"})
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
+        specs.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
     for (const char *name : extraOptions)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
-
-    if (!parser.parse(arguments))
-        return parser.errorText().toStdString();
-    if (parser.isSet(help))
+        specs.push_back({name});
+    const ParsedArguments parsed = ParseArguments(argc, argv, 2, specs);
+    if (parsed.problem)
+        return *parsed.problem;
+    if (parsed.given(0))
         return HelpRequest{};
-    if (!parser.positionalArguments().isEmpty())
-        return "unexpected argument '" + parser.positionalArguments().constFirst().toStdString() + "'";
+    if (!parsed.positional.empty())
+        return "unexpected argument '" + ValidUtf8(parsed.positional.front()) + "'";
 
     std::string problem;
-    const auto value = [&](const char *name) {
-        return SingleValue(parser, QString::fromLatin1(name), problem);
+    const auto value = [&](std::string_view name) {
+        std::size_t index = 1;
+        while (specs[index].name != name)
+            ++index;
+        return SingleValue(parsed, specs, index, problem);
     };
     CaseOptions options;
     for (std::size_t i = 0; i < kCaseOptionCount; ++i)
@@ -102,7 +91,7 @@ ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char
     if (output) {
         if (output->empty())
             return std::string("--output needs a file name");
-        request.outputPath = QString::fromStdString(*output);
+        request.outputPath = *output;
     }
     return request;
 }

@@ -2,10 +2,7 @@
 // compute and analyze so that both take them by the same rules.
 #pragma once
 
-#include "cli/computecase.h"
-
-#include <QString>
-#include <QStringList>
+#include "cases/computecase.h"
 
 #include <optional>
 #include <span>
@@ -15,12 +12,14 @@
 
 namespace sluvara::cli {
 
+using namespace sluvara::cases;
+
 enum class Format { Text, Csv, Json, Flo };
 
 struct CaseRequest {
     CaseInput input;
     Format format = Format::Text;
-    QString outputPath;
+    std::string outputPath;  // empty: standard output
     // The values of the command's own further options, in the order named;
     // nullopt where not given.
     std::vector<std::optional<std::string>> extra;
@@ -30,10 +29,10 @@ struct HelpRequest {};
 // std::string: the usage problem.
 using ParsedCase = std::variant<CaseRequest, HelpRequest, std::string>;
 
-// Parses the case options, --format (one of `formats`), --output and the
-// single-valued options named in `extraOptions`. `arguments` starts with the
-// program name, then the command's own arguments.
-ParsedCase ParseCaseArguments(const QStringList &arguments, std::span<const char *const> extraOptions,
+// Parses the command's own arguments (argv[2] on): the case options, --format
+// (one of `formats`), --output and the single-valued options named in
+// `extraOptions`.
+ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char *const> extraOptions,
                               std::span<const Format> formats);
 
 }  // namespace sluvara::cli

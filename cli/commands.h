@@ -1,3 +1,4 @@
+// cli/: sluvara-cli, the command line on the case layer (cases/cases.h).
 // The commands of sluvara-cli. Each takes the whole command line (argv[1] is
 // the command's name) and returns the process exit status.
 #pragma once

@@ -1,21 +1,19 @@
 // sluvara-cli compute: one profile from the seven texts a user would type.
+#include "cases/computecase.h"
 #include "cli/caseoptions.h"
 #include "cli/commands.h"
-#include "cli/computecase.h"
 #include "cli/output.h"
 
 #include "files/floformat.h"
 #include "files/profileformats.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <variant>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 
@@ -42,7 +40,7 @@ const char kUsage[] =
     "  --name TEXT           channel name (default: the shape's name)\n"
     "  --format FORMAT       text (the default), csv, json, or flo (the profile\n"
     "                        file Save would write after this Compute)\n"
-    "  --output FILE         write there instead of standard output (- is\n"
+    "  -o, --output FILE     write there instead of standard output (- is\n"
     "                        standard output)\n"
     "  -h, --help            show this text\n"
     "\n"
@@ -68,14 +66,8 @@ std::string Render(const CaseResult &result, Format format)
 
 int RunCompute(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    // Qt takes the locale from the environment; numbers are always written with a point.
-    std::setlocale(LC_NUMERIC, "C");
-
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1);  // "compute"
     static constexpr Format kFormats[] = {Format::Text, Format::Csv, Format::Json, Format::Flo};
-    const ParsedCase parsed = ParseCaseArguments(arguments, {}, kFormats);
+    const ParsedCase parsed = ParseCaseArguments(argc, argv, {}, kFormats);
     const CommandUsage usage{"compute", kUsage};
     if (std::holds_alternative<HelpRequest>(parsed))
         return usage.help();

@@ -6,16 +6,11 @@
 #include "engine/hydraulics/design.h"
 #include "engine/numerictext.h"
 #include "engine/profile/shapes.h"
+#include "engine/text.h"
 #include "files/designformats.h"
 #include "files/profileformats.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QStringList>
-
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +48,7 @@ const char kDesignUsage[] =
     "                         times its full height (0 < R <= 1), and the smallest\n"
     "                         standard pipe size that meets it\n"
     "  --format FORMAT        text (the default) or json\n"
-    "  --output FILE          write there instead of standard output\n"
+    "  -o, --output FILE      write there instead of standard output\n"
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 solved, 1 wrong usage, 2 input refused, 3 no value of the\n"
@@ -81,7 +76,7 @@ const char kRatingUsage[] =
     "  --steps N              how many discharges, evenly spaced (2 to 100000)\n"
     "  --discharges LIST      the discharges, separated by commas\n"
     "  --format FORMAT        text (the default), csv or json\n"
-    "  --output FILE          write there instead of standard output\n"
+    "  -o, --output FILE      write there instead of standard output\n"
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 listed, 1 wrong usage, 2 input refused, 5 output not written.\n";
@@ -93,34 +88,32 @@ struct Help {};
 // The options of one command, each given at most once.
 class Options {
 public:
-    Options(const QStringList &arguments, std::initializer_list<const char *> names)
+    Options(int argc, char *const argv[], std::initializer_list<const char *> names)
     {
-        m_parser.addOption(m_help);
+        m_specs.push_back(kHelpOption);
         for (const char *name : names)
-            m_parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "value"));
-        if (!m_parser.parse(arguments))
-            m_problem = m_parser.errorText().toStdString();
-        else if (!m_parser.positionalArguments().isEmpty())
-            m_problem =
-                "unexpected argument '" + m_parser.positionalArguments().constFirst().toStdString() + "'";
+            m_specs.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
+        m_parsed = ParseArguments(argc, argv, 2, m_specs);
+        if (m_parsed.problem)
+            m_problem = *m_parsed.problem;
+        else if (!m_parsed.positional.empty())
+            m_problem = "unexpected argument '" + ValidUtf8(m_parsed.positional.front()) + "'";
     }
 
-    bool help() const { return m_problem.empty() && m_parser.isSet(m_help); }
+    bool help() const { return m_problem.empty() && m_parsed.given(0); }
     const std::string &problem() const { return m_problem; }
 
-    std::optional<std::string> value(const char *name)
+    std::optional<std::string> value(std::string_view name)
     {
-        const QStringList values = m_parser.values(QString::fromLatin1(name));
-        if (values.isEmpty())
-            return std::nullopt;
-        if (values.size() > 1 && m_problem.empty())
-            m_problem = std::string("--") + name + " is given more than once";
-        return values.constLast().toStdString();
+        std::size_t index = 1;
+        while (index < m_specs.size() && m_specs[index].name != name)
+            ++index;
+        return SingleValue(m_parsed, m_specs, index, m_problem);
     }
 
 private:
-    QCommandLineParser m_parser;
-    const QCommandLineOption m_help{QStringList{"h", "help"}};
+    std::vector<OptionSpec> m_specs;
+    ParsedArguments m_parsed;
     std::string m_problem;
 };
 
@@ -128,7 +121,7 @@ struct Common {
     ChannelShape shape = ChannelShape::None;
     UnitSystem units = UnitSystem::English;
     std::string format = "text";
-    QString outputPath;
+    std::string outputPath;
 };
 
 // --shape, --units, --format and --output; a usage problem or "".
@@ -167,7 +160,7 @@ std::string ReadCommon(Options &options, Common &common, std::initializer_list<c
     if (output) {
         if (output->empty())
             return "--output needs a file name";
-        common.outputPath = QString::fromStdString(*output);
+        common.outputPath = *output;
     }
     return {};
 }
@@ -184,7 +177,7 @@ std::string ReadSize(Options &options, std::optional<std::string> &size, bool &n
     return {};
 }
 
-int Finish(std::string_view command, const std::string &output, const QString &path, int status)
+int Finish(std::string_view command, const std::string &output, const std::string &path, int status)
 {
     if (const auto failure = WriteOutput(output, path)) {
         PrintProblem(command, *failure);
@@ -203,10 +196,11 @@ struct DesignCommand {
     std::optional<double> maxDepthRatio;
 };
 
-std::variant<DesignCommand, Help, std::string> ParseDesign(const QStringList &arguments)
+std::variant<DesignCommand, Help, std::string> ParseDesign(int argc, char *const argv[])
 {
-    Options options(arguments, {"shape", "units", "solve", "discharge", "depth", "diameter", "width", "n",
-                                "slope", "side", "max-depth-ratio", "format", "output"});
+    Options options(argc, argv,
+                    {"shape", "units", "solve", "discharge", "depth", "diameter", "width", "n", "slope",
+                     "side", "max-depth-ratio", "format", "output"});
     if (options.help())
         return Help{};
     DesignCommand command;
@@ -301,10 +295,11 @@ struct RatingCommand {
     int steps = 0;
 };
 
-std::variant<RatingCommand, Help, std::string> ParseRating(const QStringList &arguments)
+std::variant<RatingCommand, Help, std::string> ParseRating(int argc, char *const argv[])
 {
-    Options options(arguments, {"shape", "units", "diameter", "width", "n", "slope", "side", "from", "to",
-                                "steps", "discharges", "format", "output"});
+    Options options(argc, argv,
+                    {"shape", "units", "diameter", "width", "n", "slope", "side", "from", "to", "steps",
+                     "discharges", "format", "output"});
     if (options.help())
         return Help{};
     RatingCommand command;
@@ -405,22 +400,12 @@ std::optional<Message> ReadRating(const RatingCommand &command, RatingRequest &r
     return std::nullopt;
 }
 
-// The command's own arguments after the program's name.
-QStringList Arguments()
-{
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1);  // the command's name
-    return arguments;
-}
-
 }  // namespace
 
 int RunDesign(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
     const CommandUsage usage{"design", kDesignUsage};
-    const auto parsed = ParseDesign(Arguments());
+    const auto parsed = ParseDesign(argc, argv);
     if (std::holds_alternative<Help>(parsed))
         return usage.help();
     if (const auto *problem = std::get_if<std::string>(&parsed))
@@ -445,10 +430,8 @@ int RunDesign(int argc, char *argv[])
 
 int RunRating(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
     const CommandUsage usage{"rating", kRatingUsage};
-    const auto parsed = ParseRating(Arguments());
+    const auto parsed = ParseRating(argc, argv);
     if (std::holds_alternative<Help>(parsed))
         return usage.help();
     if (const auto *problem = std::get_if<std::string>(&parsed))

@@ -7,30 +7,20 @@
 #include <cstring>
 #include <string>
 
-#include <limits.h>
 #include <unistd.h>
 
 namespace sluvara::cli {
 
 int RunHelper(const char *name, char *argv[])
 {
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = ".";
-    if (length > 0) {
-        dir.assign(self, static_cast<std::size_t>(length));
-        dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
-    }
-    // Installed: libexec beside bin; in the build tree: the same folder.
-    const std::string candidates[] = {dir + "/" SLUVARA_LIBEXEC_FROM_BIN "/" + name, dir + "/" + name};
-    int error = ENOENT;
-    for (const std::string &path : candidates) {
-        if (::access(path.c_str(), X_OK) != 0)
-            continue;
-        ::execv(path.c_str(), argv);
-        error = errno;
-    }
-    std::fprintf(stderr, "sluvara-cli: cannot run %s: %s\n", name, std::strerror(error));
+    // One absolute folder, fixed when this program was built: never the
+    // current folder, PATH or wherever argv[0] points, which a user's
+    // surroundings could plant a program in.
+    static_assert(SLUVARA_HELPER_DIR[0] == '/', "the helpers' folder must be an absolute path");
+    const std::string path = std::string(SLUVARA_HELPER_DIR "/") + name;
+    ::execv(path.c_str(), argv);
+    const int error = errno;
+    std::fprintf(stderr, "sluvara-cli: cannot run %s: %s\n", path.c_str(), std::strerror(error));
     return kExitUsage;
 }
 

@@ -1,63 +1,96 @@
 // sluvara-cli: the calculator from a terminal, on the same code as the window.
-// compute and batch run here, on the engine alone; what needs Qt runs in a
-// helper program (see helpers.h).
+// Every command runs here without Qt, except report and plot, which draw and
+// run in the drawing helper (see helpers.h).
 #include "cli/commands.h"
-#include "cli/computerequest.h"
 #include "cli/helpers.h"
 #include "cli/printing.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
-const char kUsage[] =
-    "usage: sluvara-cli COMMAND [OPTIONS]\n"
-    "       sluvara-cli help COMMAND\n"
-    "       sluvara-cli --version\n"
-    "\n"
-    "commands:\n"
-    "  compute   compute one profile from the seven input texts\n"
-    "  analyze   the profile's type, section properties, accuracy and jump\n"
-    "  show      read a profile file (.flo) as Open does and print it\n"
-    "  report    write the printed report of a profile file as a PDF\n"
-    "  plot      render the plot of a profile file (png, svg or pdf)\n"
-    "  batch     compute many profiles from a CSV file\n"
-    "  design    solve uniform flow for one unknown, or size a pipe\n"
-    "  rating    normal and critical depths over a series of discharges\n"
-    "  serve     answer json requests, one per line, until the end of the input\n"
-    "\n"
-    "A FILE named - is standard input, an --output named - standard output.\n"
-    "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
-    "command's options. 'man sluvara-cli' describes them all.\n";
+using sluvara::cli::RunHelper;
 
-const char *const kCommands[] = {"compute", "analyze", "show",   "report", "plot",
-                                 "batch",   "design",  "rating", "serve"};
-
-bool IsCommand(const char *name)
+// A command run in the drawing helper rather than here.
+int RunDrawing(int, char *argv[])
 {
-    for (const char *command : kCommands)
-        if (std::strcmp(name, command) == 0)
-            return true;
-    return false;
+    return RunHelper(sluvara::cli::kDrawHelper, argv);
 }
 
-// Runs the command argv[1], here or in the helper that has what it needs.
-int RunCommand(int argc, char *argv[])
+struct Command {
+    const char *name;
+    const char *summary;  // its line in the usage text
+    int (*run)(int argc, char *argv[]);
+};
+
+// Every command, once: the usage text, the usage problems and the dispatch
+// are made from this table.
+const Command kCommands[] = {
+    {"compute", "compute one profile from the seven input texts", sluvara::cli::RunCompute},
+    {"analyze", "the profile's type, section properties, accuracy and jump", sluvara::cli::RunAnalyze},
+    {"show", "read a profile file (.flo) as Open does and print it", sluvara::cli::RunShow},
+    {"report", "write the printed report of a profile file as a PDF", RunDrawing},
+    {"plot", "render the plot of a profile file (png, svg or pdf)", RunDrawing},
+    {"batch", "compute many profiles from a CSV file", sluvara::cli::RunBatch},
+    {"design", "solve uniform flow for one unknown, or size a pipe", sluvara::cli::RunDesign},
+    {"rating", "normal and critical depths over a series of discharges", sluvara::cli::RunRating},
+    {"serve", "answer json requests, one per line, until the end of the input", sluvara::cli::RunServe},
+};
+
+std::string Usage()
 {
-    using namespace sluvara::cli;
-    const char *command = argv[1];
-    if (std::strcmp(command, "compute") == 0) {
-        if (const auto status = RunQuickCompute(argc, argv))
-            return *status;
-        return RunHelper(kFilesHelper, argv);
+    std::string usage =
+        "usage: sluvara-cli COMMAND [OPTIONS]\n"
+        "       sluvara-cli help COMMAND\n"
+        "       sluvara-cli --version\n"
+        "\n"
+        "commands:\n";
+    for (const Command &command : kCommands) {
+        usage += "  ";
+        usage += command.name;
+        usage += std::string(10 - std::strlen(command.name), ' ');
+        usage += command.summary;
+        usage += '\n';
     }
-    if (std::strcmp(command, "report") == 0 || std::strcmp(command, "plot") == 0)
-        return RunHelper(kDrawHelper, argv);
-    if (std::strcmp(command, "batch") == 0)
-        return RunBatch(argc, argv);
-    return RunHelper(kFilesHelper, argv);  // analyze, show, design, rating, serve
+    usage +=
+        "\n"
+        "A FILE named - is standard input, an --output named - standard output.\n"
+        "'sluvara-cli help COMMAND' or 'sluvara-cli COMMAND --help' describes a\n"
+        "command's options. 'man sluvara-cli' describes them all.\n";
+    return usage;
+}
+
+// "compute, analyze, ... or serve"
+std::string CommandList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+        if (i > 0)
+            list += i + 1 == std::size(kCommands) ? " or " : ", ";
+        list += kCommands[i].name;
+    }
+    return list;
+}
+
+const Command *CommandNamed(const char *name)
+{
+    for (const Command &command : kCommands)
+        if (std::strcmp(name, command.name) == 0)
+            return &command;
+    return nullptr;
+}
+
+// The text on standard output; a write that fails is said and exits 5.
+int PrintText(const std::string &text)
+{
+    if (const auto failure = sluvara::cli::WriteStandardOutput(text)) {
+        sluvara::cli::PrintProblem({}, *failure);
+        return sluvara::cli::kExitOutputFailed;
+    }
+    return sluvara::cli::kExitOk;
 }
 
 int UsageProblem(const std::string &problem)
@@ -72,33 +105,28 @@ int UsageProblem(const std::string &problem)
 int main(int argc, char *argv[])
 {
     using namespace sluvara::cli;
+    GuardStandardDescriptors();
     if (argc < 2)
-        return UsageProblem(
-            "a command is required (compute, analyze, show, report, plot, batch, design, rating or serve)");
+        return UsageProblem("a command is required (" + CommandList() + ")");
     const char *name = argv[1];
-    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    if (std::strcmp(name, "--version") == 0) {
-        std::fputs("sluvara-cli " SLUVARA_VERSION "\n", stdout);
-        return kExitOk;
-    }
+    if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0)
+        return PrintText(Usage());
+    if (std::strcmp(name, "--version") == 0)
+        return PrintText("sluvara-cli " SLUVARA_VERSION "\n");
     if (std::strcmp(name, "help") == 0) {
-        if (argc == 2) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        }
+        if (argc == 2)
+            return PrintText(Usage());
         if (argc > 3)
             return UsageProblem("help takes one command");
-        if (!IsCommand(argv[2]))
+        const Command *command = CommandNamed(argv[2]);
+        if (!command)
             return UsageProblem("unknown command '" + std::string(argv[2]) + "'");
         // The same as "COMMAND --help".
         char help[] = "--help";
         char *helpArgv[] = {argv[0], argv[2], help, nullptr};
-        return RunCommand(3, helpArgv);
+        return command->run(3, helpArgv);
     }
-    if (IsCommand(name))
-        return RunCommand(argc, argv);
+    if (const Command *command = CommandNamed(name))
+        return command->run(argc, argv);
     return UsageProblem("unknown command '" + std::string(name) + "'");
 }

@@ -1,5 +1,6 @@
 // sluvara-cli plot: the plot of a profile file, drawn with no window.
 #include "cli/commands.h"
+#include "cli/headless.h"
 #include "cli/output.h"
 #include "cli/profilefile.h"
 
@@ -8,10 +9,9 @@
 #include "files/savefile.h"
 #include "plot/plotdata.h"
 #include "plot/plotexport.h"
+#include "report/reportfont.h"
 
 #include <QApplication>
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -32,17 +32,18 @@ const char kUsage[] =
     "Top against distance, titled with the channel name and the channel\n"
     "length's unit.\n"
     "\n"
-    "  --output PICTURE  the picture to write: a .png, .svg or .pdf file (replaced\n"
-    "                    only once it is complete), or - for standard output\n"
-    "  --format FORMAT   png, svg or pdf; the default is the picture's extension,\n"
-    "                    and - needs it\n"
-    "  --size WxH        its size in pixels (default: the plot window's graph,\n"
-    "                    8385 by 5055 twips at the screen's resolution)\n"
-    "  --view VIEW       graph (the default): the plot above; profile: the\n"
-    "                    longitudinal profile of the plot window's Profile View,\n"
-    "                    the bed, water surface and energy grade line along the\n"
-    "                    channel\n"
-    "  -h, --help        show this text\n"
+    "  -o, --output PICTURE  the picture to write: a .png, .svg or .pdf file\n"
+    "                        (replaced only once it is complete), or - for\n"
+    "                        standard output\n"
+    "  --format FORMAT       png, svg or pdf; the default is the picture's\n"
+    "                        extension, and - needs it\n"
+    "  --size WxH            its size in pixels (default: the plot window's graph,\n"
+    "                        8385 by 5055 twips at the screen's resolution)\n"
+    "  --view VIEW           graph (the default): the plot above; profile: the\n"
+    "                        longitudinal profile of the plot window's Profile\n"
+    "                        View, the bed, water surface and energy grade line\n"
+    "                        along the channel\n"
+    "  -h, --help            show this text\n"
     "\n"
     "Exit status: 0 written, 1 wrong usage, 2 the file was refused or holds no\n"
     "profile, 5 the picture could not be written.\n";
@@ -68,29 +69,27 @@ std::optional<QSize> ParseSize(const QString &text)
 
 int RunPlot(int argc, char *argv[])
 {
-    QCommandLineParser parser;
-    const QCommandLineOption output("output", QString(), "picture");
-    const QCommandLineOption size("size", QString(), "WxH");
-    const QCommandLineOption formatOption("format", QString(), "format");
-    const QCommandLineOption view("view", QString(), "view");
-    parser.addOptions({output, size, formatOption, view});
-    if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kPlotUsage))
+    static constexpr OptionSpec kOptions[] = {kHelpOption, {"output", 'o'}, {"size"}, {"format"}, {"view"}};
+    enum { kOutput = 1, kSize, kFormat, kView };
+    ParsedArguments parsed;
+    if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kPlotUsage, parsed))
         return *done;
-    const std::optional<QString> profileFile = OneProfileFile(parser, kPlotUsage, "give one profile file");
+    const std::optional<std::string> profileFile =
+        OneProfileFile(parsed, kPlotUsage, "give one profile file");
     if (!profileFile)
         return kExitUsage;
-    if (parser.values(output).size() != 1)
-        return kPlotUsage.wrong(parser.isSet(output) ? "--output is given more than once"
-                                                     : "--output is required");
-    const QString picture = parser.value(output);
+    if (parsed.values[kOutput].size() != 1)
+        return kPlotUsage.wrong(parsed.given(kOutput) ? "--output is given more than once"
+                                                      : "--output is required");
+    const QString picture = QFile::decodeName(parsed.values[kOutput].front().c_str());
     if (picture.isEmpty())
         return kPlotUsage.wrong("--output needs a file name");
     std::optional<PlotFileFormat> format;
-    if (parser.isSet(formatOption)) {
-        format = PlotFileFormatNamed(parser.value(formatOption));
-        if (!format || parser.values(formatOption).size() != 1)
+    if (parsed.given(kFormat)) {
+        format = PlotFileFormatNamed(QString::fromStdString(parsed.values[kFormat].back()));
+        if (!format || parsed.values[kFormat].size() != 1)
             return kPlotUsage.wrong("--format takes one of png, svg or pdf");
-    } else if (IsStandardStream(picture)) {
+    } else if (IsStandardStream(parsed.values[kOutput].front())) {
         return kPlotUsage.wrong("--output - needs --format png, svg or pdf");
     } else {
         format = PlotFileFormatOf(picture);
@@ -98,27 +97,26 @@ int RunPlot(int argc, char *argv[])
             return kPlotUsage.wrong("the picture must be a .png, .svg or .pdf file");
     }
     PlotView plotView = PlotView::Graph;
-    if (parser.isSet(view)) {
-        const QStringList views = parser.values(view);
+    if (parsed.given(kView)) {
+        const std::vector<std::string> &views = parsed.values[kView];
         if (views.size() != 1 || (views[0] != "graph" && views[0] != "profile"))
             return kPlotUsage.wrong("--view takes one of graph or profile");
         if (views[0] == "profile")
             plotView = PlotView::Profile;
     }
     QSize pixels;
-    if (parser.isSet(size)) {
-        const std::optional<QSize> chosen = ParseSize(parser.value(size));
-        if (!chosen || parser.values(size).size() != 1)
+    if (parsed.given(kSize)) {
+        const std::optional<QSize> chosen = ParseSize(QString::fromStdString(parsed.values[kSize].back()));
+        if (!chosen || parsed.values[kSize].size() != 1)
             return kPlotUsage.wrong("--size takes one WxH, each from 1 to 10000 pixels");
         pixels = *chosen;
     }
 
     // Unlike Open, a file that cannot be read is named with the system's reason.
     std::string reason;
-    const std::optional<std::string> bytes =
-        ReadWholeFile(QFile::encodeName(*profileFile).toStdString(), kMaxProfileFileBytes, &reason);
+    const std::optional<std::string> bytes = ReadWholeFile(*profileFile, kMaxProfileFileBytes, &reason);
     if (!bytes && !reason.empty()) {
-        PrintProblem("plot", "cannot read " + profileFile->toStdString() + ": " + reason);
+        PrintProblem("plot", "cannot read " + *profileFile + ": " + reason);
         return kExitRefused;
     }
     const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes.value_or(std::string()));
@@ -133,7 +131,9 @@ int RunPlot(int argc, char *argv[])
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
-    if (!parser.isSet(size))
+    if (const std::optional<Message> warning = ReportFontWarning())
+        PrintMessage(*warning, "warning: ");
+    if (!parsed.given(kSize))
         pixels = DefaultPlotPixelSize();
 
     const PlotRequest request = PlotRequestFromRecord(*profile);

@@ -1,21 +1,61 @@
 #include "cli/printing.h"
 
+#include "engine/text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace sluvara::cli {
 
+namespace {
+
+bool g_outputClosed = false;
+
+}  // namespace
+
+void GuardStandardDescriptors()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+        if (fd == STDOUT_FILENO)
+            g_outputClosed = true;
+    }
+}
+
+bool StandardOutputIsClosed()
+{
+    return g_outputClosed;
+}
+
+std::string StandardOutputError(int error)
+{
+    return g_outputClosed ? std::string(kClosedOutputReason) : std::string(std::strerror(error));
+}
+
 std::string MessageLines(const Message &message)
 {
-    std::string lines;
-    lines.reserve(message.title.size() + 2 + message.text.size());
-    lines += message.title;
+    std::string lines = WithoutControlCharacters(message.title);
     lines += ": ";
-    for (const char c : message.text)
-        lines += c == '\r' ? '\n' : c;
+    // Each line on its own, so that the filter keeps the line breaks.
+    std::string_view text = message.text;
+    for (;;) {
+        const std::size_t end = text.find('\r');
+        lines += WithoutControlCharacters(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        lines += '\n';
+        text.remove_prefix(end + 1);
+    }
     return lines;
 }
 
@@ -35,7 +75,7 @@ void PrintProblem(std::string_view command, std::string_view problem)
         line += command;
     }
     line += ": ";
-    line += problem;
+    line += WithoutControlCharacters(problem);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -55,6 +95,8 @@ std::optional<std::string> WriteStandardOutput(std::string_view data)
 {
     // Whatever was printed through stdio comes first; then every byte
     // straight to the descriptor, as the profile-file writer does.
+    if (g_outputClosed)
+        return "cannot write to standard output: " + std::string(kClosedOutputReason);
     std::fflush(stdout);
     const char *p = data.data();
     std::size_t left = data.size();

@@ -10,7 +10,21 @@
 
 namespace sluvara::cli {
 
-// "Title: text", each carriage return of the text a line break; no line end.
+// Called first in main: a standard descriptor the caller closed is taken by
+// /dev/null, read-only, so that no file opened later becomes standard output
+// (or input) by accident, and writing to it fails instead.
+void GuardStandardDescriptors();
+
+// Whether standard output was closed when the program started, and what a
+// failed write to it then says.
+bool StandardOutputIsClosed();
+inline constexpr std::string_view kClosedOutputReason = "the descriptor is closed";
+
+// The system's reason for a failed write to standard output (errno `error`).
+std::string StandardOutputError(int error);
+
+// "Title: text", each carriage return of the text a line break, without the
+// text's other control characters; no line end.
 std::string MessageLines(const Message &message);
 
 // MessageLines with a line end on standard error, after `prefix`
@@ -18,7 +32,8 @@ std::string MessageLines(const Message &message);
 void PrintMessage(const Message &message, std::string_view prefix = {});
 
 // "sluvara-cli COMMAND: problem" on standard error ("sluvara-cli: problem"
-// for an empty command).
+// for an empty command), without the problem's control characters (it may
+// quote the user's text).
 void PrintProblem(std::string_view command, std::string_view problem);
 
 // The line after a usage problem: where the command's options are described.

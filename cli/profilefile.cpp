@@ -5,8 +5,6 @@
 #include "files/floformat.h"
 #include "files/savefile.h"
 
-#include <QFile>
-
 namespace sluvara::cli {
 
 namespace {
@@ -22,15 +20,14 @@ std::optional<ProfileRecord> ProfileOrSay(FloReadResult read)
 
 }  // namespace
 
-bool IsStandardStream(const QString &path)
+bool IsStandardStream(std::string_view path)
 {
-    return path == QLatin1String("-");
+    return path == "-";
 }
 
-std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path)
+std::optional<ProfileRecord> OpenProfileFileOrSay(const std::string &path)
 {
-    const std::optional<std::string> bytes =
-        ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxProfileFileBytes);
+    const std::optional<std::string> bytes = ReadWholeFile(path, kMaxProfileFileBytes);
     return ProfileOrSay(bytes ? ReadProfileFile(*bytes) : FloReadResult{});
 }
 

@@ -3,20 +3,19 @@
 
 #include "engine/profile/profile.h"
 
-#include <QString>
-
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sluvara::cli {
 
 // "-", the name of standard input or output on the command line.
-bool IsStandardStream(const QString &path);
+bool IsStandardStream(std::string_view path);
 
 // The profile in the file at `path` ("-": standard input). When Open would refuse the file, prints
 // Open's message on standard error and gives nullopt; a file that cannot be
 // read gets the message for a bad file, as in the window.
-std::optional<ProfileRecord> OpenProfileFileOrSay(const QString &path);
+std::optional<ProfileRecord> OpenProfileFileOrSay(const std::string &path);
 
 // The same for the bytes of a file already read.
 std::optional<ProfileRecord> ReadProfileFileOrSay(std::string_view bytes);

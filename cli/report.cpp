@@ -1,15 +1,15 @@
 // sluvara-cli report: the printed report of a profile file, as a PDF.
 #include "cli/commands.h"
+#include "cli/headless.h"
 #include "cli/output.h"
 #include "cli/profilefile.h"
 
 #include "files/floformat.h"
 #include "files/savefile.h"
 #include "report/profilereport.h"
+#include "report/reportfont.h"
 
 #include <QBuffer>
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -44,22 +44,21 @@ const CommandUsage kReportUsage{"report", kUsage};
 
 int RunReport(int argc, char *argv[])
 {
-    QCommandLineParser parser;
-    const QCommandLineOption output(QStringList{"o", "output"}, QString(), "file");
-    const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), "n");
-    parser.addOptions({output, copiesOption});
-    if (const std::optional<int> done = ParseCommandLine(parser, CommandArguments(argc, argv), kReportUsage))
+    static constexpr OptionSpec kOptions[] = {kHelpOption, {"output", 'o'}, {"copies"}};
+    ParsedArguments parsed;
+    if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kReportUsage, parsed))
         return *done;
-    const std::optional<QString> profileFile = OneProfileFile(parser, kReportUsage, "give one profile file");
+    const std::optional<std::string> profileFile =
+        OneProfileFile(parsed, kReportUsage, "give one profile file");
     if (!profileFile)
         return kExitUsage;
-    if (parser.values(output).size() != 1 || parser.value(output).isEmpty())
+    if (parsed.values[1].size() != 1 || parsed.values[1].front().empty())
         return kReportUsage.wrong("--output FILE is required, once");
     int copies = 1;
-    if (parser.isSet(copiesOption)) {
+    if (parsed.given(2)) {
         bool number = false;
-        copies = parser.value(copiesOption).toInt(&number);
-        if (!number || copies < 0 || copies > 32767 || parser.values(copiesOption).size() > 1)
+        copies = QString::fromStdString(parsed.values[2].back()).toInt(&number);
+        if (!number || copies < 0 || copies > 32767 || parsed.values[2].size() > 1)
             return kReportUsage.wrong("--copies takes one whole number from 0 to 32767");
     }
 
@@ -72,9 +71,14 @@ int RunReport(int argc, char *argv[])
     }
 
     const HeadlessGui headless;  // fonts need a GUI application, a PDF no screen
-    QGuiApplication app(argc, argv);
+    // Qt sees no argument of the user's: a file named -style=x is a file.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    if (const std::optional<Message> warning = ReportFontWarning())
+        PrintMessage(*warning, "warning: ");
 
-    const QString target = parser.value(output);
+    const std::string &target = parsed.values[1].front();
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     std::optional<QString> failure;
@@ -97,10 +101,8 @@ int RunReport(int argc, char *argv[])
         return kExitOutputFailed;
     }
     // The whole PDF is made first: the file is replaced only once it is written whole.
-    if (const SaveOutcome saved =
-            SaveFileAtomically(QFile::encodeName(target).toStdString(), pdf.data().toStdString());
-        !saved.saved) {
-        PrintProblem("report", "cannot write '" + target.toStdString() + "': " + saved.error);
+    if (const SaveOutcome saved = SaveFileAtomically(target, pdf.data().toStdString()); !saved.saved) {
+        PrintProblem("report", "cannot write '" + target + "': " + saved.error);
         return kExitOutputFailed;
     }
     return kExitOk;

@@ -6,11 +6,6 @@
 #include "files/floformat.h"
 #include "files/profileformats.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-
-#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -37,23 +32,17 @@ const CommandUsage kShowUsage{"show", kUsage};
 
 int RunShow(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1);  // "show"
-    QCommandLineParser parser;
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("value"));
-    parser.addOption(format);
-    if (const std::optional<int> done = ParseCommandLine(parser, arguments, kShowUsage))
+    static constexpr OptionSpec kOptions[] = {kHelpOption, {"format"}};
+    ParsedArguments parsed;
+    if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kShowUsage, parsed))
         return *done;
-    const std::optional<QString> file =
-        OneProfileFile(parser, kShowUsage, "only one profile file can be shown");
+    const std::optional<std::string> file =
+        OneProfileFile(parsed, kShowUsage, "only one profile file can be shown");
     if (!file)
         return kExitUsage;
-    if (parser.values(format).size() > 1)
+    if (parsed.values[1].size() > 1)
         return kShowUsage.wrong("--format is given more than once");
-    const std::string formatName = parser.isSet(format) ? parser.value(format).toStdString() : "text";
+    const std::string formatName = parsed.given(1) ? parsed.values[1].front() : "text";
     if (formatName != "text" && formatName != "csv" && formatName != "json" && formatName != "flo")
         return kShowUsage.wrong("unknown format '" + formatName + "' (text, csv, json or flo)");
 
@@ -71,7 +60,7 @@ int RunShow(int argc, char *argv[])
     else
         out = ProfileText(*profile);
 
-    if (const auto failure = WriteOutput(out, QString())) {
+    if (const auto failure = WriteOutput(out, {})) {
         PrintProblem("show", *failure);
         return kExitOutputFailed;
     }

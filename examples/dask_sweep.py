@@ -4,15 +4,20 @@ with sluvara.batch on a dask.distributed cluster.
 
     examples/dask_sweep.py                       # 1,000,000 cases, a local cluster
     examples/dask_sweep.py --cases 20000 --workers 8
-    examples/dask_sweep.py --scheduler tcp://host:8786 --output sweep.csv
+    examples/dask_sweep.py --scheduler tcp://host:8786 --min-workers 16
 
 Case i takes Manning's n and the discharge from an even grid over the two
 ranges. The cases are split into partitions; each partition is made and
 computed on a worker (sluvara.batch on the worker's threads) and only the
-results travel back. The results are written in case order to CSV, or to
-Parquet where pyarrow is installed (python3-pyarrow), one row per case:
-the case's n and discharge texts, the five outputs, the number of stations,
-the depth at the last station and the title of any error.
+results travel back. The results are written in case order to Parquet, or
+to CSV where pyarrow is not installed (saying so) or where the output's name
+ends in .csv, one row per case: the case's n and discharge texts, the five
+outputs, the number of stations, the depth at the last station and the title
+of any error.
+
+Every worker must have the same version of the sluvara module as this
+script, and pandas; a worker without them stops the sweep before it starts,
+with a message naming the worker.
 """
 
 import argparse
@@ -69,6 +74,43 @@ def compute_partition(start, stop, cases, n_range, discharge_range, jobs):
     }, columns=RESULT_COLUMNS)
 
 
+def worker_modules():
+    """On a worker: the version of its sluvara module and whether it has
+    pandas, each as a text or the reason it cannot be imported."""
+    try:
+        import sluvara
+        version = sluvara.__version__
+    except ImportError as error:
+        version = None
+        missing = str(error)
+    else:
+        missing = None
+    try:
+        import pandas  # noqa: F401
+        pandas_missing = None
+    except ImportError as error:
+        pandas_missing = str(error)
+    return version, missing, pandas_missing
+
+
+def worker_problems(modules, workers, version):
+    """The lines saying which workers cannot compute the sweep: `modules` is
+    client.run(worker_modules)'s answer, `workers` the scheduler's workers."""
+    problems = []
+    for address, (worker_version, missing, pandas_missing) in sorted(modules.items()):
+        name = workers.get(address, {}).get("name", address)
+        worker = address if str(name) == address else f"{name} ({address})"
+        if worker_version is None:
+            problems.append(f"worker {worker} has no sluvara module ({missing}), "
+                            f"this script sluvara {version}")
+        elif worker_version != version:
+            problems.append(f"worker {worker} has sluvara {worker_version}, "
+                            f"this script sluvara {version}")
+        if pandas_missing is not None:
+            problems.append(f"worker {worker} has no pandas ({pandas_missing})")
+    return problems
+
+
 def have_pyarrow():
     try:
         import pyarrow  # noqa: F401
@@ -81,12 +123,13 @@ def write_results(frames, path):
     """Writes the partitions' results, in order, to CSV or Parquet."""
     import pandas
 
-    if path.endswith(".parquet"):
-        pandas.concat(frames, ignore_index=True).to_parquet(path, index=False)
-        return
-    with open(path + ".part", "w", encoding="utf-8", newline="") as out:
-        for i, frame in enumerate(frames):
-            frame.to_csv(out, index=False, header=(i == 0), lineterminator="\n")
+    with open(path + ".part", "wb") as out:
+        if path.endswith(".parquet"):
+            pandas.concat(frames, ignore_index=True).to_parquet(out, index=False)
+        else:
+            for i, frame in enumerate(frames):
+                out.write(frame.to_csv(index=False, header=(i == 0), lineterminator="\n")
+                          .encode("utf-8"))
         out.flush()
         os.fsync(out.fileno())
     os.replace(path + ".part", path)
@@ -103,45 +146,65 @@ def parse_arguments(argv):
                         help="partitions (default: 4 per worker thread, at most 25,000 cases each)")
     parser.add_argument("--scheduler", default=None,
                         help="a running scheduler, tcp://host:8786 (default: a local cluster)")
+    parser.add_argument("--min-workers", type=int, default=1,
+                        help="with --scheduler: wait until this many workers have joined")
+    parser.add_argument("--timeout", type=float, default=60,
+                        help="seconds to wait for the workers (default: 60)")
     parser.add_argument("--workers", type=int, default=None,
                         help="workers of the local cluster (default: one per core)")
     parser.add_argument("--threads-per-worker", type=int, default=1,
                         help="threads of each local worker, each partition computed on all of them")
     parser.add_argument("--output", default=None,
-                        help="results file, .csv or .parquet (default: sweep.parquet where "
-                             "pyarrow is installed, else sweep.csv)")
+                        help="results file, .parquet or .csv (default: sweep.parquet; "
+                             "CSV instead where pyarrow is not installed)")
     args = parser.parse_args(argv)
     if args.cases < 1:
         parser.error("--cases must be at least 1")
+    if args.min_workers < 1:
+        parser.error("--min-workers must be at least 1")
     if args.output is None:
-        args.output = "sweep.parquet" if have_pyarrow() else "sweep.csv"
+        args.output = "sweep.parquet"
+    args.instead = None
     if args.output.endswith(".parquet") and not have_pyarrow():
-        parser.error("Parquet needs pyarrow (apt-get install python3-pyarrow); write .csv instead")
+        args.instead = args.output
+        args.output = args.output[:-len(".parquet")] + ".csv"
     return args
 
 
 def main(argv=None):
     args = parse_arguments(sys.argv[1:] if argv is None else argv)
     from dask.distributed import Client, LocalCluster
+    import sluvara
 
     cluster = None
     if args.scheduler:
-        client = Client(args.scheduler)
+        try:
+            client = Client(args.scheduler, timeout=args.timeout)
+        except OSError as error:
+            sys.exit(f"dask_sweep: cannot reach the scheduler {args.scheduler}: {error}")
     else:
         workers = args.workers or len(os.sched_getaffinity(0))
         cluster = LocalCluster(n_workers=workers, threads_per_worker=args.threads_per_worker,
                                processes=True, dashboard_address=None)
         client = Client(cluster)
     try:
-        if cluster is not None:
-            client.wait_for_workers(len(cluster.workers))
+        wanted = len(cluster.workers) if cluster else args.min_workers
+        try:
+            client.wait_for_workers(wanted, timeout=args.timeout)
+        except TimeoutError:
+            sys.exit(f"dask_sweep: fewer than {wanted} workers joined "
+                     f"{args.scheduler or 'the local cluster'} in {args.timeout:g} s")
         # Each worker's threads, so that a partition uses all of its worker.
         threads = client.nthreads()
         if not threads:
             sys.exit("dask_sweep: the scheduler has no workers")
         total_threads = sum(threads.values())
         jobs = max(1, min(threads.values()))
-        client.run(lambda: __import__("sluvara") and __import__("pandas") and None)
+        problems = worker_problems(client.run(worker_modules),
+                                   client.scheduler_info()["workers"], sluvara.__version__)
+        if problems:
+            sys.exit("dask_sweep: " + "\ndask_sweep: ".join(problems) +
+                     "\ndask_sweep: every worker needs the same python3-sluvara and python3-pandas")
 
         partitions = args.partitions or max(4 * total_threads, math.ceil(args.cases / 25_000))
         partitions = max(1, min(partitions, args.cases))
@@ -166,6 +229,9 @@ def main(argv=None):
           f"({total_threads} threads): computed in {computed:.2f} s, "
           f"{args.cases / computed:,.0f} cases per second; "
           f"{failed} refused or failed; written to {args.output} after {written:.2f} s")
+    if args.instead:
+        print(f"dask_sweep: pyarrow is not installed, so CSV was written to {args.output} "
+              f"instead of Parquet to {args.instead}", file=sys.stderr)
     return 0
 
 

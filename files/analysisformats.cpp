@@ -1,6 +1,7 @@
 #include "files/analysisformats.h"
 
 #include "engine/profile/shapes.h"
+#include "files/jsonwriter.h"
 #include "files/profileformats.h"
 
 #include <charconv>
@@ -22,49 +23,7 @@ std::string shortest(T value)
     return std::string(buffer, result.ptr);
 }
 
-std::string jsonOptional(const std::optional<double> &value)
-{
-    return value ? jsonNumber(*value) : "null";
-}
-
 // ---- json
-
-class JsonObject {
-public:
-    explicit JsonObject(std::string &out) : m_out(out) { m_out += '{'; }
-    ~JsonObject() { m_out += '}'; }
-    JsonObject(const JsonObject &) = delete;
-    JsonObject &operator=(const JsonObject &) = delete;
-
-    // The member's name and colon; its value follows.
-    std::string &member(std::string_view name)
-    {
-        if (!m_first)
-            m_out += ", ";
-        m_first = false;
-        AppendJsonString(m_out, name);
-        m_out += ": ";
-        return m_out;
-    }
-    void number(std::string_view name, double value) { member(name) += jsonNumber(value); }
-    void optional(std::string_view name, const std::optional<double> &value)
-    {
-        member(name) += jsonOptional(value);
-    }
-    void text(std::string_view name, std::string_view value) { AppendJsonString(member(name), value); }
-    // An empty text is null.
-    void textOrNull(std::string_view name, std::string_view value)
-    {
-        if (value.empty())
-            member(name) += "null";
-        else
-            text(name, value);
-    }
-
-private:
-    std::string &m_out;
-    bool m_first = true;
-};
 
 void appendProperties(std::string &out, const std::optional<SectionProperties> &p,
                       const std::optional<double> *criticalSlope = nullptr)

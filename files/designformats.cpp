@@ -2,6 +2,7 @@
 
 #include "engine/profile/shapes.h"
 #include "files/analysisformats.h"
+#include "files/jsonwriter.h"
 #include "files/profileformats.h"
 
 #include <algorithm>
@@ -12,18 +13,6 @@
 namespace sluvara {
 
 namespace {
-
-void AppendMember(std::string &out, std::string_view name, double value)
-{
-    AppendJsonString(out, name);
-    out += ": ";
-    out += jsonNumber(value);
-}
-
-void AppendMember(std::string &out, std::string_view name, const std::optional<double> &value)
-{
-    AppendMember(out, name, value ? *value : std::nan(""));
-}
 
 // The unit a solved quantity is in; "" for n, slopes and side slopes.
 const char *UnitOf(const DesignAnswer &answer, DesignQuantity quantity)
@@ -77,67 +66,55 @@ std::string RatingCell(const std::optional<double> &value)
 std::string DesignJson(const DesignAnswer &answer)
 {
     const DesignResult &result = answer.result;
-    std::string out = "{\"shape\": ";
-    AppendJsonString(out, ShapeName(answer.shape));
-    out += ", \"units\": ";
-    AppendJsonString(out, UnitsName(answer.units));
-    out += ", \"solve\": ";
-    AppendJsonString(out, answer.solveName);
-    out += ", ";
-    AppendMember(out, "value", result.value);
-    if (result.sizesPipe) {
-        out += ", \"standardSize\": ";
-        if (const auto &size = result.standardSize) {
-            out += "{\"label\": ";
-            AppendJsonString(out, size->label);
-            out += ", ";
-            AppendMember(out, "diameter", size->diameter);
-            out += ", ";
-            AppendMember(out, "depth", size->depth);
-            out += ", ";
-            AppendMember(out, "velocity", size->velocity);
-            out += '}';
+    std::string out;
+    {
+        JsonObject o(out);
+        o.text("shape", ShapeName(answer.shape));
+        o.text("units", UnitsName(answer.units));
+        o.text("solve", answer.solveName);
+        o.optional("value", result.value);
+        if (result.sizesPipe) {
+            std::string &standard = o.member("standardSize");
+            if (const auto &size = result.standardSize) {
+                JsonObject s(standard);
+                s.text("label", size->label);
+                s.number("diameter", size->diameter);
+                s.number("depth", size->depth);
+                s.number("velocity", size->velocity);
+            } else {
+                standard += "null";
+            }
+        }
+        std::string &properties = o.member("properties");
+        if (const auto &p = result.properties) {
+            JsonObject po(properties);
+            po.number("depth", p->depth);
+            po.number("area", p->area);
+            po.number("wettedPerimeter", p->wettedPerimeter);
+            po.number("hydraulicRadius", p->hydraulicRadius);
+            po.number("topWidth", p->topWidth);
+            po.number("hydraulicDepth", p->hydraulicDepth);
+            po.number("velocity", p->velocity);
+            po.number("froude", p->froude);
+            po.number("specificEnergy", p->specificEnergy);
+            po.number("specificForce", p->specificForce);
+            po.number("shearMax", p->shearMax);
+            po.number("shearMean", p->shearMean);
+            po.optional("sequentDepth", p->sequentDepth);
+            po.optional("criticalDepth", result.criticalDepth);
+            po.optional("criticalSlope", result.criticalSlope);
         } else {
-            out += "null";
+            properties += "null";
         }
-    }
-    out += ", \"properties\": ";
-    if (const auto &p = result.properties) {
-        const std::pair<const char *, double> members[] = {
-            {"depth", p->depth},
-            {"area", p->area},
-            {"wettedPerimeter", p->wettedPerimeter},
-            {"hydraulicRadius", p->hydraulicRadius},
-            {"topWidth", p->topWidth},
-            {"hydraulicDepth", p->hydraulicDepth},
-            {"velocity", p->velocity},
-            {"froude", p->froude},
-            {"specificEnergy", p->specificEnergy},
-            {"specificForce", p->specificForce},
-            {"shearMax", p->shearMax},
-            {"shearMean", p->shearMean},
-        };
-        out += '{';
-        for (const auto &[name, value] : members) {
-            AppendMember(out, name, value);
-            out += ", ";
+        std::string &notes = o.member("notes");
+        notes += '[';
+        for (std::size_t i = 0; i < result.notes.size(); ++i) {
+            if (i)
+                notes += ", ";
+            AppendJsonString(notes, result.notes[i]);
         }
-        AppendMember(out, "sequentDepth", p->sequentDepth);
-        out += ", ";
-        AppendMember(out, "criticalDepth", result.criticalDepth);
-        out += ", ";
-        AppendMember(out, "criticalSlope", result.criticalSlope);
-        out += '}';
-    } else {
-        out += "null";
-    }
-    out += ", \"notes\": [";
-    for (std::size_t i = 0; i < result.notes.size(); ++i) {
-        if (i)
-            out += ", ";
-        AppendJsonString(out, result.notes[i]);
-    }
-    out += "]}";
+        notes += ']';
+    }  // the object closes here, before it is returned
     return out;
 }
 
@@ -212,19 +189,13 @@ std::string RatingJson(const std::vector<RatingRow> &rows)
         const RatingRow &row = rows[i];
         if (i)
             out += ", ";
-        out += '{';
-        AppendMember(out, "discharge", row.discharge);
-        out += ", ";
-        AppendMember(out, "normal_depth", row.normalDepth);
-        out += ", ";
-        AppendMember(out, "critical_depth", row.criticalDepth);
-        out += ", ";
-        AppendMember(out, "velocity", row.velocity);
-        out += ", ";
-        AppendMember(out, "froude", row.froude);
-        out += ", \"flag\": ";
-        AppendJsonString(out, RatingFlagText(row.flag));
-        out += '}';
+        JsonObject o(out);
+        o.number("discharge", row.discharge);
+        o.optional("normal_depth", row.normalDepth);
+        o.optional("critical_depth", row.criticalDepth);
+        o.optional("velocity", row.velocity);
+        o.optional("froude", row.froude);
+        o.text("flag", RatingFlagText(row.flag));
     }
     out += ']';
     return out;

@@ -1,6 +1,7 @@
 #include "files/profileformats.h"
 
 #include "engine/numberformat.h"
+#include "engine/text.h"
 
 #include "engine/profile/shapes.h"
 
@@ -13,53 +14,6 @@
 namespace sluvara {
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i])
-            return false;
-    }
-    return true;
-}
-
-// Length of the valid UTF-8 sequence starting at p (a byte >= 0x80), or 0.
-std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
-{
-    const unsigned char lead = p[0];
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < length)
-        return 0;
-    if (p[1] < low || p[1] > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    return length;
-}
 
 // The bytes a json string holds as they are.
 constexpr std::array<bool, 256> kPlain = [] {
@@ -546,30 +500,6 @@ void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead
     }
 }
 
-namespace {
-
-// `text` without control characters (C0, DEL and the C1 range of UTF-8): a
-// file's channel name must not move the cursor, retitle or clear the
-// terminal it is shown on.
-std::string WithoutControls(std::string_view text)
-{
-    std::string shown;
-    shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F)
-            continue;
-        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            ++i;
-            continue;
-        }
-        shown += text[i];
-    }
-    return shown;
-}
-
-}  // namespace
 
 std::string ProfileText(const ProfileRecord &profile)
 {
@@ -583,7 +513,7 @@ std::string ProfileText(const ProfileRecord &profile)
     out += "\nUnits:         ";
     out += si ? "SI (metres, cubic metres per second)" : "English (feet, cubic feet per second)";
     out += "\nChannel name:  ";
-    out += WithoutControls(profile.channelName);
+    out += WithoutControlCharacters(profile.channelName);
     out += "\n\nInputs\n";
 
     const FieldTexts &in = profile.inputs;
@@ -603,7 +533,7 @@ std::string ProfileText(const ProfileRecord &profile)
     AppendLine(out, "Normal Area", o.normalArea);
     AppendLine(out, "Critical Depth", o.criticalDepth);
     AppendLine(out, "Critical Area", o.criticalArea);
-    AppendLine(out, "Control", WithoutControls(o.control));
+    AppendLine(out, "Control", WithoutControlCharacters(o.control));
 
     out += "\nStations: ";
     out += std::to_string(profile.rows.size());

@@ -1,6 +1,6 @@
 // The batch command's CSV reader on arbitrary bytes: it must never crash,
 // keep every record within its bounds, and end on any input.
-#include "cli/csvreader.h"
+#include "cases/csvreader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-using namespace sluvara::cli;
+using namespace sluvara::cases;
 
 namespace {
 

@@ -1,9 +1,7 @@
 // sluvara._sluvara: the compute and batch commands for Python, on the same
 // code as sluvara-cli. Results are built as the dictionaries that json.loads
 // would make of the command's json, without the json in between.
-#include "cli/batchpipeline.h"
-#include "cli/computecase.h"
-#include "cli/optioninputs.h"
+#include "cases/cases.h"
 #include "files/profileformats.h"
 
 #include <pybind11/pybind11.h>
@@ -27,7 +25,7 @@
 
 namespace py = pybind11;
 using namespace sluvara;
-using namespace sluvara::cli;
+using namespace sluvara::cases;
 
 namespace {
 
@@ -860,10 +858,7 @@ struct StoredRows {
 // objects, made one at a time under the GIL, only for the cases used.
 class BatchResults {
 public:
-    explicit BatchResults(std::deque<StoredCase> cases)
-        : m_cases(std::move(cases)), m_made(m_cases.size())
-    {
-    }
+    explicit BatchResults(std::deque<StoredCase> cases) : m_cases(std::move(cases)), m_made(m_cases.size()) {}
 
     Py_ssize_t size() const { return static_cast<Py_ssize_t>(m_cases.size()); }
 
@@ -1108,8 +1103,7 @@ PYBIND11_MODULE(_sluvara, m)
             const unsigned threads = CheckedJobs(jobs);
             return BatchFromIterable(cases, threads);
         },
-        py::arg("cases"), py::arg("jobs"),
-        "The results of an iterable of dicts of batch columns, in order.");
+        py::arg("cases"), py::arg("jobs"), "The results of an iterable of dicts of batch columns, in order.");
     m.def(
         "batch_columns",
         [](const py::dict &columns, Py_ssize_t count, long jobs) {

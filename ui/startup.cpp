@@ -52,4 +52,11 @@ void OpenStartupFile(MainWindow &window, const StartupArguments &arguments)
     QTimer::singleShot(0, &window, [&window, file] { window.OpenFileFromOutside(file); });
 }
 
+void ShowStartupWarning(MainWindow &window, const std::optional<Message> &warning)
+{
+    if (!warning)
+        return;
+    QTimer::singleShot(0, &window, [&window, message = *warning] { window.prompts().showMessage(message); });
+}
+
 }  // namespace sluvara

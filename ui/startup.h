@@ -2,6 +2,8 @@
 // opens as Open would open it, once the window is up.
 #pragma once
 
+#include "engine/messages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +31,9 @@ StartupArguments ParseStartupArguments(QCommandLineParser &parser, const QString
 // Opens the file asked for as soon as the event loop runs; without one the
 // window stays as it starts (no shape chosen, the caption blinking).
 void OpenStartupFile(MainWindow &window, const StartupArguments &arguments);
+
+// Shows `warning` (the report font's, report/reportfont.h) once, as soon as
+// the event loop runs; nothing for nullopt.
+void ShowStartupWarning(MainWindow &window, const std::optional<Message> &warning);
 
 }  // namespace sluvara

@@ -1,6 +1,7 @@
 #include "engine/profile/shapes.h"
 
 #include "engine/profile/checkedmath.h"
+#include "engine/text.h"
 
 #include <array>
 
@@ -25,22 +26,6 @@ const std::array<ShapeInfo, 4> kShapes{{
      &messages::InvalidGeometryLong, SearchCeiling::FullHeight, true},
 }};
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        char d = b[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (d >= 'A' && d <= 'Z')
-            d = static_cast<char>(d - 'A' + 'a');
-        if (c != d)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -211,3 +211,77 @@ TEST_F(CliConventions, PlotFromStandardInputToStandardOutputSaysNothingElse)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliConventions, DoubleDashEndsOptionsAndDashOIsOutputForEveryCommandThatWrites)
+{
+    const QByteArray flo = WorkedFlo();
+    const QString dashed = write("-worked.flo", flo);
+    const QString cases =
+        write("-cases.csv", "shape,length,discharge,diameter,n,slope\ncircular,500,2,1.5,0.013,0.01\n");
+    const QStringList trapezoid = {"--shape", "trapezoidal", "--width", "10",     "--n",
+                                   "0.013",   "--slope",     "0.001",   "--side", "2"};
+    QStringList analyze = kWorked;
+    analyze[0] = "analyze";
+    const struct {
+        QStringList arguments;
+        const char *output;  // the file -o names, or null
+    } runs[] = {
+        {{"show", "--format", "csv", "--", dashed}, nullptr},
+        {{"batch", "--format", "csv", "--", cases}, nullptr},
+        {kWorked + QStringList{"-o", dir.filePath("compute.csv"), "--format", "csv"}, "compute.csv"},
+        {analyze + QStringList{"-o", dir.filePath("analyze.txt")}, "analyze.txt"},
+        {QStringList{"design", "--solve", "depth", "--discharge", "100", "-o", dir.filePath("design.txt")} +
+             trapezoid,
+         "design.txt"},
+        {QStringList{"rating", "--discharges", "10,20", "-o", dir.filePath("rating.txt")} + trapezoid,
+         "rating.txt"},
+        {{"plot", "-o", dir.filePath("plot.svg"), "--", dashed}, "plot.svg"},
+        {{"report", "-o", dir.filePath("report.pdf"), "--", dashed}, "report.pdf"},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.arguments.join(' ').toStdString());
+        const CliRun done = Cli(run.arguments);
+        EXPECT_EQ(done.status, 0) << done.err;
+        EXPECT_EQ(done.err, "");
+        if (run.output) {
+            EXPECT_EQ(done.out, "");
+            EXPECT_FALSE(read(dir.filePath(run.output)).isEmpty());
+        } else {
+            EXPECT_TRUE(done.out.contains("0.00,")) << done.out.toStdString();
+        }
+    }
+    // After --, an option's name is a file's.
+    const CliRun extra = Cli(kWorked + QStringList{"--", "--format"});
+    EXPECT_EQ(extra.status, 1);
+    EXPECT_EQ(extra.err,
+              "sluvara-cli compute: unexpected argument '--format'\n"
+              "Try 'sluvara-cli compute --help' for more information.\n");
+}
+
+TEST_F(CliConventions, BatchNumbersItsCasesFromTheFirstCaseGiven)
+{
+    const QByteArray rows =
+        "shape,length,discharge,diameter,n,slope\n"
+        "circular,500,2,1.5,0.013,0.01\n"
+        "circular,500,x,1.5,0.013,0.01\n";
+    const CliRun jsonl = Cli({"batch", "-", "--first-case", "41"}, rows);
+    EXPECT_EQ(jsonl.status, 4);
+    EXPECT_TRUE(jsonl.out.startsWith("{\"case\": 41, ")) << jsonl.out.toStdString();
+    EXPECT_TRUE(jsonl.out.contains("\n{\"case\": 42, ")) << jsonl.out.toStdString();
+    const CliRun csv = Cli({"batch", "-", "--format", "csv", "--first-case", "41"}, rows);
+    EXPECT_TRUE(csv.out.contains("\n41,0.00,")) << csv.out.toStdString();
+    EXPECT_EQ(csv.err, "case 42: Input Error: Only numbers can be used in this field.\n");
+    for (const char *wrong : {"0", "-3", "x", "1e3"}) {
+        SCOPED_TRACE(wrong);
+        const CliRun refused = Cli({"batch", "-", "--first-case", wrong}, rows);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "sluvara-cli batch: --first-case takes a whole number from 1 to "
+                  "1000000000000000, not '" +
+                      std::string(wrong) + "'\nTry 'sluvara-cli batch --help' for more information.\n");
+    }
+}
+
+}  // namespace

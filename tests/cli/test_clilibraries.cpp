@@ -1,4 +1,5 @@
-// compute, show and batch must not load the drawing libraries (Qt Gui,
+// Every command that does not draw runs in sluvara-cli itself and loads no
+// Qt at all; only report and plot load the drawing libraries (Qt Gui,
 // Widgets, Charts, PrintSupport, OpenGL): the dynamic loader's own record of
 // what a run maps (LD_DEBUG=libs, kept across the exec of a helper) says.
 #include <QProcess>
@@ -68,23 +69,51 @@ TEST(CliLibraries, ComputeLoadsNoQtAtAll)
     }
 }
 
-TEST(CliLibraries, ComputeToAFileAndShowLoadQtCoreOnly)
+namespace {
+
+// How many programs the run started: the loader hands control to each
+// program it loads, an exec'd helper included, once.
+std::size_t ProgramsStarted(const std::string &loader)
+{
+    std::size_t count = 0;
+    for (std::size_t at = loader.find("transferring control:"); at != std::string::npos;
+         at = loader.find("transferring control:", at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(CliLibraries, EveryCommandThatDoesNotDrawRunsInOneProcessWithoutQt)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("profile.flo");
-    const Mapped saved = RunWithLoaderRecord(kCompute + QStringList{"--format", "flo", "--output", file});
-    EXPECT_EQ(saved.status, 0);
-    ExpectNoDrawingLibrary(saved);
-    EXPECT_NE(saved.loader.find("file=libQt6Core"), std::string::npos);
-
+    const QStringList trapezoid = {"--shape", "trapezoidal", "--width", "10",     "--n",
+                                   "0.013",   "--slope",     "0.001",   "--side", "2"};
+    const struct {
+        QStringList arguments;
+        int status;
+    } runs[] = {
+        {kCompute + QStringList{"--format", "flo", "--output", file}, 0},
+        {kCompute + QStringList{"--format", "json", "--output", dir.filePath("profile.json")}, 0},
+        {{"show", file, "--format", "json"}, 0},
+        {{"show", file}, 0},
+        {QStringList{"analyze"} + kCompute.mid(1) + QStringList{"--format", "json"}, 0},
+        {QStringList{"design", "--solve", "depth", "--discharge", "100"} + trapezoid, 0},
+        {QStringList{"rating", "--discharges", "10,20"} + trapezoid, 0},
+        {{"compute", "--shape", "square"}, 1},
+        {{"show", "--help"}, 0},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.arguments.join(' ').toStdString());
+        const Mapped mapped = RunWithLoaderRecord(run.arguments);
+        EXPECT_EQ(mapped.status, run.status);
+        ExpectNoDrawingLibrary(mapped);
+        EXPECT_EQ(mapped.loader.find("file=libQt6Core"), std::string::npos);
+        EXPECT_EQ(ProgramsStarted(mapped.loader), 1u) << "ran in more than one program";
+    }
     const Mapped shown = RunWithLoaderRecord({"show", file, "--format", "json"});
-    EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.out.find("\"normalDepth\": \"1.72\""), std::string::npos) << shown.out;
-    ExpectNoDrawingLibrary(shown);
-
-    const Mapped usage = RunWithLoaderRecord({"compute", "--shape", "square"});
-    EXPECT_EQ(usage.status, 1);
-    ExpectNoDrawingLibrary(usage);
 }
 
 TEST(CliLibraries, BatchLoadsNoQt)
@@ -107,4 +136,17 @@ TEST(CliLibraries, PlotLoadsTheDrawingLibrariesItNeeds)
     const Mapped mapped = RunWithLoaderRecord({"plot", flo, "--output", dir.filePath("plot.png")});
     EXPECT_EQ(mapped.status, 0);
     EXPECT_NE(mapped.loader.find("file=libQt6Gui"), std::string::npos);
+    EXPECT_EQ(ProgramsStarted(mapped.loader), 2u);
+}
+
+TEST(CliLibraries, ServeLoadsNoQt)
+{
+    const Mapped mapped = RunWithLoaderRecord(
+        {"serve"},
+        "{\"command\": \"compute\", \"shape\": \"circular\", \"length\": \"500\", "
+        "\"discharge\": \"2\", \"diameter\": \"1.5\", \"n\": \"0.013\", \"slope\": \"0.01\"}\n");
+    EXPECT_EQ(mapped.status, 0);
+    EXPECT_NE(mapped.out.find("\"normalDepth\": "), std::string::npos) << mapped.out;
+    ExpectNoDrawingLibrary(mapped);
+    EXPECT_EQ(mapped.loader.find("file=libQt6Core"), std::string::npos);
 }

@@ -196,3 +196,238 @@ TEST_F(CliSafety, TextFormatShowsNoControlCharactersOfTheName)
     EXPECT_NE(json.out.find("\"channelName\": \"Culvert\\u001b]0;owned\\u0007"), std::string::npos)
         << json.out;
 }
+
+namespace {
+
+// Whether `unshare` can give a command a mount namespace of its own here.
+bool CanUnshare()
+{
+    QProcess process;
+    process.start(QStringLiteral("unshare"), {"--mount", "--fork", "true"});
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+void WriteScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+TEST_F(CliSafety, AHelperIsNeverRunFromTheCurrentFolderEvenWithoutProc)
+{
+    if (!CanUnshare())
+        GTEST_SKIP() << "unshare --mount is not available here: the run without /proc is not tried";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP()
+        << "a sanitizer build reads its options and its leak check from /proc: the run without /proc "
+           "is tried in the plain build only";
+#endif
+    const QString profile = profileFile();
+    const QString planted = path("planted");
+    WriteScript(path("sluvara-cli-draw"), "touch '" + planted.toUtf8() + "'\nexit 0\n");
+
+    const QList<QStringList> commands = {
+        {"show", profile, "--format", "csv"},
+        {"plot", profile, "--output", path("p.svg")},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QString line = "umount -l /proc && exec '" SLUVARA_CLI_PATH "'";
+        for (const QString &argument : command)
+            line += " '" + argument + "'";
+        process.start(QStringLiteral("unshare"), {"--mount", "--fork", "sh", "-c", line});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(planted));
+    }
+    EXPECT_TRUE(Contents(path("p.svg")).contains("<svg"));
+}
+
+TEST_F(CliSafety, AMissingHelperIsNamedAndTheCommandFails)
+{
+    const QString profile = profileFile();
+    QProcess process;
+    process.start(QStringLiteral(SLUVARA_CLI_WITHOUT_HELPERS), {"plot", profile, "--output", path("p.png")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "sluvara-cli: cannot run " SLUVARA_CLI_HELPERS_DIR
+                                                            "/sluvara-cli-draw: No such file or directory\n");
+    EXPECT_FALSE(QFile::exists(path("p.png")));
+}
+
+namespace {
+
+// A run with standard input from the file `input`, and its exit status,
+// standard output and standard error.
+CliRun RunCliReading(const QStringList &arguments, const QString &input)
+{
+    QProcess process;
+    process.setStandardInputFile(input);
+    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "sluvara-cli did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+}  // namespace
+
+TEST_F(CliSafety, ServeRefusesARepeatedKeyAndEndsOnInputWithNoLineEnd)
+{
+    const QString requests = path("requests.jsonl");
+    {
+        QFile file(requests);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "{\"command\": \"compute\", \"shape\": \"circular\", \"length\": \"500\", \"length\": \"2\"}\n"
+            "{\"command\": \"compute\", \"command\": \"analyze\"}\n"
+            "{\"command\": \"analyze\", \"side\": \"1\", \"side\": \"1\"}\n"
+            "{\"command\": \"compute\", \"length\": 7e77777}\n");
+    }
+    const CliRun repeated = RunCliReading({"serve"}, requests);
+    EXPECT_EQ(repeated.status, 0);
+    EXPECT_EQ(repeated.err, "");
+    EXPECT_EQ(
+        repeated.out,
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The option \\\"length\\\" is given "
+        "twice.\"}}\n"
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The key \\\"command\\\" is given twice.\"}}\n"
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The option \\\"side\\\" is given "
+        "twice.\"}}\n"
+        "{\"error\": {\"title\": \"Request Error\", \"text\": \"The request is not valid json: a number is "
+        "out of range.\"}}\n");
+
+    // No line end in sight: the same bound and message as a batch's.
+    const CliRun zeros = RunCliReading({"serve"}, "/dev/zero");
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.out,
+              "{\"error\": {\"title\": \"Request Error\", \"text\": \"The request is longer than 1048576 "
+              "bytes.\"}}\n");
+    EXPECT_EQ(zeros.err,
+              "sluvara-cli serve: line 1 has no line end within 68157440 bytes; the rest of the input is not "
+              "read\n");
+}
+
+namespace {
+
+// A hostile surrounding of one run: what stands on standard input and
+// output, and where it starts.
+struct Surroundings {
+    QString input;  // a file for standard input; empty: nothing
+    QString output;  // a file for standard output; empty: captured
+    bool closedOutput = false;  // standard output closed before the program starts
+    QString folder;  // the working folder; empty: the test's own
+};
+
+CliRun RunCliIn(const QStringList &arguments, const Surroundings &around)
+{
+    QProcess process;
+    if (!around.input.isEmpty())
+        process.setStandardInputFile(around.input);
+    if (!around.output.isEmpty())
+        process.setStandardOutputFile(around.output);
+    if (!around.folder.isEmpty())
+        process.setWorkingDirectory(around.folder);
+    if (around.closedOutput)
+        process.start(QStringLiteral("sh"),
+                      QStringList{"-c", "exec \"$0\" \"$@\" >&-", QStringLiteral(SLUVARA_CLI_PATH)} +
+                          arguments);
+    else
+        process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "sluvara-cli did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+}  // namespace
+
+TEST_F(CliSafety, HostileSurroundingsAndTextsAreSaidPlainly)
+{
+    const QString profile = profileFile();
+    // A profile file whose name Qt would take for one of its own options.
+    ASSERT_TRUE(QFile::copy(profile, path("-style=fusion")));
+    const QString header = path("header.csv");
+    {
+        QFile file(header);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("shape,len\0gth,discharge,diameter,n,slope\ncircular,1,1,1,1,1\n", 59));
+    }
+    const QString escapes = path("escapes.csv");
+    {
+        QFile file(escapes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("shape,\x1b]0;owned\x07,discharge,diameter,n,slope\n");
+    }
+    const std::string full = ": cannot write to standard output: No space left on device\n";
+    const QStringList named = kExample + QStringList{"--name", "Culvert\x1b]0;owned\x07\x1b[2J 7\xc2\x9b"};
+    const struct {
+        QStringList arguments;
+        Surroundings around;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli" + full},
+        {{"--version"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli" + full},
+        {{"help", "batch"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli batch" + full},
+        {{"show", "--help"}, {{}, "/dev/full", false, {}}, 5, "sluvara-cli show" + full},
+        {kExample,
+         {{}, {}, true, {}},
+         5,
+         "sluvara-cli compute: cannot write to standard output: the descriptor is closed\n"},
+        {{"show", profile},
+         {{}, {}, true, {}},
+         5,
+         "sluvara-cli show: cannot write to standard output: the descriptor is closed\n"},
+        {{"batch", header},
+         {},
+         1,
+         "sluvara-cli batch: unknown column 'len?gth'\nTry 'sluvara-cli batch --help' for more "
+         "information.\n"},
+        {{"batch", escapes},
+         {},
+         1,
+         "sluvara-cli batch: unknown column '?]0;owned?'\n"
+         "Try 'sluvara-cli batch --help' for more information.\n"},
+        {{"compute", "--shape", "\x1b[2Jsquare"},
+         {},
+         1,
+         "sluvara-cli compute: unknown shape '[2Jsquare' (trapezoidal, circular, u-shaped or "
+         "elongated-circular)\nTry 'sluvara-cli compute --help' for more information.\n"},
+        {{"report", "--output", path("r.pdf"), "--", "-style=fusion"}, {{}, {}, false, dir.path()}, 0, ""},
+        {{"plot", "--output", path("p.svg"), "--", "-style=fusion"}, {{}, {}, false, dir.path()}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CliRun run = RunCliIn(c.arguments, c.around);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(Contents(path("r.pdf")).startsWith("%PDF-"));
+    EXPECT_TRUE(Contents(path("p.svg")).contains("<svg"));
+
+    // analyze's text shows a name as show does: without its control characters.
+    QStringList analyze = named;
+    analyze[0] = "analyze";
+    const CliRun analysed = RunCli(analyze);
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_NE(analysed.out.find("Channel name:  Culvert]0;owned[2J 7\n"), std::string::npos) << analysed.out;
+}

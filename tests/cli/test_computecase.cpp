@@ -2,12 +2,12 @@
 // and the record they leave.
 #include "workedexample.h"
 
-#include "cli/computecase.h"
+#include "cases/computecase.h"
 
 #include <gtest/gtest.h>
 
 using namespace sluvara;
-using namespace sluvara::cli;
+using namespace sluvara::cases;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The cases file reader: quoting, line ends, and records that cannot be cases.
-#include "cli/csvreader.h"
+#include "cases/csvreader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 namespace {
 
 struct Read {
@@ -137,4 +137,4 @@ TEST(CsvReader, CutsARecordOfTooManyFieldsAndGoesOn)
 }
 
 }  // namespace
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -4,8 +4,8 @@
 // Every row is checked in process through the functions compute and show
 // print with; the batch runs whole; every tenth row also runs compute and
 // show as programs, status and messages included.
-#include "cli/computecase.h"
-#include "cli/csvreader.h"
+#include "cases/computecase.h"
+#include "cases/csvreader.h"
 #include "cli/output.h"
 
 #include "files/floformat.h"
@@ -32,6 +32,7 @@
 extern char **environ;
 
 using namespace sluvara;
+using namespace sluvara::cases;
 using namespace sluvara::cli;
 
 namespace {

@@ -1,4 +1,5 @@
 // Messages as the terminal shows them, and writing the output file.
+#include "cli/batchprogress.h"
 #include "cli/output.h"
 
 #include <QDir>
@@ -41,11 +42,11 @@ TEST_F(WriteOutputTest, WritesAndReplacesTheFile)
 {
     ASSERT_TRUE(dir.isValid());
     const QString file = path("out.json");
-    EXPECT_EQ(WriteOutput("first\r\nline\n", file), std::nullopt);
+    EXPECT_EQ(WriteOutput("first\r\nline\n", file.toStdString()), std::nullopt);
     EXPECT_EQ(contents(file), QByteArray("first\r\nline\n"));
-    EXPECT_EQ(WriteOutput("second\n", file), std::nullopt);
+    EXPECT_EQ(WriteOutput("second\n", file.toStdString()), std::nullopt);
     EXPECT_EQ(contents(file), QByteArray("second\n"));
-    EXPECT_EQ(WriteOutput("", file), std::nullopt);
+    EXPECT_EQ(WriteOutput("", file.toStdString()), std::nullopt);
     EXPECT_EQ(contents(file), QByteArray());
 }
 
@@ -53,15 +54,31 @@ TEST_F(WriteOutputTest, FailureIsDescribedAndLeavesNoFile)
 {
     ASSERT_TRUE(dir.isValid());
     const QString missing = path("no-such-folder/out.csv");
-    const auto failure = WriteOutput("data", missing);
+    const auto failure = WriteOutput("data", missing.toStdString());
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, "cannot write " + missing.toStdString() + ": No such file or directory");
     EXPECT_FALSE(QFile::exists(missing));
 
     // A folder in the way of the file stays a folder.
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
-    const auto onFolder = WriteOutput("data", path("taken"));
+    const auto onFolder = WriteOutput("data", path("taken").toStdString());
     ASSERT_TRUE(onFolder);
     EXPECT_NE(onFolder->find("cannot write "), std::string::npos);
     EXPECT_TRUE(QFileInfo(path("taken")).isDir());
+}
+
+TEST(BatchProgressLine, NoEscapesForADumbTerminalOrWithNoColor)
+{
+    const struct {
+        const char *term, *noColor;
+        bool escapes;
+    } cases[] = {
+        {nullptr, nullptr, true}, {"xterm-256color", nullptr, true},
+        {"dumb", nullptr, false}, {"xterm", "", false},
+        {"xterm", "1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.term ? c.term : "(unset)") + " " + (c.noColor ? c.noColor : "(unset)"));
+        EXPECT_EQ(sluvara::cli::BatchProgress::TerminalTakesEscapes(c.term, c.noColor), c.escapes);
+    }
 }

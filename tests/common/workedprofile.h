@@ -5,6 +5,8 @@
 
 #include "engine/profile/profile.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace sluvara::testdata {
@@ -40,17 +42,37 @@ inline std::vector<StationRow> WorkedStations()
     };
 }
 
+// A profile record from its parts, the one way the tests build one.
+inline ProfileRecord MakeProfile(ChannelShape shape, UnitSystem units, std::string channelName,
+                                 FieldTexts inputs, ProfileOutputs outputs, std::vector<StationRow> rows)
+{
+    ProfileRecord record;
+    record.shape = shape;
+    record.units = units;
+    record.channelName = std::move(channelName);
+    record.inputs = std::move(inputs);
+    record.outputs = std::move(outputs);
+    record.rows = std::move(rows);
+    return record;
+}
+
 // The profile as the window shows it after Compute.
 inline ProfileRecord WorkedProfile()
 {
-    ProfileRecord record;
-    record.shape = ChannelShape::Trapezoidal;
-    record.units = UnitSystem::English;
-    record.channelName = "Trapezoidal Channel";
-    record.inputs = WorkedInputsAfterCompute();
-    record.outputs = WorkedOutputs();
-    record.rows = WorkedStations();
-    return record;
+    return MakeProfile(ChannelShape::Trapezoidal, UnitSystem::English, "Trapezoidal Channel",
+                       WorkedInputsAfterCompute(), WorkedOutputs(), WorkedStations());
+}
+
+// A smaller trapezoid's fields and outputs after Compute (length 500,
+// discharge 40, width 6, n 0.02, slope 0.001, control depth 2, side 2).
+inline FieldTexts SmallTrapezoidInputs()
+{
+    return {"500", "40", "6", "0.02", "0.001", "2.00", "2"};
+}
+
+inline ProfileOutputs SmallTrapezoidOutputs()
+{
+    return {"1.66", "15.48", "0.99", "7.91", "downstream"};
 }
 
 }  // namespace sluvara::testdata

@@ -18,15 +18,10 @@ using Row = std::array<std::string, ProfileTable::kColumns>;
 
 ProfileRecord TrapezoidExample()
 {
-    ProfileRecord p;
-    p.shape = ChannelShape::Trapezoidal;
-    p.units = UnitSystem::English;
-    p.channelName = "Trapezoidal Channel";
-    p.inputs = {"500", "40", "6", "0.02", "0.001", "2.00", "2"};
-    p.outputs = {"1.66", "15.48", "0.99", "7.91", "downstream"};
-    p.rows = {Row{"0.00", "2.00", "2.06", "20.00", "2.00", "14.00", "19.82"},
-              Row{"10.00", "1.95", "2.01", "19.30", "2.07", "13.80", "18.90"}};
-    return p;
+    return testdata::MakeProfile(ChannelShape::Trapezoidal, UnitSystem::English, "Trapezoidal Channel",
+                                 testdata::SmallTrapezoidInputs(), testdata::SmallTrapezoidOutputs(),
+                                 {Row{"0.00", "2.00", "2.06", "20.00", "2.00", "14.00", "19.82"},
+                                  Row{"10.00", "1.95", "2.01", "19.30", "2.07", "13.80", "18.90"}});
 }
 
 std::vector<std::string> Lines(const std::string &text)

@@ -1,6 +1,7 @@
 // sluvara-cli plot, run as a user runs it: a profile file in, a picture out.
 #include "files/floformat.h"
 #include "plotfixtures.h"
+#include "tests/common/workedprofile.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,14 +17,9 @@ namespace {
 
 ProfileRecord Profile(int stations)
 {
-    ProfileRecord p;
-    p.shape = ChannelShape::Trapezoidal;
-    p.units = UnitSystem::SI;
-    p.channelName = "Mill Race";
-    p.inputs = {"500", "40", "6", "0.02", "0.001", "2.00", "2"};
-    p.outputs = {"1.66", "15.48", "0.99", "7.91", "downstream"};
-    p.rows = test::MakeTable(stations).stations();
-    return p;
+    return testdata::MakeProfile(ChannelShape::Trapezoidal, UnitSystem::SI, "Mill Race",
+                                 testdata::SmallTrapezoidInputs(), testdata::SmallTrapezoidOutputs(),
+                                 test::MakeTable(stations).stations());
 }
 
 struct Run {

@@ -4,6 +4,7 @@
 #include "plot/longitudinal.h"
 #include "plot/plotwindow.h"
 #include "plot/profileview.h"
+#include "tests/common/workedprofile.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,19 +17,7 @@ namespace {
 // The worked trapezoid as Compute leaves it.
 ProfileRecord WorkedTrapezoid()
 {
-    ProfileRecord p;
-    p.shape = ChannelShape::Trapezoidal;
-    p.units = UnitSystem::English;
-    p.channelName = "Trapezoidal Channel";
-    p.inputs = {"1000", "100", "10", "0.013", "0.001", "5.00", "2"};
-    p.outputs = {"1.72", "23.14", "1.33", "16.82", "downstream"};
-    p.rows = {{"0.00", "5.00", "5.02", "100.00", "1.00", "30.00", "211.44"},
-              {"220.03", "4.78", "4.80", "93.55", "1.07", "29.13", "190.55"},
-              {"440.48", "4.56", "4.58", "87.29", "1.15", "28.25", "171.06"},
-              {"661.48", "4.35", "4.37", "81.22", "1.23", "27.38", "152.95"},
-              {"883.18", "4.13", "4.15", "75.35", "1.33", "26.51", "136.18"},
-              {"1000.00", "4.01", "4.04", "72.34", "1.38", "26.05", "127.90"}};
-    return p;
+    return testdata::WorkedProfile();
 }
 
 double MeanLightness(const QImage &image)

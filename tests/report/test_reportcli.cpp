@@ -1,6 +1,7 @@
 // Runs of `sluvara-cli report` on profile files, the PDFs read back.
 #include "files/floformat.h"
 #include "tests/common/pdftools.h"
+#include "tests/common/workedprofile.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,17 +33,13 @@ using pdftest::ToolOutput;
 
 ProfileRecord circularProfile()
 {
-    ProfileRecord p;
-    p.shape = ChannelShape::Circular;
-    p.units = UnitSystem::SI;
-    p.channelName = "Culvert 7";
-    p.inputs = {"30", "1.2", "1.5", "0.013", "0.004", "0.62", ""};
-    p.outputs = {"0.55", "0.58", "0.62", "0.67", "upstream"};
-    p.rows = {
-        {"0.00", "0.62", "0.73", "0.67", "1.79", "1.45", "0.63"},
-        {"30.00", "0.57", "0.76", "0.60", "1.99", "1.48", "0.66"},
-    };
-    return p;
+    return testdata::MakeProfile(ChannelShape::Circular, UnitSystem::SI, "Culvert 7",
+                                 {"30", "1.2", "1.5", "0.013", "0.004", "0.62", ""},
+                                 {"0.55", "0.58", "0.62", "0.67", "upstream"},
+                                 {
+                                     {"0.00", "0.62", "0.73", "0.67", "1.79", "1.45", "0.63"},
+                                     {"30.00", "0.57", "0.76", "0.60", "1.99", "1.48", "0.66"},
+                                 });
 }
 
 class ReportCliTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 struct CaseInput {
     ChannelShape shape = ChannelShape::None;
@@ -50,4 +50,4 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
 // would otherwise be held twice).
 bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result);
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

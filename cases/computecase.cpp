@@ -1,9 +1,9 @@
-#include "cli/computecase.h"
+#include "cases/computecase.h"
 
 #include "engine/numerictext.h"
 #include "engine/profile/shapes.h"
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 namespace {
 
@@ -85,4 +85,4 @@ CaseResult ComputeCase(const CaseInput &input)
     return result;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

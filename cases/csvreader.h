@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 struct CsvRecord {
     std::vector<std::string> fields;  // `size` of them are this record's
@@ -63,4 +63,4 @@ private:
     long m_line = 1;
 };
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -1,11 +1,12 @@
-#include "cli/batchpipeline.h"
+#include "cases/batchpipeline.h"
 
-#include "cli/batchmessages.h"
+#include "cases/batchmessages.h"
+#include "cases/orderedpipeline.h"
 #include "engine/messages.h"
 #include "engine/numberformat.h"
+#include "engine/text.h"
 #include "files/profileformats.h"
 
-#include "cli/batchprogress.h"
 #include "engine/profile/shapes.h"
 
 #include <algorithm>
@@ -23,35 +24,19 @@
 
 #include <sched.h>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 namespace {
 
-constexpr std::array<const char *, kBatchColumnCount> kColumnNames = {
-    "shape", "units", "length", "discharge", "diameter", "n", "slope", "control_depth", "side", "name",
-};
-
 // The names of compute's options, where they differ from the column's.
-constexpr std::pair<const char *, BatchColumn> kOptionNames[] = {
-    {"width", BatchColumn::Diameter},
-    {"control-depth", BatchColumn::ControlDepth},
-};
-
 std::optional<std::size_t> ColumnNamed(std::string_view name)
 {
     for (std::size_t column = 0; column < kBatchColumnCount; ++column)
-        if (name == kColumnNames[column])
+        if (name == kCaseFields[column].column || name == kCaseFields[column].option)
             return column;
-    for (const auto &[option, column] : kOptionNames)
-        if (name == option)
-            return static_cast<std::size_t>(column);
+    if (name == kWidthName)
+        return static_cast<std::size_t>(BatchColumn::Diameter);
     return std::nullopt;
-}
-
-constexpr bool IsRequired(BatchColumn column)
-{
-    return column != BatchColumn::Units && column != BatchColumn::ControlDepth &&
-           column != BatchColumn::Side && column != BatchColumn::Name;
 }
 
 // A chunk ends at kChunkCases cases or once its rows hold kChunkRowBytes,
@@ -78,6 +63,13 @@ constexpr std::size_t kKeptOutputBytes = 4 * 1024 * 1024;
 
 const std::string kEmpty;
 
+// A name from the header, as a message quotes it: a control character (a NUL
+// included) as '?', so that it is seen and moves no cursor.
+std::string QuotedHeaderName(std::string_view name)
+{
+    return "'" + ReplaceControlCharacters(name, "?") + "'";
+}
+
 // Takes the name out of `input`.
 void SetRefused(CaseResult &result, Message message, CaseInput &input)
 {
@@ -103,7 +95,7 @@ void AppendNumber(std::string &out, long long value)
     out.append(digits, end);
 }
 
-struct Chunk {
+struct BatchChunk {
     long long seq = 0;
     long long firstCase = 0;  // 1-based number of records[0]
     std::vector<CsvRecord> records;
@@ -115,7 +107,7 @@ struct Chunk {
 };
 
 // Reads the next chunk of records into `chunk`; false when there were none.
-bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase, std::size_t maxCases)
+bool FillChunk(CsvReader &reader, BatchChunk &chunk, long long &nextCase, std::size_t maxCases)
 {
     chunk.count = 0;
     std::size_t bytes = 0;
@@ -144,7 +136,7 @@ bool FillChunk(CsvReader &reader, Chunk &chunk, long long &nextCase, std::size_t
 
 // Gives back the storage an outlier row or its output left in a chunk, so
 // that a free chunk holds little.
-void TrimChunk(Chunk &chunk)
+void TrimChunk(BatchChunk &chunk)
 {
     if (chunk.out.capacity() > kKeptOutputBytes)
         std::string().swap(chunk.out);
@@ -178,7 +170,7 @@ void TrimWorkspace(BatchWorkspace &workspace)
     trim(workspace.result.profile.channelName);
 }
 
-void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, BatchWorkspace &workspace)
+void ComputeChunk(const BatchHeader &header, BatchFormat format, BatchChunk &chunk, BatchWorkspace &workspace)
 {
     if (chunk.out.capacity() > kKeptOutputBytes)
         std::string().swap(chunk.out);
@@ -197,172 +189,89 @@ void ComputeChunk(const BatchHeader &header, BatchFormat format, Chunk &chunk, B
     TrimWorkspace(workspace);
 }
 
-// Every thread reads, computes and writes (see RunBatchPipeline). Three
-// locks: one for the reader, one for the window of chunks in flight, and
-// the writer's turn, taken by one thread at a time.
-class Pipeline {
+// The batch's steps in the ordered pipeline: a chunk of records read, each
+// computed into the thread's workspace and printed into the chunk, and the
+// chunk's output written in input order.
+class BatchSteps {
 public:
-    Pipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options, std::FILE *out,
-             std::FILE *err)
+    using Chunk = BatchChunk;
+    using Workspace = BatchWorkspace;
+
+    BatchSteps(CsvReader &reader, const BatchHeader &header, const BatchOptions &options, std::FILE *out,
+               std::FILE *err, std::size_t chunkCases)
         : m_reader(reader), m_header(header), m_format(options.format), m_progress(options.progress),
-          m_out(out), m_err(err), m_jobs(std::max(1u, options.jobs)),
-          m_maxChunks(options.jobs <= 1 ? 1 : 4 * static_cast<std::size_t>(m_jobs)),
-          m_chunkCases(std::clamp(kCasesInFlight / m_maxChunks, kMinChunkCases, kChunkCases)),
-          m_done(m_maxChunks, nullptr)
+          m_out(out), m_err(err), m_chunkCases(chunkCases), m_firstCase(options.firstCase),
+          m_nextCase(options.firstCase)
     {
     }
 
-    BatchSummary run()
+    bool read(BatchChunk &chunk) { return FillChunk(m_reader, chunk, m_nextCase, m_chunkCases); }
+
+    // Its rows and their output's worst case, plus a whole profile per case.
+    static std::size_t reserve(const BatchChunk &chunk)
     {
-        std::vector<std::thread> threads;
-        threads.reserve(m_jobs - 1);
-        for (unsigned i = 1; i < m_jobs; ++i)
-            threads.emplace_back([this] { work(); });
-        work();
-        for (std::thread &thread : threads)
-            thread.join();
-        m_summary.cases = m_nextCase - 1;
-        return m_summary;
+        return kBytesPerRowByte * chunk.rowBytes + kOutputPerCase * chunk.count;
     }
 
-private:
-    void work()
+    void compute(BatchChunk &chunk, Workspace &workspace) const
     {
-        BatchWorkspace workspace;
-        while (Chunk *chunk = take()) {
-            ComputeChunk(m_header, m_format, *chunk, workspace);
-            finish(chunk);
-        }
+        ComputeChunk(m_header, m_format, chunk, workspace);
     }
 
-    // The next chunk read, or null at the end of the input (or after a write failed).
-    Chunk *take()
-    {
-        std::lock_guard readLock(m_readMutex);
-        Chunk *chunk;
-        {
-            std::unique_lock lock(m_mutex);
-            m_room.wait(lock, [&] {
-                const bool empty = m_nextSeq == m_nextWrite;
-                return m_ended || m_stop || empty ||
-                       (m_nextSeq - m_nextWrite < static_cast<long long>(m_maxChunks) &&
-                        m_bytesInFlight < kBytesInFlight);
-            });
-            if (m_ended || m_stop)
-                return nullptr;
-            if (m_free.empty()) {
-                m_chunks.push_back(std::make_unique<Chunk>());
-                m_free.push_back(m_chunks.back().get());
-            }
-            chunk = m_free.back();
-            m_free.pop_back();
-        }
-        const bool any = FillChunk(m_reader, *chunk, m_nextCase, m_chunkCases);
-        std::unique_lock lock(m_mutex);
-        if (!any) {
-            m_ended = true;
-            m_free.push_back(chunk);
-            m_room.notify_all();
-            return nullptr;
-        }
-        // Now that its rows are known, the chunk waits until its worst case
-        // fits beside what is in flight (or nothing is).
-        chunk->reserved = kBytesPerRowByte * chunk->rowBytes + kOutputPerCase * chunk->count;
-        m_room.wait(lock, [&] {
-            return m_stop || m_bytesInFlight == 0 || m_bytesInFlight + chunk->reserved <= kBytesInFlight;
-        });
-        chunk->seq = m_nextSeq++;
-        m_bytesInFlight += chunk->reserved;
-        return chunk;
-    }
-
-    // Once computed, a chunk holds its rows and its output, no longer the
-    // worst case.
-    static std::size_t heldBytes(const Chunk &chunk)
+    // Once computed, a chunk holds its rows and its output.
+    static std::size_t held(const BatchChunk &chunk)
     {
         return chunk.rowBytes + chunk.out.capacity() + chunk.err.capacity();
     }
 
-    // Hands a computed chunk to the writer's turn; takes the turn when no
-    // thread has it and writes every chunk that is next in order.
-    void finish(Chunk *chunk)
+    bool finish(BatchChunk &chunk)
     {
-        const std::size_t held = std::min(heldBytes(*chunk), chunk->reserved);
-        std::unique_lock lock(m_mutex);
-        m_bytesInFlight -= chunk->reserved - held;
-        chunk->reserved = held;
-        m_room.notify_all();
-        m_done[static_cast<std::size_t>(chunk->seq) % m_maxChunks] = chunk;
-        if (m_writing)
-            return;
-        m_writing = true;
-        for (;;) {
-            Chunk *&next = m_done[static_cast<std::size_t>(m_nextWrite) % m_maxChunks];
-            if (!next || next->seq != m_nextWrite)
-                break;
-            Chunk *writing = next;
-            next = nullptr;
-            lock.unlock();
-            write(*writing);
-            TrimChunk(*writing);
-            lock.lock();
-            ++m_nextWrite;
-            m_bytesInFlight -= writing->reserved;
-            m_free.push_back(writing);
-            m_room.notify_all();
-        }
-        m_writing = false;
+        const bool ok = write(chunk);
+        TrimChunk(chunk);
+        return ok;
     }
 
-    // Only the thread holding the writer's turn comes here.
-    void write(const Chunk &chunk)
+    BatchSummary summary() const
+    {
+        BatchSummary summary = m_summary;
+        summary.cases = m_nextCase - m_firstCase;
+        summary.lastCase = m_nextCase - 1;
+        return summary;
+    }
+
+private:
+    bool write(const BatchChunk &chunk)
     {
         m_summary.bad += chunk.bad;
         m_written += static_cast<long long>(chunk.count);
         if (m_summary.writeError)
-            return;  // what is in flight drains unwritten
-        if (m_progress && !chunk.err.empty())
-            m_progress->clear();
+            return false;  // what is in flight drains unwritten
+        if (m_progress.beforeMessages && !chunk.err.empty())
+            m_progress.beforeMessages();
         bool ok = std::fwrite(chunk.out.data(), 1, chunk.out.size(), m_out) == chunk.out.size();
         if (!chunk.err.empty())
             ok = std::fwrite(chunk.err.data(), 1, chunk.err.size(), m_err) == chunk.err.size() && ok;
         if (!ok) {
             m_summary.writeError = true;
             m_summary.writeErrno = errno;
-            std::lock_guard lock(m_mutex);
-            m_stop = true;  // the readers stop
-            return;
+            return false;
         }
-        if (m_progress)
-            m_progress->update(m_written);
+        if (m_progress.written)
+            m_progress.written(m_written);
+        return true;
     }
 
     CsvReader &m_reader;
     const BatchHeader &m_header;
     const BatchFormat m_format;
-    BatchProgress *const m_progress;
+    const BatchProgressCallback m_progress;
     std::FILE *const m_out;
     std::FILE *const m_err;
-    const unsigned m_jobs;
-    const std::size_t m_maxChunks;
     const std::size_t m_chunkCases;
+    const long long m_firstCase;
+    long long m_nextCase;  // read's own
 
-    std::mutex m_readMutex;  // the reader, m_nextCase
-    long long m_nextCase = 1;
-
-    std::mutex m_mutex;  // everything below but the writer's own
-    std::condition_variable m_room;  // a reader waits for room in the window
-    std::vector<std::unique_ptr<Chunk>> m_chunks;
-    std::vector<Chunk *> m_free;
-    std::vector<Chunk *> m_done;  // computed, by seq modulo the window
-    long long m_nextSeq = 0;
-    long long m_nextWrite = 0;
-    std::size_t m_bytesInFlight = 0;
-    bool m_writing = false;
-    bool m_ended = false;
-    bool m_stop = false;
-
-    // The writer's, touched only by the thread holding the turn.
+    // The finisher's, touched by one thread at a time.
     BatchSummary m_summary;
     long long m_written = 0;
 };
@@ -371,7 +280,12 @@ private:
 
 const char *BatchColumnName(BatchColumn column)
 {
-    return kColumnNames[static_cast<std::size_t>(column)];
+    return kCaseFields[static_cast<std::size_t>(column)].column;
+}
+
+bool IsRequiredColumn(BatchColumn column)
+{
+    return kCaseFields[static_cast<std::size_t>(column)].required;
 }
 
 std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string &error)
@@ -386,23 +300,23 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
             name.remove_prefix(3);
         const std::optional<std::size_t> column = ColumnNamed(name);
         if (!column) {
-            error = "unknown column '" + std::string(name) + "'";
+            error = "unknown column " + QuotedHeaderName(name);
             return std::nullopt;
         }
         if (const int earlier = header.index[*column]; earlier >= 0) {
             std::string_view earlierName = record.fields[static_cast<std::size_t>(earlier)];
             if (earlier == 0 && earlierName.starts_with("\xEF\xBB\xBF"))
                 earlierName.remove_prefix(3);
-            error = earlierName == name ? "column '" + std::string(name) + "' appears twice"
-                                        : "columns '" + std::string(earlierName) + "' and '" +
-                                              std::string(name) + "' name the same input";
+            error = earlierName == name ? "column " + QuotedHeaderName(name) + " appears twice"
+                                        : "columns " + QuotedHeaderName(earlierName) + " and " +
+                                              QuotedHeaderName(name) + " name the same input";
             return std::nullopt;
         }
         header.index[*column] = static_cast<int>(i);
     }
     for (std::size_t column = 0; column < kBatchColumnCount; ++column) {
-        if (header.index[column] < 0 && IsRequired(static_cast<BatchColumn>(column))) {
-            error = std::string("missing column '") + kColumnNames[column] + "'";
+        if (header.index[column] < 0 && IsRequiredColumn(static_cast<BatchColumn>(column))) {
+            error = std::string("missing column '") + kCaseFields[column].column + "'";
             return std::nullopt;
         }
     }
@@ -550,9 +464,16 @@ unsigned DefaultBatchJobs()
 BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
                               std::FILE *out, std::FILE *err)
 {
-    BatchSummary summary = Pipeline(reader, header, options, out, err).run();
+    // With many jobs the chunks get smaller, so that the cases in flight stay
+    // under kCasesInFlight however many threads.
+    const unsigned jobs = std::max(1u, options.jobs);
+    const std::size_t maxChunks = jobs <= 1 ? 1 : 4 * static_cast<std::size_t>(jobs);
+    const std::size_t chunkCases = std::clamp(kCasesInFlight / maxChunks, kMinChunkCases, kChunkCases);
+    BatchSteps steps(reader, header, options, out, err, chunkCases);
+    OrderedPipeline<BatchSteps>(steps, {jobs, maxChunks, kBytesInFlight}).run();
+    BatchSummary summary = steps.summary();
     summary.readError = reader.readError();
     return summary;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

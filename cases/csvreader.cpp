@@ -1,11 +1,11 @@
-#include "cli/csvreader.h"
+#include "cases/csvreader.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 namespace {
 
@@ -186,4 +186,4 @@ bool CsvReader::next(CsvRecord &record)
     }
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -1,16 +1,19 @@
-#include "cli/caseinput.h"
+#include "cases/caseinput.h"
 
 #include "engine/profile/profile.h"
 #include "files/profileformats.h"
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 namespace {
 
-constexpr std::array<const char *, kCaseOptionCount> kOptionNames = {
-    "shape", "units", "length",        "discharge", "diameter", "width",
-    "n",     "slope", "control-depth", "side",      "name",
-};
+constexpr std::array<const char *, kCaseOptionCount> kOptionNames = [] {
+    std::array<const char *, kCaseOptionCount> names{};
+    for (std::size_t i = 0; i < kCaseFields.size(); ++i)
+        names[i] = kCaseFields[i].option;
+    names[static_cast<std::size_t>(CaseOption::Width)] = kWidthName;
+    return names;
+}();
 
 std::optional<std::string> &Option(CaseOptions &options, CaseOption option)
 {
@@ -82,4 +85,4 @@ std::variant<CaseInput, CaseOptionsProblem> CaseInputFromOptions(CaseOptions opt
     return input;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

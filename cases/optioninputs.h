@@ -2,8 +2,8 @@
 // Python module and `serve` take them: the same checks as compute's options.
 #pragma once
 
-#include "cli/caseinput.h"
-#include "cli/computecase.h"
+#include "cases/caseinput.h"
+#include "cases/computecase.h"
 #include "engine/hydraulics/analysis.h"
 
 #include <array>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <variant>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 // A depth given to analyze (--at-depth, --upstream-depth): a number as a
 // field reads it, above 0; nullopt for anything else.
@@ -25,4 +25,4 @@ std::optional<double> AnalysisDepth(const std::string &text);
 // object then holds only shape, units and error.
 std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &options);
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -3,7 +3,8 @@
 // Python module. No Qt: the quick compute path uses it too.
 #pragma once
 
-#include "cli/computecase.h"
+#include "cases/computecase.h"
+#include "cases/fields.h"
 
 #include <array>
 #include <cstddef>
@@ -12,22 +13,17 @@
 #include <string_view>
 #include <variant>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
+// compute's options of a case: the fields table's (fields.h), and --width,
+// the diameter's other name, last.
 enum class CaseOption {
-    Shape,
-    Units,
-    Length,
-    Discharge,
-    Diameter,
+#define SLUVARA_CASE_FIELD(id, option, column, json, required) id,
+#include "cases/fields.def"
+#undef SLUVARA_CASE_FIELD
     Width,
-    N,
-    Slope,
-    ControlDepth,
-    Side,
-    Name,
 };
-inline constexpr std::size_t kCaseOptionCount = 11;
+inline constexpr std::size_t kCaseOptionCount = kCaseFields.size() + 1;
 
 // The option as compute spells it, without the dashes: "control-depth".
 const char *CaseOptionName(CaseOption option);
@@ -73,4 +69,4 @@ std::string DescribeProblem(const CaseOptionsProblem &problem, Spell spell)
     return {};
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

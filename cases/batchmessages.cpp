@@ -1,4 +1,6 @@
-#include "cli/batchmessages.h"
+#include "cases/batchmessages.h"
+
+#include "engine/text.h"
 
 #include <string>
 
@@ -8,9 +10,10 @@ namespace {
 
 // A user's text shown inside a one-line message: control characters as '?',
 // at most 40 bytes, never cut inside a UTF-8 sequence.
-std::string quoteRowText(std::string_view text)
+std::string quoteRowText(std::string_view row)
 {
     constexpr std::size_t kMax = 40;
+    const std::string text = ReplaceControlCharacters(row, "?");
     std::size_t length = text.size();
     if (length > kMax) {
         length = kMax;
@@ -18,10 +21,7 @@ std::string quoteRowText(std::string_view text)
             --length;
     }
     std::string quoted = "'";
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        quoted += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    }
+    quoted.append(text, 0, length);
     if (length < text.size())
         quoted += "...";
     return quoted + "'";

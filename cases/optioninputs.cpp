@@ -1,12 +1,13 @@
-#include "cli/optioninputs.h"
+#include "cases/optioninputs.h"
 
 #include "engine/numerictext.h"
 #include "files/analysisformats.h"
+#include "files/jsonwriter.h"
 #include "files/profileformats.h"
 
 #include <cmath>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 std::optional<double> AnalysisDepth(const std::string &text)
 {
@@ -23,26 +24,23 @@ std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &op
     const CaseResult result = ComputeCase(input);
     std::string json;
     if (result.outcome == CaseOutcome::Refused || !result.inputs) {
-        json = "{\"shape\": ";
-        AppendJsonString(json, ShapeName(input.shape));
-        json += ", \"units\": ";
-        AppendJsonString(json, UnitsName(input.units));
-        json += '}';
+        JsonObject o(json);
+        o.text("shape", ShapeName(input.shape));
+        o.text("units", UnitsName(input.units));
     } else {
         json = analysisJson(analyzeProfile(input.shape, *result.inputs, result.trace, options));
     }
     json.pop_back();  // the closing brace: "error" comes last
     json += ", \"error\": ";
     if (result.message) {
-        json += "{\"title\": ";
-        AppendJsonString(json, result.message->title);
-        json += ", \"text\": ";
-        AppendJsonString(json, result.message->text);
-        json += "}}";
+        JsonObject error(json);
+        error.text("title", result.message->title);
+        error.text("text", result.message->text);
     } else {
-        json += "null}";
+        json += "null";
     }
+    json += '}';
     return json;
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

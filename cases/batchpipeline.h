@@ -3,35 +3,35 @@
 // their results in input order with a bounded number of cases in memory.
 #pragma once
 
-#include "cli/computecase.h"
-#include "cli/csvreader.h"
+#include "cases/computecase.h"
+#include "cases/csvreader.h"
+#include "cases/fields.h"
 #include "files/profileformats.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
+// A batch file's columns, in the order of the fields table (fields.h).
 enum class BatchColumn {
-    Shape,
-    Units,
-    Length,
-    Discharge,
-    Diameter,
-    N,
-    Slope,
-    ControlDepth,
-    Side,
-    Name,
+#define SLUVARA_CASE_FIELD(id, option, column, json, required) id,
+#include "cases/fields.def"
+#undef SLUVARA_CASE_FIELD
 };
-inline constexpr std::size_t kBatchColumnCount = 10;
+inline constexpr std::size_t kBatchColumnCount = kCaseFields.size();
 
 // The header line as it is spelled in a cases file.
 const char *BatchColumnName(BatchColumn column);
+
+// Whether a batch must have the column (units, control depth, side and name
+// have defaults).
+bool IsRequiredColumn(BatchColumn column);
 
 struct BatchHeader {
     std::array<int, kBatchColumnCount> index{};  // field index of each column, -1 when absent
@@ -73,12 +73,18 @@ void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
                       std::string &out, std::string &err);
 
-class BatchProgress;
+// What a batch tells its caller as it goes, on the thread that writes; either
+// may be left empty.
+struct BatchProgressCallback {
+    std::function<void(long long casesWritten)> written;  // after each chunk is written
+    std::function<void()> beforeMessages;  // a chunk's messages are about to go to `err`
+};
 
 struct BatchOptions {
     BatchFormat format = BatchFormat::Jsonl;
     unsigned jobs = 1;
-    BatchProgress *progress = nullptr;  // told of each chunk written, when shown
+    BatchProgressCallback progress;
+    long long firstCase = 1;  // the number of the first row's case
 };
 
 // The number of threads a batch uses by default: the cores this process may
@@ -87,6 +93,7 @@ unsigned DefaultBatchJobs();
 
 struct BatchSummary {
     long long cases = 0;
+    long long lastCase = 0;  // the number of the last case read
     long long bad = 0;  // refused or failed
     bool readError = false;
     bool writeError = false;
@@ -102,4 +109,4 @@ struct BatchSummary {
 BatchSummary RunBatchPipeline(CsvReader &reader, const BatchHeader &header, const BatchOptions &options,
                               std::FILE *out, std::FILE *err);
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases
