@@ -1,6 +1,7 @@
 // One analyze: the profile computation and its analysis (type, sections,
 // conduit capacity, converged accuracy of every station and the jump), per
-// shape, each with a jump that forms.
+// shape, each with a jump that forms; beside it (Compute/) the same
+// profile alone, compute's per-call time.
 #include "engine/hydraulics/analysis.h"
 #include "engine/profile/computeprofile.h"
 
@@ -64,11 +65,29 @@ void AnalyzeBench(benchmark::State &state)
     state.SetLabel(c.name);
 }
 
+// The profile alone, as compute has it: what analyze adds is the difference.
+void ComputeBench(benchmark::State &state)
+{
+    const BenchCase &c = kCases[state.range(0)];
+    sluvara::ProfileTable table;
+    for (auto _ : state) {
+        ProfileInputs inputs = c.inputs;
+        auto run = sluvara::ComputeProfile(c.shape, inputs, table);
+        benchmark::DoNotOptimize(run);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(c.name);
+}
+
 const bool kRegistered = [] {
-    for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+        benchmark::RegisterBenchmark((std::string("Compute/") + kCases[i].name).c_str(), ComputeBench)
+            ->Arg(i)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("Analyze/") + kCases[i].name).c_str(), AnalyzeBench)
             ->Arg(i)
             ->Unit(benchmark::kMicrosecond);
+    }
     return true;
 }();
 

@@ -1,8 +1,11 @@
 // The design and rating calculations: one design answer per unknown and
-// shape, pipe sizing to a depth ratio, and a 100-row rating table.
+// shape, pipe sizing to a depth ratio, and a 100-row rating table (per row
+// too). Compute's per-call time is beside analyze's in analysis_bench.
 #include "engine/hydraulics/design.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -89,6 +92,8 @@ void Rating(benchmark::State &state)
         request.discharges.push_back(0.3 * i);
     for (auto _ : state)
         benchmark::DoNotOptimize(sluvara::ComputeRating(request));
+    // items_per_second: rating rows, each a normal and a critical depth
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(request.discharges.size()));
     state.SetLabel(section.name);
 }
 BENCHMARK(Rating)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 
 #include "engine/numberformat.h"
 #include "engine/profile/checkedmath.h"
+#include "engine/profile/mathcalls.h"
 #include "engine/profile/modCircular.h"
 #include "engine/profile/modElongated.h"
 #include "engine/profile/modTrapezoid.h"
@@ -15,7 +16,9 @@
 #include "engine/profile/shapes.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -99,24 +102,37 @@ public:
     // The depth to try, and once done the depth found.
     float depth() const { return m_y; }
     // The term's value at depth().
+    //
+    // The new bracket and trial are picked by masks, not by a branch on the
+    // term's sign: the processor would guess that branch wrong about half
+    // the time, and each wrong guess throws away the work it had begun on
+    // the other search. Both possible next trials are formed from the
+    // bracket before the term is known, so that the term's sign only picks
+    // one. A term of 0 ends the search at the trial depth.
     void take(float value)
     {
         ++m_halvings;
-        if (value == 0) {
-            m_found = true;
-            return;
-        }
-        if (value < 0) {
-            m_lo = m_y;
-            m_loTried = true;
-        } else {
-            m_hi = m_y;
-            m_hiTried = true;
-        }
-        m_y = Single((static_cast<double>(m_lo) + m_hi) / 2.0);
+        const float ifBelow = Single((static_cast<double>(m_y) + m_hi) / 2.0);
+        const float ifAbove = Single((static_cast<double>(m_lo) + m_y) / 2.0);
+        const bool below = value < 0;
+        const bool above = !(value <= 0);
+        const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
+        m_lo = Pick(below, y, m_lo);
+        m_hi = Pick(above, y, m_hi);
+        m_loTried = m_loTried || below;
+        m_hiTried = m_hiTried || above;
+        m_found = value == 0;
+        m_y = Pick(below, std::bit_cast<std::uint32_t>(ifBelow),
+                   Pick(above, std::bit_cast<std::uint32_t>(ifAbove), m_y));
     }
 
 private:
+    static float Pick(bool choose, std::uint32_t chosen, float otherwise)
+    {
+        const std::uint32_t mask = 0u - static_cast<std::uint32_t>(choose);
+        return std::bit_cast<float>((chosen & mask) | (std::bit_cast<std::uint32_t>(otherwise) & ~mask));
+    }
+
     float m_lo = 0;
     float m_hi;
     float m_y;
@@ -146,17 +162,43 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         friction.emplace(flow);
     }
     const auto normalGoesOn = [&] { return normal && !normalFailed && !normal->done(); };
+    // The two trials' half angles, then their sines and cosines, are taken
+    // side by side: one trial's calls after the other's would fill the
+    // processor's window with one chain and leave the other waiting.
+    std::optional<Station> criticalTrial, normalTrial;
     while (!critical.done() || normalGoesOn()) {
-        if (!critical.done())
-            critical.take(FroudeTerm(critical.depth(), geo, flow));
-        if (normalGoesOn()) {
+        const bool takeCritical = !critical.done();
+        const bool takeNormal = normalGoesOn();
+        if (takeCritical)
+            criticalTrial.emplace(critical.depth(), geo, flow);
+        if (takeNormal)
+            normalTrial.emplace(normal->depth(), geo, flow);
+        const auto ahead = [&](auto step) {
+            if (takeCritical) {
+                mathcalls::CountAs(mathcalls::Part::CriticalSearch);
+                step(*criticalTrial);
+            }
+            if (takeNormal) {
+                mathcalls::CountAs(mathcalls::Part::NormalSearch);
+                step(*normalTrial);
+            }
+        };
+        ahead([](Station &trial) { trial.takeHalfAngleAhead(); });
+        ahead([](Station &trial) { trial.takeSinCosAhead(); });
+        if (takeCritical) {
+            mathcalls::CountAs(mathcalls::Part::CriticalSearch);
+            critical.take(criticalTrial->FroudeTerm());
+        }
+        if (takeNormal) {
+            mathcalls::CountAs(mathcalls::Part::NormalSearch);
             try {
-                normal->take(FrictionSearchTerm(normal->depth(), geo, *friction));
+                normal->take(normalTrial->FrictionSearchTerm(*friction));
             } catch (const checked::ArithmeticFailure &) {
                 normalFailed = true;
             }
         }
     }
+    mathcalls::CountAs(mathcalls::Part::Rest);
     const float yc = critical.depth();
 
     if (in.controlDepth == 0)
@@ -228,8 +270,14 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
         const float yMid = Single(y0 + static_cast<double>(j) * d);
         Station end(yEnd, geo, flow);
+        Station mid(yMid, geo, flow);
+        // The two depths' library calls side by side, as in the searches.
+        end.takeHalfAngleAhead();
+        mid.takeHalfAngleAhead();
+        end.takeSinCosAhead();
+        mid.takeSinCosAhead();
         const double ratioAtEnd = end.StepRatio();
-        const double ratios = ratioAtY + ratioAtEnd + 4.0 * StepRatio(yMid, geo, flow);
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * mid.StepRatio();
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);
@@ -256,6 +304,7 @@ template <class Station, class Make>
 ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, StationCells &cells, Make makeGeometry)
 {
     ProfileRun run;
+    mathcalls::CountAs(mathcalls::Part::Rest);
     try {
         cells.startRows();
         const Flow flow = MakeFlow(in);
@@ -306,6 +355,18 @@ void TableCells::writeCell(int row, int column, double value)
 {
     Fixed2Buffer buffer;
     m_table.writeCell(row, column, FormatFixed2(value, buffer));
+}
+
+// The row's texts by the in-place formatter, whose short way takes the
+// single-precision values a station's cells nearly all are.
+void TableCells::writeRow(int row, std::span<const double> values)
+{
+    std::array<char, kFixed2MaxLength> text;
+    for (std::size_t column = 0; column < values.size(); ++column) {
+        const char *end = FormatFixed2To(values[column], text.data());
+        m_table.writeCell(row, static_cast<int>(column),
+                          std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+    }
 }
 
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table)

@@ -5,6 +5,7 @@
 // same point as taking it each time.
 #pragma once
 
+#include "engine/profile/checkedmath.h"
 #include "engine/profile/mathcalls.h"
 
 namespace sluvara {
@@ -27,18 +28,40 @@ public:
     const Angle &get()
     {
         if (!m_taken) {
-            const double theta = m_halfAngle(m_y, m_r);
-            m_angle.theta = theta;
-            mathcalls::SinCos(theta, m_angle.sin, m_angle.cos);
+            if (!m_thetaTaken) {
+                m_angle.theta = m_halfAngle(m_y, m_r);
+                m_thetaTaken = true;
+            }
+            mathcalls::SinCos(m_angle.theta, m_angle.sin, m_angle.cos);
             m_taken = true;
         }
         return m_angle;
     }
 
+    // The angle taken ahead of need in its two steps, so that two depths'
+    // library calls can be made side by side, where the processor works on
+    // both at once. A failure is left to get(), where taking the angle on
+    // first use meets it.
+    void takeHalfAngleAhead()
+    {
+        if (m_thetaTaken)
+            return;
+        try {
+            m_angle.theta = m_halfAngle(m_y, m_r);
+            m_thetaTaken = true;
+        } catch (const checked::ArithmeticFailure &) {
+        }
+    }
+    void takeSinCosAhead()
+    {
+        if (m_thetaTaken && !m_taken)
+            get();
+    }
+
 private:
     HalfAngleFunction m_halfAngle;
     float m_y, m_r;
-    bool m_taken = false;
+    bool m_thetaTaken = false, m_taken = false;
     Angle m_angle{};
 };
 

@@ -1,6 +1,7 @@
 // The library functions the section formulas call. The engine benchmark
 // builds its own copy of the engine with SLUVARA_COUNT_MATH_CALLS, which
-// counts each call per thread; everywhere else these are the plain calls.
+// counts each call per thread and per part of the profile (the two depth
+// searches and the rest); everywhere else these are the plain calls.
 #pragma once
 
 #include <cmath>
@@ -17,11 +18,35 @@ inline constexpr bool kCounting = true;
 inline constexpr bool kCounting = false;
 #endif
 
-// This thread's counts (always zero unless counting).
+// The parts of one profile whose calls are counted apart: the critical
+// and normal depth searches, each a chain of dependent calls, and the rest
+// (the stations and the outputs), whose calls do not wait on each other.
+enum class Part { CriticalSearch, NormalSearch, Rest };
+inline constexpr int kParts = 3;
+
+struct PartCounts {
+    Counts part[kParts];
+    Part current = Part::Rest;
+};
+
+inline PartCounts &ThreadPartCounts()
+{
+    static thread_local PartCounts counts;
+    return counts;
+}
+
+// This thread's counts of the current part (always zero unless counting).
 inline Counts &ThreadCounts()
 {
-    static thread_local Counts counts;
-    return counts;
+    PartCounts &counts = ThreadPartCounts();
+    return counts.part[static_cast<int>(counts.current)];
+}
+
+// The calls from here on count for `part`.
+inline void CountAs(Part part)
+{
+    if constexpr (kCounting)
+        ThreadPartCounts().current = part;
 }
 
 inline double Pow(double base, double exponent)

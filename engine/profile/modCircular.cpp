@@ -174,4 +174,24 @@ double Station::StepRatio()
     return StepRatioOf(m_y, m_geo, m_flow, m_angle);
 }
 
+float Station::FroudeTerm()
+{
+    return FroudeOf(m_y, m_geo, m_flow, m_angle);
+}
+
+float Station::FrictionSearchTerm(const FrictionSearch &search)
+{
+    return FrictionWith(m_y, m_geo, m_angle, search);
+}
+
+void Station::takeHalfAngleAhead()
+{
+    m_angle.takeHalfAngleAhead();
+}
+
+void Station::takeSinCosAhead()
+{
+    m_angle.takeSinCosAhead();
+}
+
 }  // namespace sluvara::modCircular

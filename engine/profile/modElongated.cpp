@@ -238,4 +238,34 @@ float Station::StepRatio()
     return StepRatioOf(m_y, m_geo, m_flow, m_place);
 }
 
+float Station::FroudeTerm()
+{
+    return FroudeOf(m_y, m_geo, m_flow, m_place);
+}
+
+float Station::FrictionSearchTerm(const FrictionSearch &search)
+{
+    return FrictionWith(m_y, m_geo, m_place, search);
+}
+
+// Between the walls no angle is taken. Finding the zone and the shifted
+// depth can fail too; that is left to the terms as well.
+void Station::takeHalfAngleAhead()
+{
+    try {
+        if (m_place.zone() != Zone::Wall)
+            m_place.angle().takeHalfAngleAhead();
+    } catch (const ArithmeticFailure &) {
+    }
+}
+
+void Station::takeSinCosAhead()
+{
+    try {
+        if (m_place.zone() != Zone::Wall)
+            m_place.angle().takeSinCosAhead();
+    } catch (const ArithmeticFailure &) {
+    }
+}
+
 }  // namespace sluvara::modElongated

@@ -68,6 +68,13 @@ public:
     double SpecificForce();
     float StepRatio();
 
+    // The terms of the two depth searches, and what they need of the
+    // library taken ahead in two steps (a failure is left to the terms).
+    float FroudeTerm();
+    float FrictionSearchTerm(const FrictionSearch &search);
+    void takeHalfAngleAhead();
+    void takeSinCosAhead();
+
 private:
     float m_y;
     Geometry m_geo;

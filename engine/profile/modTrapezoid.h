@@ -42,6 +42,14 @@ public:
     float TopWidth() const { return modTrapezoid::TopWidth(m_y, m_geo); }
     float SpecificForce() const { return modTrapezoid::SpecificForce(m_y, m_geo, m_flow); }
     float StepRatio() const { return modTrapezoid::StepRatio(m_y, m_geo, m_flow); }
+    float FroudeTerm() const { return modTrapezoid::FroudeTerm(m_y, m_geo, m_flow); }
+    float FrictionSearchTerm(const FrictionSearch &search) const
+    {
+        return modTrapezoid::FrictionSearchTerm(m_y, m_geo, search);
+    }
+    // No angle to take ahead.
+    void takeHalfAngleAhead() {}
+    void takeSinCosAhead() {}
 
 private:
     float m_y;

@@ -195,4 +195,26 @@ float Station::StepRatio()
     return StepRatioOf(m_y, m_geo, m_flow, m_angle);
 }
 
+float Station::FroudeTerm()
+{
+    return FroudeOf(m_y, m_geo, m_flow, m_angle);
+}
+
+float Station::FrictionSearchTerm(const FrictionSearch &search)
+{
+    return FrictionWith(m_y, m_geo, m_angle, search);
+}
+
+// Only the half circle's zone takes the angle.
+void Station::takeHalfAngleAhead()
+{
+    if (m_y > 0 && m_y < m_geo.r)
+        m_angle.takeHalfAngleAhead();
+}
+
+void Station::takeSinCosAhead()
+{
+    m_angle.takeSinCosAhead();
+}
+
 }  // namespace sluvara::modUShaped

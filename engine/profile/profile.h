@@ -108,6 +108,7 @@ public:
     void clearRows() override { m_table.ClearProfileTable(); }
     void startRows() override { m_table.setCurrentRow(1); }
     void writeCell(int row, int column, double value) override;
+    void writeRow(int row, std::span<const double> values) override;
     void rowWritten(int row) override { m_table.setCurrentRow(row + 1); }
 
 private:

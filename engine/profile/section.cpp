@@ -44,10 +44,10 @@ float FrictionSearch::operator()(double A, double P) const
     if (m_usable && A > 0 && P > 0) {
         const double logX = m_logKQQ - constants::kProfileAreaExponent * mathcalls::Log(A) +
                             constants::kProfilePerimeterExponent * mathcalls::Log(P);
-        if (logX < -kSignMargin)
-            return 1;  // x < 1: 1 - x is positive
-        if (logX > kSignMargin && logX < kLargestLogX)
-            return -1;  // x > 1
+        // 1 where x < 1 (1 - x is positive), -1 where x > 1: the sign is
+        // copied, not branched on, since it is the search's coin toss.
+        if (std::fabs(logX) > kSignMargin && logX < kLargestLogX)
+            return std::copysign(1.0f, static_cast<float>(-logX));
     }
     return FrictionOfAreaAndPerimeter(A, P, m_flow);
 }

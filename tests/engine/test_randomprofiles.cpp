@@ -1,10 +1,12 @@
 // Compute on many random field texts, every shape and both unit systems:
 // nothing may crash, and every text the computation writes must be a number
 // in the "0.00" pattern or one of the program's fixed words.
+#include "engine/numberformat.h"
 #include "engine/profile/computecommand.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -102,4 +104,48 @@ TEST(RandomProfiles, EveryTextWrittenIsANumberOrAWord)
     // The mix reaches both ends of the computation.
     EXPECT_GT(computed, 1000);
     EXPECT_GT(failed, 1000);
+}
+
+namespace {
+
+// The values the computation hands over, cell by cell (the default row
+// writer), unformatted.
+class RecordedCells final : public StationCells {
+public:
+    void clearRows() override { values.clear(); }
+    void writeCell(int row, int column, double value) override { values[{row, column}] = value; }
+    std::map<std::pair<int, int>, double> values;
+};
+
+}  // namespace
+
+// The table writes a row's texts in one go; each must be the one text of
+// its value, a row cut short by a failure included, and no other cell set.
+TEST(RandomProfiles, TableTextsAreTheTextsOfTheValues)
+{
+    RandomTexts texts(1220);
+    const ChannelShape shapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular, ChannelShape::UShaped,
+                                   ChannelShape::ElongatedCircular};
+    int rows = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const FieldTexts fields{texts.next(), texts.next(), texts.next(), texts.next(),
+                                texts.next(), texts.next(), texts.next()};
+        const ChannelShape shape = shapes[texts.pick(4)];
+        const UnitSystem units = texts.pick(2) ? UnitSystem::SI : UnitSystem::English;
+        ProfileTable table;
+        table.InitProfileTable();
+        RecordedCells recorded;
+        RunComputeCommand(fields, shape, units, table);
+        RunComputeCommand(fields, shape, units, recorded);
+        for (int row = 1; row < ProfileTable::kRows; ++row)
+            for (int column = 0; column < ProfileTable::kColumns; ++column) {
+                const auto value = recorded.values.find({row, column});
+                const std::string expected =
+                    value == recorded.values.end() ? "" : FormatFixed2(value->second);
+                ASSERT_EQ(table.cell(row, column), expected)
+                    << "case " << i << " row " << row << " column " << column;
+            }
+        rows += table.stationCount();
+    }
+    EXPECT_GT(rows, 10000);
 }
