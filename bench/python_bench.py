@@ -8,6 +8,9 @@ Prints:
   - sluvara.batch of CASES mixed cases (default 100,000) on 1 and 8 threads,
     against sluvara-cli batch --jobs 1 on the same cases, and the same with
     every result's dict made;
+  - sluvara.sweep of SWEEP_CASES mixed cases (default 200,000) given as
+    columns of numbers, on 1 and 8 threads, against sluvara-cli batch of the
+    same cases with as many jobs;
   - sluvara-cli serve answering 10,000 requests on one core;
   - examples/dask_sweep.py on a local cluster of 1 and of 8 single-threaded workers.
 Each figure is the best of a few runs. Not part of the test suite.
@@ -104,6 +107,54 @@ def bench_batch(cli, cases, runs, work):
     print(f"  and every dict made: jobs=1 {one_all:.2f} s, jobs=8 {eight_all:.2f} s")
 
 
+def bench_sweep(cli, count, runs, work):
+    import numpy
+    cases = mixed_cases(count)
+    path = os.path.join(work, "sweep.csv")
+    with open(path, "w", newline="", encoding="utf-8") as f:
+        writer = csv.DictWriter(f, fieldnames=COLUMNS, lineterminator="\n")
+        writer.writeheader()
+        writer.writerows(cases)
+    columns = {}
+    for name in COLUMNS:
+        values = [case[name] for case in cases]
+        if name in ("shape", "units", "name"):
+            columns[name] = values
+        else:
+            columns[name] = numpy.array([float(v) if v else numpy.nan for v in values])
+
+    def run_cli(jobs):
+        started = time.perf_counter()
+        with open(os.devnull, "wb") as null:
+            subprocess.run([cli, "batch", path, "--jobs", str(jobs)], stdout=null, check=False)
+        return time.perf_counter() - started
+
+    def run_sweep(jobs):
+        started = time.perf_counter()
+        frame = sluvara.sweep(columns, jobs=jobs)
+        elapsed = time.perf_counter() - started
+        assert len(frame) == count
+        return elapsed
+
+    for jobs in (1, 8):
+        # In turns, so that both see the same machine.
+        cli_best = sweep_best = float("inf")
+        for _ in range(runs):
+            cli_best = min(cli_best, run_cli(jobs))
+            sweep_best = min(sweep_best, run_sweep(jobs))
+        print(f"sweep, {count} cases, {jobs} thread(s): {sweep_best:.3f} s "
+              f"({count / sweep_best:,.0f}/s); sluvara-cli batch --jobs {jobs} {cli_best:.3f} s; "
+              f"sweep / batch {sweep_best / cli_best:.2f}")
+
+    def run_stations():
+        started = time.perf_counter()
+        _, table = sluvara.sweep(columns, jobs=8, stations=True)
+        return time.perf_counter() - started, len(table)
+
+    elapsed, rows = min(run_stations() for _ in range(runs))
+    print(f"  with the stations table ({rows:,} rows), 8 threads: {elapsed:.3f} s")
+
+
 def bench_serve(cli, runs, work):
     requests = 10_000
     path = os.path.join(work, "requests.jsonl")
@@ -155,6 +206,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="sluvara-python-bench") as work:
         bench_compute(args.runs)
         bench_batch(args.cli, mixed_cases(args.cases), args.runs, work)
+        bench_sweep(args.cli, args.sweep_cases, args.runs, work)
         bench_serve(args.cli, args.runs, work)
         bench_dask(args.sweep_cases, args.runs, work)
 

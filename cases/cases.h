@@ -24,6 +24,10 @@
 //   OrderedPipeline the ordered parallel pipeline the batch runs on: chunks
 //   read in order, computed on several threads, finished in input order.
 //
+// A request by name (caserequest.h)
+//   AnswerRequest answers one json request line as serve does: the case's
+//   compute or analyze object, or a Request Error.
+//
 // The messages (batchmessages.h)
 //   What a batch row that cannot be a case is told; every other message is
 //   the window's own (engine/messages.h).
@@ -32,6 +36,7 @@
 #include "cases/batchmessages.h"
 #include "cases/batchpipeline.h"
 #include "cases/caseinput.h"
+#include "cases/caserequest.h"
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
 #include "cases/optioninputs.h"

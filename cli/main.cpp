@@ -37,6 +37,9 @@ const Command kCommands[] = {
     {"batch", "compute many profiles from a CSV file", sluvara::cli::RunBatch},
     {"design", "solve uniform flow for one unknown, or size a pipe", sluvara::cli::RunDesign},
     {"rating", "normal and critical depths over a series of discharges", sluvara::cli::RunRating},
+    {"culvert", "the headwater a culvert needs, inlet or outlet control (HDS-5)", sluvara::cli::RunCulvert},
+    {"culvert-curve", "a culvert's headwater over a series of discharges", sluvara::cli::RunCulvertCurve},
+    {"section", "uniform and critical flow in an irregular or compound section", sluvara::cli::RunSection},
     {"serve", "answer json requests, one per line, until the end of the input", sluvara::cli::RunServe},
 };
 
@@ -51,7 +54,8 @@ std::string Usage()
     for (const Command &command : kCommands) {
         usage += "  ";
         usage += command.name;
-        usage += std::string(10 - std::strlen(command.name), ' ');
+        const std::size_t length = std::strlen(command.name);
+        usage += std::string(length < 10 ? 10 - length : 1, ' ');
         usage += command.summary;
         usage += '\n';
     }

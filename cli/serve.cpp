@@ -1,9 +1,9 @@
 // sluvara-cli serve: one json request per line on standard input, one json
 // answer per line on standard output, so that any program can hold a
 // conversation with one process.
+#include "cases/caserequest.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "cli/serverequest.h"
 
 #include "cases/csvreader.h"
 
@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 namespace sluvara::cli {
+
+using namespace sluvara::cases;
 
 namespace {
 

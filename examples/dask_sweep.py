@@ -184,8 +184,10 @@ def main(argv=None):
             sys.exit(f"dask_sweep: cannot reach the scheduler {args.scheduler}: {error}")
     else:
         workers = args.workers or len(os.sched_getaffinity(0))
+        # The dashboard on any free port: another cluster may hold 8787, and
+        # Dask would warn on standard error.
         cluster = LocalCluster(n_workers=workers, threads_per_worker=args.threads_per_worker,
-                               processes=True, dashboard_address=None)
+                               processes=True, dashboard_address=":0")
         client = Client(cluster)
     try:
         wanted = len(cluster.workers) if cluster else args.min_workers

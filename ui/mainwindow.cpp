@@ -6,7 +6,9 @@
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
+#include "ui/culvertdialog.h"
 #include "ui/designdialog.h"
+#include "ui/sectiondialog.h"
 #include "ui/helpwindow.h"
 #include "ui/mainwindowlayout.h"
 #include "ui/modcommon.h"
@@ -621,6 +623,12 @@ void MainWindow::About()
     QCoreApplication::processEvents();
 }
 
+void MainWindow::OpenSection()
+{
+    SectionDialog dialog(units(), *m_prompts, this);
+    m_prompts->runDialog(dialog);
+}
+
 void MainWindow::OpenDesign()
 {
     DesignDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, this);
@@ -652,6 +660,12 @@ void MainWindow::OpenDesign()
         setStatusHint(QStringLiteral("Use in Profile wrote ") + written.join(QStringLiteral(", ")) +
                       QLatin1Char('.'));
     });
+    m_prompts->runDialog(dialog);
+}
+
+void MainWindow::OpenCulvert()
+{
+    CulvertDialog dialog(currentShape(), units(), fieldTexts(), *m_prompts, printer(), this);
     m_prompts->runDialog(dialog);
 }
 

@@ -169,6 +169,10 @@ public slots:
     // Profile > Design...: uniform flow solved for one unknown; Use in
     // Profile writes the value into the matching input field.
     void OpenDesign();
+    // Profile > Culvert...: a culvert's headwater and performance curve.
+    void OpenCulvert();
+    // Profile > Section...: an irregular or compound section.
+    void OpenSection();
 
     void ChooseChannelType(int index);
     void CustomChannelName();

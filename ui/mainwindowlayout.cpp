@@ -141,6 +141,8 @@ void MainWindow::buildMenus()
     item(profile, "mnuPlot", tr("&Plot"), &MainWindow::PlotProfile);
     item(profile, "mnuAnalysis", tr("&Analysis\u2026"), &MainWindow::ShowAnalysis);
     item(profile, "mnuDesign", tr("&Design…"), &MainWindow::OpenDesign);
+    item(profile, "mnuCulvert", tr("C&ulvert…"), &MainWindow::OpenCulvert);
+    item(profile, "mnuSection", tr("&Section…"), &MainWindow::OpenSection);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

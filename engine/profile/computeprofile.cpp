@@ -206,6 +206,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     const float y0 = in.controlDepth;
 
     float yn;
+    float normalArea = 0;
     if (So <= 0) {
         yn = Single(3.0 * yc);
         run.outputs.normalDepth = "----";
@@ -215,10 +216,12 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
             checked::Fail();
         yn = normal->depth();
         run.outputs.normalDepth = Text(yn);
-        run.outputs.normalArea = Text(FlowArea(yn, geo));
+        normalArea = FlowArea(yn, geo);
+        run.outputs.normalArea = Text(normalArea);
     }
     run.outputs.criticalDepth = Text(yc);
-    run.outputs.criticalArea = Text(FlowArea(yc, geo));
+    const float criticalArea = FlowArea(yc, geo);
+    run.outputs.criticalArea = Text(criticalArea);
 
     // The four plans: which end the control lies at, how far the depth goes.
     const bool steep = yc > yn;
@@ -246,6 +249,8 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     trace.planned = true;
     trace.yc = yc;
     trace.yn = yn;
+    trace.criticalArea = criticalArea;
+    trace.normalArea = normalArea;
     trace.y0 = y0;
     trace.upstream = upstream;
     // A station counts once its row is written whole.

@@ -64,6 +64,7 @@ struct ProfileTrace {
 
     bool planned = false;  // the depths and the plan below were reached
     float yc = 0, yn = 0;  // yn is 3 yc when So <= 0
+    float criticalArea = 0, normalArea = 0;  // the labels' values; normalArea 0 when So <= 0
     float y0 = 0;  // the control depth used
     bool upstream = false;  // where the control section lies
     int stationCount = 0;

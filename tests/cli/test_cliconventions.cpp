@@ -106,8 +106,8 @@ TEST(CliUsage, AProblemAndWhereToReadMore)
         std::string err;
     } cases[] = {
         {{},
-         "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design, rating or "
-         "serve)\n"
+         "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design, rating, "
+         "culvert, culvert-curve, section or serve)\n"
          "Try 'sluvara-cli --help' for more information.\n"},
         {{"draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
         {{"help", "draw"},

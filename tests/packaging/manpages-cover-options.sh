@@ -12,10 +12,10 @@ covers() {  # covers PAGE OPTION WHERE
     status=1
   fi
 }
-for command in compute analyze show report plot batch design rating serve help; do
+for command in compute analyze show report plot batch design rating culvert culvert-curve serve help; do
   covers "$cliPage" "$command" "a command"
 done
-for command in compute analyze show report plot batch design rating serve; do
+for command in compute analyze show report plot batch design rating culvert culvert-curve serve; do
   for option in $("$cli" help "$command" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
     covers "$cliPage" "$option" "sluvara-cli $command"
   done

@@ -54,3 +54,47 @@ def run_batch_lines(cli, cases, columns, jobs=1):
 def as_json_line(result):
     """A result written as sluvara-cli writes its json."""
     return json.dumps(result, ensure_ascii=False)
+
+
+def mixed_cases(count):
+    """Every shape and both units, mild and steep, with refused and failing
+    rows among them; no two rows alike."""
+    kinds = [
+        dict(shape="trapezoidal", units="english", length="1000", diameter="10",
+             slope="0.001", control_depth="5", side="2", q=100),
+        dict(shape="trapezoidal", units="si", length="300", diameter="3", slope="0.02",
+             control_depth="0", side="1.5", q=10),
+        dict(shape="circular", units="", length="1000", diameter="4", slope="0.001",
+             control_depth="3", side="", q=20),
+        dict(shape="circular", units="si", length="200", diameter="1.2", slope="0.03",
+             control_depth="", side="", q=1),
+        dict(shape="u-shaped", units="english", length="1000", diameter="3", slope="0.001",
+             control_depth="2.5", side="", q=10),
+        dict(shape="elongated-circular", units="english", length="1000", diameter="3",
+             slope="0.001", control_depth="3", side="1", q=15),
+        dict(shape="elongated-circular", units="si", length="300", diameter="1",
+             slope="0.02", control_depth="0", side="0.5", q=1),
+        # Refused by the row, by the input rules, by Compute; failing on geometry.
+        dict(shape="oval", units="", length="100", diameter="1", slope="0.01",
+             control_depth="", side="", q=1),
+        dict(shape="circular", units="metric", length="100", diameter="1", slope="0.01",
+             control_depth="", side="", q=1),
+        dict(shape="circular", units="", length="1OO", diameter="1", slope="0.01",
+             control_depth="", side="", q=1),
+        dict(shape="circular", units="", length="100", diameter="1", slope="0",
+             control_depth="", side="", q=1),
+        dict(shape="trapezoidal", units="", length="1000", diameter="-10", slope="0.001",
+             control_depth="", side="", q=100),
+        dict(shape="circular", units="", length="100", diameter="3", slope="0.001",
+             control_depth="4", side="", q=10),
+    ]
+    cases = []
+    for i in range(count):
+        kind = dict(kinds[i % len(kinds)])
+        v = (i % 97) / 970.0
+        q = kind.pop("q")
+        kind["discharge"] = f"{q * (1 + v):.3f}"
+        kind["n"] = f"{0.013 + v / 100:.4f}"
+        kind["name"] = f"Case {i}, \"{kind['shape']}\"" if i % 5 == 0 else ""
+        cases.append(kind)
+    return cases

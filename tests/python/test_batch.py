@@ -1,5 +1,6 @@
 """sluvara.batch against sluvara-cli batch: order, identity, DataFrames."""
 
+import csv
 import io
 import json
 import pickle
@@ -10,53 +11,9 @@ import pandas
 import pytest
 import sluvara
 
-from conftest import as_json_line, cases_csv, run_batch_lines
+from conftest import as_json_line, cases_csv, mixed_cases, run_batch_lines
 
 COLUMNS = list(sluvara.BATCH_COLUMNS)
-
-
-def mixed_cases(count):
-    """Every shape and both units, mild and steep, with refused and failing
-    rows among them; no two rows alike."""
-    kinds = [
-        dict(shape="trapezoidal", units="english", length="1000", diameter="10",
-             slope="0.001", control_depth="5", side="2", q=100),
-        dict(shape="trapezoidal", units="si", length="300", diameter="3", slope="0.02",
-             control_depth="0", side="1.5", q=10),
-        dict(shape="circular", units="", length="1000", diameter="4", slope="0.001",
-             control_depth="3", side="", q=20),
-        dict(shape="circular", units="si", length="200", diameter="1.2", slope="0.03",
-             control_depth="", side="", q=1),
-        dict(shape="u-shaped", units="english", length="1000", diameter="3", slope="0.001",
-             control_depth="2.5", side="", q=10),
-        dict(shape="elongated-circular", units="english", length="1000", diameter="3",
-             slope="0.001", control_depth="3", side="1", q=15),
-        dict(shape="elongated-circular", units="si", length="300", diameter="1",
-             slope="0.02", control_depth="0", side="0.5", q=1),
-        # Refused by the row, by the input rules, by Compute; failing on geometry.
-        dict(shape="oval", units="", length="100", diameter="1", slope="0.01",
-             control_depth="", side="", q=1),
-        dict(shape="circular", units="metric", length="100", diameter="1", slope="0.01",
-             control_depth="", side="", q=1),
-        dict(shape="circular", units="", length="1OO", diameter="1", slope="0.01",
-             control_depth="", side="", q=1),
-        dict(shape="circular", units="", length="100", diameter="1", slope="0",
-             control_depth="", side="", q=1),
-        dict(shape="trapezoidal", units="", length="1000", diameter="-10", slope="0.001",
-             control_depth="", side="", q=100),
-        dict(shape="circular", units="", length="100", diameter="3", slope="0.001",
-             control_depth="4", side="", q=10),
-    ]
-    cases = []
-    for i in range(count):
-        kind = dict(kinds[i % len(kinds)])
-        v = (i % 97) / 970.0
-        q = kind.pop("q")
-        kind["discharge"] = f"{q * (1 + v):.3f}"
-        kind["n"] = f"{0.013 + v / 100:.4f}"
-        kind["name"] = f"Case {i}, \"{kind['shape']}\"" if i % 5 == 0 else ""
-        cases.append(kind)
-    return cases
 
 
 @pytest.fixture(scope="module")
@@ -129,14 +86,50 @@ def test_optional_columns_may_be_left_out_or_none(cli):
     assert [as_json_line(r) for r in sluvara.batch(with_none)] == expected
 
 
+def test_an_empty_field_is_left_out_none_nan_or_a_short_row(cli):
+    full = dict(shape="circular", length="500", discharge="2", diameter="1.5", n="0.013",
+                slope="0.01")
+    columns = list(full)
+    texts = [full, dict(full, discharge=""), dict(full, diameter=""), dict(full, n=""),
+             dict(full, n="", slope="")]
+    expected = run_batch_lines(cli, texts, columns)
+    given = [full, dict(full, discharge=None), {k: v for k, v in full.items() if k != "diameter"},
+             dict(full, n=float("nan")), dict(full, n=None, slope=None)]
+    assert [as_json_line(r) for r in sluvara.batch(given, jobs=2)] == expected
+    assert [r["error"]["title"] for r in sluvara.batch(given[1:])] == \
+        ["Insufficient Input Data"] * 4
+    # csv.DictReader gives None for the fields a short row lacks.
+    reader = csv.DictReader(io.StringIO(cases_csv(texts[:1], columns)
+                                        + "circular,500,2,1.5\ncircular,500,2,1.5,,\n"))
+    rows = list(reader)
+    assert rows[1]["slope"] is None
+    assert [as_json_line(r) for r in sluvara.batch(rows)] == \
+        [expected[0]] + [expected[4].replace('"case": 5', '"case": %d' % i) for i in (2, 3)]
+
+
+def test_the_option_names_width_and_control_depth_are_columns(cli):
+    cases = [dict(shape="trapezoidal", length="1000", discharge="100", width="10", n="0.013",
+                  slope="0.001", side="2", **{"control-depth": "5"})] * 2
+    expected = run_batch_lines(cli, cases, list(cases[0]))
+    assert json.loads(expected[0])["inputs"]["diameter"] == "10"
+    assert [as_json_line(r) for r in sluvara.batch(cases)] == expected
+    frame = pandas.DataFrame(cases)
+    again = sluvara.batch(frame)
+    assert again["inputs.diameter"].tolist() == ["10", "10"]
+    assert again["inputs.controlDepth"].tolist() == ["5.00", "5.00"]
+    with pytest.raises(ValueError, match="^columns 'width' and 'diameter' name the same input$"):
+        sluvara.batch(frame.assign(diameter="10"))
+
+
 @pytest.mark.parametrize("cases, error, message", [
     ([{"shape": "circular", "colour": "red"}], ValueError, "case 1: unknown column 'colour'"),
-    ([dict(shape="circular", length="1", discharge="1", diameter="1", n="0.013",
-           slope="0.01"),
-      dict(shape="circular", length="1", discharge="1", n="0.013", slope="0.01")],
-     ValueError, "case 2: missing column 'diameter'"),
-    ([dict(shape="circular", length="1", discharge="1", width="1", n="0.013",
-           slope="0.01")], ValueError, "unknown column 'width'"),
+    ([dict(shape="circular", length="1", discharge="1", n="0.013", slope="0.01")] * 2,
+     ValueError, "^missing column 'diameter'$"),
+    ([dict(shape="circular", length="1", discharge="1", diameter="1", width="1", n="0.013",
+           slope="0.01")], ValueError, "^case 1: columns 'diameter' and 'width' name the same input$"),
+    ([dict(shape="circular", length="1", discharge="1", diameter="1", n="0.013", slope="0.01",
+           control_depth="1", **{"control-depth": "1"})], ValueError,
+     "^case 1: columns 'control_depth' and 'control-depth' name the same input$"),
     (["circular,,1,1,1,0.013,0.01"], TypeError, "case 1 is a str"),
     ([dict(shape="circular", length=b"1", discharge="1", diameter="1", n="0.013",
            slope="0.01")], TypeError, "length must be a str or a number, not bytes"),

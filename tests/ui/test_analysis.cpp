@@ -36,8 +36,8 @@ private slots:
         QStringList names;
         for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions())
             names << action->objectName();
-        // Design... comes after it.
-        QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign"}));
+        // Design..., Culvert... and Section... come after it.
+        QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuCulvert", "mnuSection"}));
         QCOMPARE(w.item("mnuAnalysis")->text(), QStringLiteral("&Analysis\u2026"));
         QVERIFY(!w->analysisWindow());  // made when first asked for
     }

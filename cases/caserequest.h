@@ -1,11 +1,12 @@
-// serve's reading of one request line and its answer, without the loop that
-// reads and writes the lines: the fuzzer and the command share it.
+// One case asked for by name in a json request, and its json answer: what
+// serve reads on each line (without its loop that reads and writes the lines).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace sluvara::cli {
+namespace sluvara::cases {
 
 // The longest request line serve reads; a longer one is answered with a
 // Request Error and skipped up to its end.
@@ -20,4 +21,4 @@ std::string AnswerRequest(std::string_view line);
 // The Request Error object saying `why`.
 std::string RequestError(std::string_view why);
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -1,14 +1,21 @@
-#include "cli/serverequest.h"
+#include "cases/caserequest.h"
+
+#include "engine/hydraulics/irregularsection.h"
+#include "files/sectionfile.h"
+#include "files/sectionformats.h"
 
 #include "cases/caseinput.h"
 #include "cases/computecase.h"
 #include "cases/optioninputs.h"
+#include "engine/hydraulics/culvert.h"
 #include "engine/messages.h"
+#include "files/culvertformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -16,9 +23,7 @@
 #include <set>
 #include <string>
 
-namespace sluvara::cli {
-
-using namespace sluvara::cases;
+namespace sluvara::cases {
 
 namespace {
 
@@ -105,6 +110,74 @@ std::optional<std::string> ValueText(const std::string &key, const Json &value, 
     return std::nullopt;
 }
 
+std::string RequestErrorOf(std::string_view why);
+
+// {"command": "culvert", ...}: the culvert's inputs by the names of its
+// command-line options (with - or _), texts or numbers; its answer as
+// `culvert --format json` gives it, or the refusal.
+std::string AnswerCulvert(const Json &request)
+{
+    NamedTexts texts;
+    for (const auto &[key, value] : request.items()) {
+        if (key == "command" || value.is_null())
+            continue;
+        std::string name = key;
+        std::replace(name.begin(), name.end(), '_', '-');
+        std::string problem;
+        const std::optional<std::string> text = ValueText(key, value, problem);
+        if (!text)
+            return RequestErrorOf(problem + ".");
+        texts.emplace_back(std::move(name), *text);
+    }
+    CulvertInputs inputs;
+    if (const auto refusal = ReadCulvertInputs(texts, inputs))
+        return ErrorAnswer(*refusal);
+    const CulvertOutcome outcome = ComputeCulvert(inputs);
+    if (outcome.error)
+        return ErrorAnswer(*outcome.error);
+    return CulvertJson(inputs, outcome.result);
+}
+
+std::string RequestErrorOf(std::string_view why)
+{
+    return ErrorAnswer(Message{"Request Error", std::string(why), MessageIcon::Information});
+}
+
+}  // namespace
+
+namespace {
+
+// {"command": "section"}: the section as a section file has it, with the
+// discharge (or depth) and slope as numbers.
+std::string SectionRequestAnswer(const Json &request)
+{
+    Json section = Json::object();
+    std::optional<double> discharge, depth, slope;
+    for (const auto &[key, value] : request.items()) {
+        if (key == "command")
+            continue;
+        if (key == "discharge" || key == "depth" || key == "slope") {
+            if (!value.is_number())
+                return RequestError(Quoted(key) + " must be a number.");
+            (key == "discharge" ? discharge : key == "depth" ? depth : slope) = value.get<double>();
+        } else if (key == "units" || key == "points" || key == "roughness" || key == "banks" ||
+                   key == "compositeN") {
+            section[key] = value;
+        } else {
+            return RequestError("Unknown option " + Quoted(key) + ".");
+        }
+    }
+    if (!slope)
+        return RequestError("A section request needs a \"slope\".");
+    const SectionFileRead read = ParseSectionFile(section.dump());
+    if (!read.section)
+        return ErrorAnswer(Message{"Section Error", read.error, MessageIcon::Information});
+    const SectionOutcome outcome = SolveSection({*read.section, *slope, discharge, depth});
+    if (!outcome.answer)
+        return ErrorAnswer(Message{"Section Error", outcome.error, MessageIcon::Information});
+    return SectionAnswerJson(*outcome.answer);
+}
+
 }  // namespace
 
 std::string RequestError(std::string_view why)
@@ -136,12 +209,16 @@ std::string AnswerRequest(std::string_view line)
     if (command == request.end())
         return RequestError("The request names no \"command\".");
     const bool isText = command->is_string();
+    if (isText && command->get_ref<const std::string &>() == "section")
+        return SectionRequestAnswer(request);
     const bool analyze = isText && command->get_ref<const std::string &>() == "analyze";
+    if (isText && command->get_ref<const std::string &>() == "culvert")
+        return AnswerCulvert(request);
     if (!analyze && !(isText && command->get_ref<const std::string &>() == "compute"))
         return RequestError(
             "Unknown command " +
             (isText ? Quoted(command->get_ref<const std::string &>()) : std::string("(not a text)")) +
-            ": the commands are \"compute\" and \"analyze\".");
+            ": the commands are \"compute\", \"analyze\", \"culvert\" and \"section\".");
 
     CaseOptions options;
     AnalysisOptions analysis;
@@ -192,4 +269,4 @@ std::string AnswerRequest(std::string_view line)
     return ProfileJson(result.profile, result.message);
 }
 
-}  // namespace sluvara::cli
+}  // namespace sluvara::cases

@@ -1,0 +1,231 @@
+// sluvara-cli culvert and culvert-curve: the headwater a culvert needs to
+// pass a flow (engine/hydraulics/culvert.h), and its performance curve.
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/printing.h"
+
+#include "engine/hydraulics/culvert.h"
+#include "engine/numerictext.h"
+#include "engine/text.h"
+#include "files/culvertformats.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace sluvara::cli {
+
+namespace {
+
+#define SLUVARA_CULVERT_OPTIONS                                                                              \
+    "  --units UNITS          english (feet, cfs, g = 32.2; the default) or si\n"                            \
+    "                         (metres, m3/s, g = 9.81)\n"                                                    \
+    "  --barrel SHAPE         circular (the default) or box\n"                                               \
+    "  --diameter D           a pipe's diameter, or a box's rise\n"                                          \
+    "  --span B               a box's width\n"                                                               \
+    "  --barrels N            identical barrels sharing the flow (1 to 100; 1)\n"                            \
+    "  --length L             barrel length\n"                                                               \
+    "  --slope S              barrel slope\n"                                                                \
+    "  --n n                  Manning's n of the barrel\n"                                                   \
+    "  --inlet NAME           inlet configuration (culvert --list-inlets)\n"                                 \
+    "  --tailwater TW         tailwater depth above the outlet invert\n"                                     \
+    "  --tailwater-channel width=..,side=..,n=..,slope=..\n"                                                 \
+    "                         or the normal depth of this trapezoidal channel\n"                             \
+    "  --crest-height H       the road's crest above the inlet invert\n"                                     \
+    "  --crest-length Lw      the road's crest length (with --crest-height)\n"                               \
+    "  --weir-coefficient Cr  the road's weir coefficient (3.0 English, 1.66 SI)\n"
+
+const char kCulvertUsage[] =
+    "usage: sluvara-cli culvert [--units english|si] [--barrel circular|box]\n"
+    "           --diameter D [--span B] [--barrels N] --length L --slope S --n n\n"
+    "           --inlet NAME --discharge Q (--tailwater TW | --tailwater-channel ...)\n"
+    "           [--crest-height H --crest-length Lw [--weir-coefficient Cr]]\n"
+    "           [--format text|json] [--output FILE]\n"
+    "       sluvara-cli culvert --list-inlets\n"
+    "\n"
+    "The headwater a culvert needs to pass a flow, by FHWA HDS-5: inlet and\n"
+    "outlet control, the one that governs, and the road's overtopping.\n"
+    "\n" SLUVARA_CULVERT_OPTIONS
+    "  --discharge Q          the flow\n"
+    "  --list-inlets          list the inlet configurations and their coefficients\n"
+    "  --format FORMAT        text (the default) or json\n"
+    "  -o, --output FILE      write there instead of standard output\n"
+    "  -h, --help             show this text\n"
+    "\n"
+    "Exit status: 0 computed, 1 wrong usage, 2 input refused, 5 output not written.\n";
+
+const char kCurveUsage[] =
+    "usage: sluvara-cli culvert-curve [--units english|si] [--barrel circular|box]\n"
+    "           --diameter D [--span B] [--barrels N] --length L --slope S --n n\n"
+    "           --inlet NAME (--tailwater TW | --tailwater-channel ...)\n"
+    "           [--crest-height H --crest-length Lw [--weir-coefficient Cr]]\n"
+    "           --from Q1 --to Q2 --steps N [--format text|csv|json] [--output FILE]\n"
+    "\n"
+    "A culvert's performance curve: the headwater, the control and the flow\n"
+    "over the road at evenly spaced discharges.\n"
+    "\n" SLUVARA_CULVERT_OPTIONS
+    "  --from Q1, --to Q2     the first and last discharge\n"
+    "  --steps N              how many discharges (2 to 100000)\n"
+    "  --format FORMAT        text (the default), csv or json\n"
+    "  -o, --output FILE      write there instead of standard output\n"
+    "  -h, --help             show this text\n"
+    "\n"
+    "Exit status: 0 computed, 1 wrong usage, 2 input refused, 5 output not written.\n";
+
+#undef SLUVARA_CULVERT_OPTIONS
+
+// The culvert's inputs, named as ReadCulvertInputs names them.
+constexpr std::array kInputNames = {"units",        "barrel",       "diameter",        "span",
+                                    "barrels",      "length",       "slope",           "n",
+                                    "inlet",        "discharge",    "tailwater",       "tailwater-channel",
+                                    "crest-height", "crest-length", "weir-coefficient"};
+
+struct Parsed {
+    std::vector<OptionSpec> specs;
+    ParsedArguments arguments;
+};
+
+std::vector<OptionSpec> SpecsWith(std::initializer_list<OptionSpec> extra)
+{
+    std::vector<OptionSpec> specs{kHelpOption};
+    for (const char *name : kInputNames)
+        specs.push_back({name});
+    for (const OptionSpec &spec : extra)
+        specs.push_back(spec);
+    return specs;
+}
+
+std::size_t IndexOf(const std::vector<OptionSpec> &specs, std::string_view name)
+{
+    std::size_t i = 0;
+    while (i < specs.size() && specs[i].name != name)
+        ++i;
+    return i;
+}
+
+// The named texts given, and the problem of one given twice ("" when none).
+NamedTexts NamedInputs(const Parsed &p, std::string &problem, bool withDischarge)
+{
+    NamedTexts texts;
+    for (const char *name : kInputNames) {
+        if (!withDischarge && std::string_view(name) == "discharge")
+            continue;
+        if (const auto value = SingleValue(p.arguments, p.specs, IndexOf(p.specs, name), problem))
+            texts.emplace_back(name, *value);
+    }
+    return texts;
+}
+
+std::optional<std::string> Value(const Parsed &p, std::string_view name, std::string &problem)
+{
+    return SingleValue(p.arguments, p.specs, IndexOf(p.specs, name), problem);
+}
+
+int Finish(std::string_view command, const std::string &output, const std::string &path, int status)
+{
+    if (const auto failure = WriteOutput(output, path)) {
+        PrintProblem(command, *failure);
+        return kExitOutputFailed;
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunCulvert(int argc, char *argv[])
+{
+    const CommandUsage usage{"culvert", kCulvertUsage};
+    Parsed p{SpecsWith({{"list-inlets", 0, false}, {"format"}, {"output", 'o'}}), {}};
+    if (const auto status = ParseCommandLine(argc, argv, p.specs, usage, p.arguments))
+        return *status;
+    if (!p.arguments.positional.empty())
+        return usage.wrong("unexpected argument '" + ValidUtf8(p.arguments.positional.front()) + "'");
+    std::string problem;
+    const auto format = Value(p, "format", problem).value_or("text");
+    const auto output = Value(p, "output", problem).value_or("");
+    if (p.arguments.given(IndexOf(p.specs, "list-inlets"))) {
+        if (!problem.empty())
+            return usage.wrong(problem);
+        return Finish("culvert", InletListText(), output, kExitOk);
+    }
+    const NamedTexts texts = NamedInputs(p, problem, true);
+    if (problem.empty() && format != "text" && format != "json")
+        problem = "--format must be text or json, not '" + ValidUtf8(format) + "'";
+    if (!problem.empty())
+        return usage.wrong(problem);
+    CulvertInputs inputs;
+    if (const auto refusal = ReadCulvertInputs(texts, inputs)) {
+        PrintMessage(*refusal);
+        return kExitRefused;
+    }
+    const CulvertOutcome outcome = ComputeCulvert(inputs);
+    if (outcome.error) {
+        PrintMessage(*outcome.error);
+        return kExitRefused;
+    }
+    const std::string text =
+        format == "json" ? CulvertJson(inputs, outcome.result) + "\n" : CulvertText(inputs, outcome.result);
+    return Finish("culvert", text, output, kExitOk);
+}
+
+int RunCulvertCurve(int argc, char *argv[])
+{
+    const CommandUsage usage{"culvert-curve", kCurveUsage};
+    Parsed p{SpecsWith({{"from"}, {"to"}, {"steps"}, {"format"}, {"output", 'o'}}), {}};
+    if (const auto status = ParseCommandLine(argc, argv, p.specs, usage, p.arguments))
+        return *status;
+    if (!p.arguments.positional.empty())
+        return usage.wrong("unexpected argument '" + ValidUtf8(p.arguments.positional.front()) + "'");
+    std::string problem;
+    const auto format = Value(p, "format", problem).value_or("text");
+    const auto output = Value(p, "output", problem).value_or("");
+    const auto from = Value(p, "from", problem), to = Value(p, "to", problem),
+               steps = Value(p, "steps", problem);
+    if (p.arguments.given(IndexOf(p.specs, "discharge")) && problem.empty())
+        problem = "--discharge is not an option of culvert-curve: give --from, --to and --steps";
+    NamedTexts texts = NamedInputs(p, problem, false);
+    if (problem.empty() && format != "text" && format != "csv" && format != "json")
+        problem = "--format must be text, csv or json, not '" + ValidUtf8(format) + "'";
+    if (problem.empty() && (!from || !to || !steps))
+        problem = "give --from, --to and --steps";
+    long count = 0;
+    if (problem.empty()) {
+        char *end = nullptr;
+        count = std::strtol(steps->c_str(), &end, 10);
+        if (steps->empty() || *end != '\0' || count < 2 || count > 100000)
+            problem = "--steps must be a whole number from 2 to 100000, not '" + ValidUtf8(*steps) + "'";
+    }
+    if (!problem.empty())
+        return usage.wrong(problem);
+    // The first discharge stands in for the culvert's own while its other
+    // inputs are read; both ends go through the Discharge field's rules.
+    for (const std::string *end : {&*from, &*to}) {
+        NamedTexts one = texts;
+        one.emplace_back("discharge", *end);
+        CulvertInputs check;
+        if (const auto refusal = ReadCulvertInputs(one, check)) {
+            PrintMessage(*refusal);
+            return kExitRefused;
+        }
+    }
+    texts.emplace_back("discharge", *from);
+    CulvertInputs inputs;
+    ReadCulvertInputs(texts, inputs);
+    const CulvertCurve curve =
+        ComputeCulvertCurve(inputs, ValueOfText(*from), ValueOfText(*to), static_cast<int>(count));
+    if (curve.error) {
+        PrintMessage(*curve.error);
+        return kExitRefused;
+    }
+    std::string text;
+    if (format == "csv")
+        text = CulvertCurveCsv(curve);
+    else if (format == "json")
+        text = CulvertCurveJson(curve) + "\n";
+    else
+        text = CulvertCurveText(curve, inputs.units);
+    return Finish("culvert-curve", text, output, kExitOk);
+}
+
+}  // namespace sluvara::cli

@@ -1,0 +1,26 @@
+// A batch on threads with the GIL released: the cases of an iterable read
+// while earlier ones compute, or the columns of a DataFrame.
+#pragma once
+
+#include "python/conversions.h"
+#include "python/results.h"
+
+#include <memory>
+
+namespace sluvara::python {
+
+// `jobs` as a count of threads, 1 to 256; ValueError otherwise.
+unsigned CheckedJobs(long jobs);
+
+// Reads the cases of an iterable and computes them on `jobs` threads, the
+// GIL released there: a chunk of cases is handed to the threads as soon as
+// it is read, so reading (which needs the GIL) and computing overlap. A
+// wrong case raises at once; Ctrl-C stops it all and raises
+// KeyboardInterrupt.
+std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigned jobs);
+
+// The results of cases given column by column, as the columns of
+// kFrameColumns, each a list.
+py::dict BatchColumns(const BatchInput &batch, unsigned jobs);
+
+}  // namespace sluvara::python

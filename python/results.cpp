@@ -1,0 +1,192 @@
+#include "python/results.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace sluvara::python {
+
+namespace {
+
+PyObject *DictOfKeys(std::initializer_list<PyObject *> keys)
+{
+    PyObject *dict = PyDict_New();
+    if (!dict)
+        throw py::error_already_set();
+    for (PyObject *key : keys)
+        if (PyDict_SetItem(dict, key, Py_None) != 0)
+            throw py::error_already_set();
+    return dict;
+}
+
+}  // namespace
+
+const Keys &TheKeys()
+{
+    static const Keys keys = [] {
+        const auto key = [](const char *name) {
+            PyObject *object = PyUnicode_InternFromString(name);
+            if (!object)
+                throw py::error_already_set();
+            return object;  // kept for the life of the interpreter
+        };
+        Keys k{key("case"),
+               key("shape"),
+               key("units"),
+               key("channelName"),
+               key("inputs"),
+               key("outputs"),
+               key("stations"),
+               key("error"),
+               key("length"),
+               key("discharge"),
+               key("diameter"),
+               key("manningsN"),
+               key("invertSlope"),
+               key("controlDepth"),
+               key("side"),
+               key("normalDepth"),
+               key("normalArea"),
+               key("criticalDepth"),
+               key("criticalArea"),
+               key("control"),
+               key("title"),
+               key("text"),
+               nullptr,
+               nullptr,
+               nullptr,
+               nullptr,
+               nullptr};
+        k.resultShape =
+            DictOfKeys({k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error});
+        k.caseResultShape = DictOfKeys(
+            {k.caseKey, k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error});
+        k.inputsShape = DictOfKeys(
+            {k.length, k.discharge, k.diameter, k.manningsN, k.invertSlope, k.controlDepth, k.side});
+        k.outputsShape =
+            DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.control});
+        k.errorShape = DictOfKeys({k.title, k.text});
+        return k;
+    }();
+    return keys;
+}
+
+// The stations of a case a batch computed into its workspace.
+py::object StationsList(const BatchWorkspace &workspace, TextMaker make)
+{
+    if (workspace.hasStations)
+        return StationsList(workspace.stations, make);
+    return StationsList(RecordRows{workspace.result.profile}, make);
+}
+
+py::object ErrorValue(const std::optional<Message> &error)
+{
+    if (!error)
+        return py::none();
+    const Keys &k = TheKeys();
+    py::object dict = Steal(PyDict_Copy(k.errorShape));
+    SetText(dict.ptr(), k.title, error->title);
+    SetText(dict.ptr(), k.text, error->text);
+    return dict;
+}
+
+// The object of compute --format json (a batch line's with "case" first),
+// member for member in the same order.
+py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
+                      std::optional<long long> caseNumber, TextMaker make, py::object stations)
+{
+    const Keys &k = TheKeys();
+    const FieldTexts &in = profile.inputs;
+    const ProfileOutputs &o = profile.outputs;
+
+    py::object dict = Steal(PyDict_Copy(caseNumber ? k.caseResultShape : k.resultShape));
+    PyObject *d = dict.ptr();
+    if (caseNumber)
+        SetItem(d, k.caseKey, Steal(PyLong_FromLongLong(*caseNumber)));
+    SetText(d, k.shape, ShapeName(profile.shape), make);
+    SetText(d, k.units, UnitsName(profile.units), make);
+    SetText(d, k.channelName, profile.channelName, make);
+
+    py::object inputs = Steal(PyDict_Copy(k.inputsShape));
+    SetText(inputs.ptr(), k.length, in.length, make);
+    SetText(inputs.ptr(), k.discharge, in.discharge, make);
+    SetText(inputs.ptr(), k.diameter, in.diameterOrWidth, make);
+    SetText(inputs.ptr(), k.manningsN, in.manningsN, make);
+    SetText(inputs.ptr(), k.invertSlope, in.invertSlope, make);
+    SetText(inputs.ptr(), k.controlDepth, in.controlDepth, make);
+    SetText(inputs.ptr(), k.side, in.side, make);
+    SetItem(d, k.inputs, std::move(inputs));
+
+    py::object outputs = Steal(PyDict_Copy(k.outputsShape));
+    SetText(outputs.ptr(), k.normalDepth, o.normalDepth, make);
+    SetText(outputs.ptr(), k.normalArea, o.normalArea, make);
+    SetText(outputs.ptr(), k.criticalDepth, o.criticalDepth, make);
+    SetText(outputs.ptr(), k.criticalArea, o.criticalArea, make);
+    SetText(outputs.ptr(), k.control, o.control, make);
+    SetItem(d, k.outputs, std::move(outputs));
+
+    SetItem(d, k.stations, std::move(stations));
+    SetItem(d, k.error, ErrorValue(message));
+    return dict;
+}
+
+namespace {
+
+// Sets column `column`'s item `row` (a list made with its length) to `value`.
+void SetCell(const std::vector<py::object> &columns, std::size_t column, std::size_t row, py::object value)
+{
+    PyList_SET_ITEM(columns[column].ptr(), static_cast<Py_ssize_t>(row), value.release().ptr());
+}
+
+void SetTextCell(const std::vector<py::object> &columns, std::size_t column, std::size_t row,
+                 std::string_view text, TextMaker make)
+{
+    SetCell(columns, column, row, Steal(make(text)));
+}
+
+}  // namespace
+
+void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long long caseNumber,
+                  const CaseResult &result, TextMaker make, py::object stations)
+{
+    const ProfileRecord &profile = result.profile;
+    const FieldTexts &in = profile.inputs;
+    const ProfileOutputs &o = profile.outputs;
+    std::size_t c = 0;
+    SetCell(columns, c++, row, Steal(PyLong_FromLongLong(caseNumber)));
+    SetTextCell(columns, c++, row, ShapeName(profile.shape), make);
+    SetTextCell(columns, c++, row, UnitsName(profile.units), make);
+    SetTextCell(columns, c++, row, profile.channelName, make);
+    for (const std::string *text :
+         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
+          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
+        SetTextCell(columns, c++, row, *text, make);
+    SetCell(columns, c++, row, std::move(stations));
+    if (result.message) {
+        SetTextCell(columns, c++, row, result.message->title, make);
+        SetTextCell(columns, c++, row, result.message->text, make);
+    } else {
+        SetCell(columns, c++, row, py::none());
+        SetCell(columns, c++, row, py::none());
+    }
+}
+
+void StoreCase(BatchWorkspace &workspace, StoredCase &stored)
+{
+    stored.outcome = workspace.result.outcome;
+    stored.profile = std::move(workspace.result.profile);
+    stored.message = std::move(workspace.result.message);
+    if (!workspace.hasStations)
+        return;
+    const StationTexts &stations = workspace.stations;
+    stored.cells.reserve(stations.textBytes());
+    stored.lengths.reserve(stations.rowCount() * ProfileTable::kColumns);
+    for (std::size_t r = 0; r < stations.rowCount(); ++r) {
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+            const std::string_view cell = stations.cell(r, c);
+            stored.cells += cell;
+            stored.lengths.push_back(static_cast<std::uint16_t>(cell.size()));
+        }
+    }
+}
+}  // namespace sluvara::python

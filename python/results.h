@@ -1,0 +1,220 @@
+// The results of compute and batch as Python objects: the dicts json.loads
+// would make of the command's json (without the json in between), the
+// columns of a batch's DataFrame, and a batch's results kept in C++ until
+// each is asked for.
+#pragma once
+
+#include "python/conversions.h"
+#include "python/problems.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sluvara::python {
+
+// The keys, made once and interned.
+struct Keys {
+    PyObject *caseKey, *shape, *units, *channelName, *inputs, *outputs, *stations, *error;
+    PyObject *length, *discharge, *diameter, *manningsN, *invertSlope, *controlDepth, *side;
+    PyObject *normalDepth, *normalArea, *criticalDepth, *criticalArea, *control;
+    PyObject *title, *text;
+    // Dicts of these keys in order, to copy: a copy takes the keys at once,
+    // where inserting them one by one would grow the dict twice.
+    PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape;
+};
+
+const Keys &TheKeys();
+
+inline void SetItem(PyObject *dict, PyObject *key, py::object value)
+{
+    if (PyDict_SetItem(dict, key, value.ptr()) != 0)
+        throw py::error_already_set();
+}
+
+inline void SetText(PyObject *dict, PyObject *key, std::string_view text, TextMaker make = {})
+{
+    SetItem(dict, key, Steal(make(text)));
+}
+
+// The station rows of a profile record, as a batch's station texts give them.
+struct RecordRows {
+    const ProfileRecord &profile;
+
+    std::size_t rowCount() const { return profile.rows.size(); }
+    std::string_view cell(std::size_t row, std::size_t column) const { return profile.rows[row][column]; }
+};
+
+template <typename Rows>
+py::object StationsList(const Rows &stations, TextMaker make)
+{
+    const std::size_t count = stations.rowCount();
+    py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(count)));
+    PyObject_GC_UnTrack(rows.ptr());  // lists of texts only, as each row below
+    for (std::size_t r = 0; r < count; ++r) {
+        PyObject *row = PyList_New(ProfileTable::kColumns);
+        if (!row)
+            throw py::error_already_set();
+        // A row holds texts only and can be in no reference cycle: the
+        // collector need not visit it (as it skips a dict of texts).
+        PyObject_GC_UnTrack(row);
+        PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(r), row);
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
+            PyObject *cell = make(stations.cell(r, c));
+            if (!cell)
+                throw py::error_already_set();
+            PyList_SET_ITEM(row, static_cast<Py_ssize_t>(c), cell);
+        }
+    }
+    return rows;
+}
+
+// The stations of a case a batch computed into its workspace.
+py::object StationsList(const BatchWorkspace &workspace, TextMaker make);
+
+py::object ErrorValue(const std::optional<Message> &error);
+
+// The object of compute --format json (a batch line's with "case" first),
+// member for member in the same order.
+py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
+                      std::optional<long long> caseNumber, TextMaker make, py::object stations);
+
+// The columns of a batch's DataFrame: the members of the json object, those
+// of inputs, outputs and error under dotted names.
+inline constexpr std::array<const char *, 19> kFrameColumns = {
+    "case",
+    "shape",
+    "units",
+    "channelName",
+    "inputs.length",
+    "inputs.discharge",
+    "inputs.diameter",
+    "inputs.manningsN",
+    "inputs.invertSlope",
+    "inputs.controlDepth",
+    "inputs.side",
+    "outputs.normalDepth",
+    "outputs.normalArea",
+    "outputs.criticalDepth",
+    "outputs.criticalArea",
+    "outputs.control",
+    "stations",
+    "error.title",
+    "error.text",
+};
+
+// Fills row `row` of a batch's DataFrame columns (lists of the batch's length).
+void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long long caseNumber,
+                  const CaseResult &result, TextMaker make, py::object stations);
+
+// Millions of new lists and dicts, none in a cycle: a collection on every
+// few hundred of them would only slow a batch down. Paused within one call,
+// never across the caller's own code.
+struct PauseCollector {
+    int wasEnabled = PyGC_Disable();
+    PauseCollector() = default;
+    PauseCollector(const PauseCollector &) = delete;
+    PauseCollector &operator=(const PauseCollector &) = delete;
+    ~PauseCollector()
+    {
+        if (wasEnabled)
+            PyGC_Enable();
+    }
+};
+
+// A case as a batch left it, kept until its dict is asked for: the record
+// (stations aside) and its station texts back to back.
+struct StoredCase {
+    CaseOutcome outcome = CaseOutcome::Computed;
+    ProfileRecord profile;
+    std::optional<Message> message;
+    std::string cells;
+    std::vector<std::uint16_t> lengths;  // of each cell, row by row
+};
+
+void StoreCase(BatchWorkspace &workspace, StoredCase &stored);
+
+// The stations of a stored case, read in order.
+struct StoredRows {
+    const StoredCase &stored;
+    mutable std::size_t offset = 0;
+
+    std::size_t rowCount() const { return stored.lengths.size() / ProfileTable::kColumns; }
+    std::string_view cell(std::size_t row, std::size_t column) const
+    {
+        const std::size_t length = stored.lengths[row * ProfileTable::kColumns + column];
+        const std::string_view text(stored.cells.data() + offset, length);
+        offset += length;
+        return text;
+    }
+};
+
+// A batch's results in input order, as a sequence: each the dict of its
+// json line, made when first asked for and kept. Computing a batch then
+// costs what the engine costs on as many threads as asked, and Python's
+// objects, made one at a time under the GIL, only for the cases used.
+class BatchResults {
+public:
+    explicit BatchResults(std::deque<StoredCase> cases) : m_cases(std::move(cases)), m_made(m_cases.size())
+    {
+        for (std::size_t i = 0; i < m_cases.size() && !m_problem; ++i) {
+            const StoredCase &stored = m_cases[i];
+            m_problem =
+                ProblemOf(stored.outcome, stored.message, stored.profile, static_cast<long long>(i) + 1);
+        }
+    }
+
+    // The first case that did not compute, as ProblemObject gives it.
+    py::object problem() const { return ProblemObject(m_problem); }
+
+    Py_ssize_t size() const { return static_cast<Py_ssize_t>(m_cases.size()); }
+
+    py::object item(Py_ssize_t index)
+    {
+        if (index < 0)
+            index += size();
+        if (index < 0 || index >= size())
+            throw py::index_error("batch result index out of range");
+        return made(static_cast<std::size_t>(index));
+    }
+
+    // The results start..stop-1 (clamped to the results) as a list.
+    py::list items(Py_ssize_t start, Py_ssize_t stop)
+    {
+        start = std::clamp<Py_ssize_t>(start, 0, size());
+        stop = std::clamp<Py_ssize_t>(stop, start, size());
+        const PauseCollector pauseCollector;
+        py::list list(static_cast<std::size_t>(stop - start));
+        for (Py_ssize_t i = start; i < stop; ++i)
+            PyList_SET_ITEM(list.ptr(), i - start, made(static_cast<std::size_t>(i)).release().ptr());
+        return list;
+    }
+
+private:
+    py::object made(std::size_t index)
+    {
+        py::object &made = m_made[index];
+        if (!made) {
+            StoredCase &stored = m_cases[index];
+            py::object stations = StationsList(StoredRows{stored}, {&m_cache});
+            made = ResultDict(stored.profile, stored.message, static_cast<long long>(index) + 1, {&m_cache},
+                              std::move(stations));
+            // Like its rows, it holds texts and containers of texts only, in
+            // no cycle: the collector need not visit it (a dict is tracked
+            // again once something that could make one is put in it).
+            PyObject_GC_UnTrack(made.ptr());
+            stored = StoredCase{};  // its dict holds it now
+        }
+        return made;
+    }
+
+    std::deque<StoredCase> m_cases;
+    std::vector<py::object> m_made;
+    std::optional<CaseProblem> m_problem;
+    TextCache m_cache;
+};
+
+}  // namespace sluvara::python

@@ -1,0 +1,132 @@
+// Runs of the real sluvara-cli culvert and culvert-curve: what a user sees
+// on standard output and standard error, and the exit statuses.
+#include "runcli.h"
+
+#include <QProcess>
+
+#include "engine/hydraulics/culvert.h"
+#include "files/culvertformats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sluvara::clitest::CliRun;
+using sluvara::clitest::RunCli;
+
+const QStringList kPipe = {"--diameter",  "3",   "--length", "100",     "--slope",
+                           "0.02",        "--n", "0.013",    "--inlet", "concrete-square-headwall",
+                           "--tailwater", "1"};
+
+sluvara::CulvertInputs PipeInputs(double discharge)
+{
+    sluvara::CulvertInputs in;
+    in.diameter = 3;
+    in.length = 100;
+    in.slope = 0.02;
+    in.n = 0.013;
+    in.inlet = "concrete-square-headwall";
+    in.discharge = discharge;
+    in.tailwater = 1;
+    return in;
+}
+
+TEST(CliCulvert, AnswersAsTextAndJson)
+{
+    sluvara::CulvertInputs in = PipeInputs(150);
+    in.crestHeight = 5;
+    in.crestLength = 50;
+    const sluvara::CulvertResult result = sluvara::ComputeCulvert(in).result;
+    const QStringList road = {"--discharge", "150", "--crest-height", "5", "--crest-length", "50"};
+    const CliRun json = RunCli(QStringList{"culvert"} + kPipe + road + QStringList{"--format", "json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, sluvara::CulvertJson(in, result) + "\n");
+    EXPECT_EQ(json.err, "");
+    const CliRun text = RunCli(QStringList{"culvert"} + kPipe + road);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, sluvara::CulvertText(in, result));
+}
+
+TEST(CliCulvert, ListsTheInlets)
+{
+    const CliRun run = RunCli({"culvert", "--list-inlets"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, sluvara::InletListText());
+}
+
+TEST(CliCulvert, CurveInEveryFormat)
+{
+    const sluvara::CulvertCurve curve = sluvara::ComputeCulvertCurve(PipeInputs(10), 10, 50, 5);
+    const QStringList args =
+        QStringList{"culvert-curve"} + kPipe + QStringList{"--from", "10", "--to", "50", "--steps", "5"};
+    const CliRun csv = RunCli(args + QStringList{"--format", "csv"});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out, sluvara::CulvertCurveCsv(curve));
+    EXPECT_EQ(RunCli(args + QStringList{"--format", "json"}).out, sluvara::CulvertCurveJson(curve) + "\n");
+    EXPECT_EQ(RunCli(args).out, sluvara::CulvertCurveText(curve, sluvara::UnitSystem::English));
+}
+
+TEST(CliCulvert, RefusalsAndUsageProblems)
+{
+    struct Case {
+        QStringList arguments;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {QStringList{"culvert"} + kPipe + QStringList{"--discharge", "20", "--inlet", "box-wingwall-0"}, 1,
+         "sluvara-cli culvert: --inlet is given more than once\n"
+         "Try 'sluvara-cli culvert --help' for more information.\n"},
+        {QStringList{"culvert", "--diameter", "3", "--length", "100", "--slope", "0.02", "--n", "0.013",
+                     "--inlet", "box-wingwall-0", "--discharge", "20", "--tailwater", "1"},
+         2, "Culvert Error: The inlet \"box-wingwall-0\" is for a box barrel, not a circular one.\n"},
+        {QStringList{"culvert", "--diameter", "3", "--length", "100", "--slope", "0.02", "--n", "0.013",
+                     "--inlet", "cmp-headwall", "--discharge", "20"},
+         2, "Culvert Error: Give the tailwater: a depth, or the channel downstream.\n"},
+        {QStringList{"culvert"} + kPipe +
+             QStringList{"--discharge", "20", "--crest-height", "5", "--crest-length", "-3"},
+         2, "Culvert Error: The crest length cannot be negative.\n"},
+        {QStringList{"culvert"} + kPipe + QStringList{"--discharge", "2x"}, 2,
+         "Input Error: Only numbers can be used in this field.\n"},
+        {QStringList{"culvert-curve"} + kPipe + QStringList{"--from", "1", "--to", "5"}, 1,
+         "sluvara-cli culvert-curve: give --from, --to and --steps\n"
+         "Try 'sluvara-cli culvert-curve --help' for more information.\n"},
+        {QStringList{"culvert-curve"} + kPipe + QStringList{"--from", "0", "--to", "5", "--steps", "3"}, 2,
+         "Insufficient Input Data: All values for channel geometry must be entered \n"
+         "before calculating a water-surface profile.\n"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.out, "") << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(CliCulvert, ServeAnswersACulvertRequest)
+{
+    sluvara::CulvertInputs in = PipeInputs(150);
+    in.crestHeight = 5;
+    in.crestLength = 50;
+    QProcess serve;
+    serve.start(QStringLiteral(SLUVARA_CLI_PATH), {"serve"});
+    ASSERT_TRUE(serve.waitForStarted());
+    serve.write(
+        R"({"command": "culvert", "diameter": 3, "length": "100", "slope": 0.02, "n": 0.013, )"
+        R"("inlet": "concrete-square-headwall", "discharge": 150, "tailwater": 1, "crest_height": 5, )"
+        R"("crest-length": 50})"
+        "\n"
+        R"({"command": "culvert", "diameter": 3, "length": 100, "slope": 0.02, "n": 0.013, "inlet": )"
+        R"("cmp-headwall", "discharge": 20})"
+        "\n");
+    serve.closeWriteChannel();
+    ASSERT_TRUE(serve.waitForFinished(60000));
+    EXPECT_EQ(serve.exitCode(), 0);
+    EXPECT_EQ(
+        serve.readAllStandardOutput().toStdString(),
+        sluvara::CulvertJson(in, sluvara::ComputeCulvert(in).result) +
+            "\n{\"error\": {\"title\": \"Culvert Error\", \"text\": \"Give the tailwater: a depth, or the "
+            "channel downstream.\"}}\n");
+}
+
+}  // namespace
