@@ -1,5 +1,9 @@
 #include "cases/caserequest.h"
 
+#include "engine/hydraulics/irregularsection.h"
+#include "files/sectionfile.h"
+#include "files/sectionformats.h"
+
 #include "cases/caseinput.h"
 #include "cases/computecase.h"
 #include "cases/optioninputs.h"
@@ -141,6 +145,41 @@ std::string RequestErrorOf(std::string_view why)
 
 }  // namespace
 
+namespace {
+
+// {"command": "section"}: the section as a section file has it, with the
+// discharge (or depth) and slope as numbers.
+std::string SectionRequestAnswer(const Json &request)
+{
+    Json section = Json::object();
+    std::optional<double> discharge, depth, slope;
+    for (const auto &[key, value] : request.items()) {
+        if (key == "command")
+            continue;
+        if (key == "discharge" || key == "depth" || key == "slope") {
+            if (!value.is_number())
+                return RequestError(Quoted(key) + " must be a number.");
+            (key == "discharge" ? discharge : key == "depth" ? depth : slope) = value.get<double>();
+        } else if (key == "units" || key == "points" || key == "roughness" || key == "banks" ||
+                   key == "compositeN") {
+            section[key] = value;
+        } else {
+            return RequestError("Unknown option " + Quoted(key) + ".");
+        }
+    }
+    if (!slope)
+        return RequestError("A section request needs a \"slope\".");
+    const SectionFileRead read = ParseSectionFile(section.dump());
+    if (!read.section)
+        return ErrorAnswer(Message{"Section Error", read.error, MessageIcon::Information});
+    const SectionOutcome outcome = SolveSection({*read.section, *slope, discharge, depth});
+    if (!outcome.answer)
+        return ErrorAnswer(Message{"Section Error", outcome.error, MessageIcon::Information});
+    return SectionAnswerJson(*outcome.answer);
+}
+
+}  // namespace
+
 std::string RequestError(std::string_view why)
 {
     return ErrorAnswer(Message{"Request Error", std::string(why), MessageIcon::Information});
@@ -170,6 +209,8 @@ std::string AnswerRequest(std::string_view line)
     if (command == request.end())
         return RequestError("The request names no \"command\".");
     const bool isText = command->is_string();
+    if (isText && command->get_ref<const std::string &>() == "section")
+        return SectionRequestAnswer(request);
     const bool analyze = isText && command->get_ref<const std::string &>() == "analyze";
     if (isText && command->get_ref<const std::string &>() == "culvert")
         return AnswerCulvert(request);
@@ -177,7 +218,7 @@ std::string AnswerRequest(std::string_view line)
         return RequestError(
             "Unknown command " +
             (isText ? Quoted(command->get_ref<const std::string &>()) : std::string("(not a text)")) +
-            ": the commands are \"compute\", \"analyze\" and \"culvert\".");
+            ": the commands are \"compute\", \"analyze\", \"culvert\" and \"section\".");
 
     CaseOptions options;
     AnalysisOptions analysis;

@@ -26,5 +26,9 @@ int RunRating(int argc, char *argv[]);
 int RunCulvert(int argc, char *argv[]);
 int RunCulvertCurve(int argc, char *argv[]);
 int RunServe(int argc, char *argv[]);
+int RunSection(int argc, char *argv[]);
+// design with a --section: a section file's uniform flow solved for one unknown.
+bool NamesSectionFile(int argc, char *argv[]);
+int RunDesignSection(int argc, char *argv[]);
 
 }  // namespace sluvara::cli

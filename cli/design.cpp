@@ -4,11 +4,14 @@
 #include "cli/output.h"
 
 #include "engine/hydraulics/design.h"
+#include "engine/hydraulics/irregularsection.h"
 #include "engine/numerictext.h"
 #include "engine/profile/shapes.h"
 #include "engine/text.h"
 #include "files/designformats.h"
 #include "files/profileformats.h"
+#include "files/sectionfile.h"
+#include "files/sectionformats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,8 @@ const char kDesignUsage[] =
     "                         standard pipe size that meets it\n"
     "  --format FORMAT        text (the default) or json\n"
     "  -o, --output FILE      write there instead of standard output\n"
+    "  --section FILE         an irregular or compound section from a section file\n"
+    "                         (JSON, or CSV lines station,elevation[,n] in --units)\n"
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 solved, 1 wrong usage, 2 input refused, 3 no value of the\n"
@@ -57,6 +62,9 @@ const char kDesignUsage[] =
 const char kRatingUsage[] =
     "usage: sluvara-cli rating --shape SHAPE [--units english|si]\n"
     "           (--diameter TEXT | --width TEXT) --n TEXT --slope TEXT [--side TEXT]\n"
+    "           (--from TEXT --to TEXT --steps N | --discharges TEXT,TEXT,...)\n"
+    "           [--format text|csv|json] [--output FILE]\n"
+    "       sluvara-cli rating --section FILE [--units english|si] --slope TEXT\n"
     "           (--from TEXT --to TEXT --steps N | --discharges TEXT,TEXT,...)\n"
     "           [--format text|csv|json] [--output FILE]\n"
     "\n"
@@ -125,7 +133,8 @@ struct Common {
 };
 
 // --shape, --units, --format and --output; a usage problem or "".
-std::string ReadCommon(Options &options, Common &common, std::initializer_list<const char *> formats)
+std::string ReadCommon(Options &options, Common &common, std::initializer_list<const char *> formats,
+                       bool sectionFile = false)
 {
     const auto shapeText = options.value("shape");
     const auto unitsText = options.value("units");
@@ -133,12 +142,17 @@ std::string ReadCommon(Options &options, Common &common, std::initializer_list<c
     const auto output = options.value("output");
     if (!options.problem().empty())
         return options.problem();
-    if (!shapeText)
+    if (sectionFile && shapeText)
+        return "a --section is its own shape: give no --shape";
+    if (!shapeText && !sectionFile)
         return "--shape is required";
-    const auto shape = ShapeFromName(*shapeText);
-    if (!shape)
-        return "unknown shape '" + *shapeText + "' (trapezoidal, circular, u-shaped or elongated-circular)";
-    common.shape = *shape;
+    if (shapeText) {
+        const auto shape = ShapeFromName(*shapeText);
+        if (!shape)
+            return "unknown shape '" + *shapeText +
+                   "' (trapezoidal, circular, u-shaped or elongated-circular)";
+        common.shape = *shape;
+    }
     if (unitsText) {
         const auto units = UnitsFromName(*unitsText);
         if (!units)
@@ -293,17 +307,20 @@ struct RatingCommand {
     std::vector<std::string> discharges;  // the texts of a list
     std::optional<std::string> from, to;
     int steps = 0;
+    std::optional<std::string> sectionPath;  // a section file instead of a shape
 };
 
 std::variant<RatingCommand, Help, std::string> ParseRating(int argc, char *const argv[])
 {
     Options options(argc, argv,
                     {"shape", "units", "diameter", "width", "n", "slope", "side", "from", "to", "steps",
-                     "discharges", "format", "output"});
+                     "discharges", "format", "output", "section"});
     if (options.help())
         return Help{};
     RatingCommand command;
-    std::string problem = ReadCommon(options, command.common, {"text", "csv", "json"});
+    command.sectionPath = options.value("section");
+    std::string problem =
+        ReadCommon(options, command.common, {"text", "csv", "json"}, command.sectionPath.has_value());
     DesignTexts &texts = command.geometry;
     texts.manningsN = options.value("n");
     texts.slope = options.value("slope");
@@ -325,9 +342,11 @@ std::variant<RatingCommand, Help, std::string> ParseRating(int argc, char *const
         texts.side.reset();
     else if (!texts.side)
         texts.side = "";  // as compute: an absent side is an empty field
-    if (!sizeNamed)
+    if (command.sectionPath && (sizeNamed || texts.manningsN))
+        return std::string("a --section has its own size and n: give no --diameter, --width or --n");
+    if (!sizeNamed && !command.sectionPath)
         return std::string("--diameter (or --width) is required");
-    if (!texts.manningsN)
+    if (!texts.manningsN && !command.sectionPath)
         return std::string("--n is required");
     if (!texts.slope)
         return std::string("--slope is required");
@@ -374,6 +393,13 @@ std::optional<Message> ReadRating(const RatingCommand &command, RatingRequest &r
             return messages::InputError();
     DesignTexts geometry = command.geometry;
     geometry.discharge = texts.front();
+    if (command.sectionPath) {
+        // The section file holds the size and n: only the slope is read here.
+        geometry = DesignTexts{};
+        geometry.slope = command.geometry.slope;
+        if (!PassesNumericField(*geometry.slope))
+            return messages::InputError();
+    }
     DesignValues values;
     if (auto refusal = ReadDesignTexts(geometry, values))
         return refusal;
@@ -404,6 +430,8 @@ std::optional<Message> ReadRating(const RatingCommand &command, RatingRequest &r
 
 int RunDesign(int argc, char *argv[])
 {
+    if (NamesSectionFile(argc, argv))
+        return RunDesignSection(argc, argv);
     const CommandUsage usage{"design", kDesignUsage};
     const auto parsed = ParseDesign(argc, argv);
     if (std::holds_alternative<Help>(parsed))
@@ -444,6 +472,26 @@ int RunRating(int argc, char *argv[])
     if (const auto refusal = ReadRating(command, request)) {
         PrintMessage(*refusal);
         return kExitRefused;
+    }
+    if (command.sectionPath) {
+        const SectionFileRead read = ReadSectionFile(*command.sectionPath, request.units);
+        if (!read.section) {
+            PrintMessage(Message{"Section Error", read.error, MessageIcon::Warning});
+            return kExitRefused;
+        }
+        const SectionRating rating = RateSection(*read.section, request.slope, request.discharges);
+        if (!rating.error.empty()) {
+            PrintMessage(Message{"Section Error", rating.error, MessageIcon::Information});
+            return kExitRefused;
+        }
+        std::string output;
+        if (command.common.format == "csv")
+            output = SectionRatingCsv(rating);
+        else if (command.common.format == "json")
+            output = SectionRatingJson(rating) + "\n";
+        else
+            output = SectionRatingText(rating, read.section->units);
+        return Finish("rating", output, command.common.outputPath, kExitOk);
     }
     const auto rows = ComputeRating(request);
     std::string output;

@@ -39,6 +39,7 @@ const Command kCommands[] = {
     {"rating", "normal and critical depths over a series of discharges", sluvara::cli::RunRating},
     {"culvert", "the headwater a culvert needs, inlet or outlet control (HDS-5)", sluvara::cli::RunCulvert},
     {"culvert-curve", "a culvert's headwater over a series of discharges", sluvara::cli::RunCulvertCurve},
+    {"section", "uniform and critical flow in an irregular or compound section", sluvara::cli::RunSection},
     {"serve", "answer json requests, one per line, until the end of the input", sluvara::cli::RunServe},
 };
 

@@ -6,9 +6,11 @@
 #include "python/design.h"
 #include "python/problems.h"
 #include "python/results.h"
+#include "python/section.h"
 #include "python/sweep.h"
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -151,4 +153,8 @@ PYBIND11_MODULE(_sluvara, m)
           "(the json of `sluvara-cli rating --format json` or None, problem).");
     m.def("culvert_json", &CulvertAnswer, py::arg("inputs"),
           "(the json of `sluvara-cli culvert --format json` or None, problem).");
+    m.def("section_json", &SectionJson, py::arg("section"), py::arg("slope"), py::arg("discharge") = py::none(),
+          py::arg("depth") = py::none(),
+          "The json object of `sluvara-cli section --format json` for a section file's json text,\n"
+          "or {\"error\": text}.");
 }

@@ -171,6 +171,8 @@ public slots:
     void OpenDesign();
     // Profile > Culvert...: a culvert's headwater and performance curve.
     void OpenCulvert();
+    // Profile > Section...: an irregular or compound section.
+    void OpenSection();
 
     void ChooseChannelType(int index);
     void CustomChannelName();

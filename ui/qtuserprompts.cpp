@@ -253,6 +253,18 @@ std::optional<QString> QtUserPrompts::choosePicturePath(const QString &initialPa
     return dialog->selectedFiles().constFirst();
 }
 
+std::optional<QString> QtUserPrompts::chooseSectionPath(bool save, const QString &initialPath)
+{
+    QFileDialog dialog(dialogParent(), save ? QObject::tr("Save Section") : QObject::tr("Open Section"),
+                       initialPath, QObject::tr("Section Files (*.json *.csv)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> QtUserPrompts::chooseSavePath(const QString &initialPath)
 {
     auto dialog = makeFileDialog(true, initialPath, dialogParent());

@@ -21,6 +21,7 @@ public:
     std::optional<QString> chooseOpenPath(const QString &initialPath) override;
     std::optional<QString> chooseExportPath(const QString &initialPath) override;
     std::optional<QString> choosePicturePath(const QString &initialPath) override;
+    std::optional<QString> chooseSectionPath(bool save, const QString &initialPath) override;
     std::optional<int> choosePrint(QPrinter &printer) override;
     bool choosePrinterSetup(QPrinter &printer) override;
     int runDialog(QDialog &dialog) override;

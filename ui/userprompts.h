@@ -53,6 +53,15 @@ public:
     // The printer and page set-up dialog. False when cancelled.
     virtual bool choosePrinterSetup(QPrinter &printer) = 0;
 
+    // The section file dialogs: "Section Files (*.json *.csv)", default
+    // suffix json, overwrite confirmation on save. nullopt when cancelled.
+    virtual std::optional<QString> chooseSectionPath(bool save, const QString &initialPath)
+    {
+        (void)save;
+        (void)initialPath;
+        return std::nullopt;
+    }
+
     // Runs one of the program's own modal dialogs (the custom name dialog,
     // the About box, the plot windows) and returns its QDialog::DialogCode.
     virtual int runDialog(QDialog &dialog) = 0;

@@ -26,7 +26,12 @@ public:
         : m_geometry(geometry), m_flow(flow), m_g(gravity(flow.units)),
           m_k2(std::pow(flow.n / manningFactor(flow.units), 2)), m_normals(normalDepths(geometry, flow)),
           m_yc(criticalDepth(geometry, flow.Q, flow.units)), m_full(fullDepth(geometry)),
-          m_breaks(sectionBreaks(geometry))
+          m_breaks(sectionBreaks(geometry)),
+          m_areaExponent(geometry.model == HydraulicsModel::Profile ? constants::kProfileAreaExponent
+                                                                    : constants::kAreaExponent),
+          m_perimeterExponent(geometry.model == HydraulicsModel::Profile
+                                  ? constants::kProfilePerimeterExponent
+                                  : constants::kPerimeterExponent)
     {
         // A conduit's top half circle: from its last break to the crown.
         m_crownZone = isClosedConduit(geometry) && !m_breaks.empty() ? m_breaks.back() : kInfinity;
@@ -37,15 +42,14 @@ public:
     const std::vector<double> &normals() const { return m_normals; }
     std::optional<double> yc() const { return m_yc; }
 
-    // dx/dy = (1 - Fr^2) / (So - Sf), the profile's StepRatio.
+    // dx/dy = (1 - Fr^2) / (So - Sf): with the profile's constants, its StepRatio.
     double ratio(double y) const
     {
         const SectionAt section = sectionAt(m_geometry, y);
         const double A = section.area, T = section.topWidth, P = section.wettedPerimeter;
         const double Q2 = m_flow.Q * m_flow.Q;
         const double froudeTerm = 1.0 - Q2 * T / (m_g * A * A * A);
-        const double Sf = m_k2 * Q2 * std::pow(P, constants::kProfilePerimeterExponent) /
-                          std::pow(A, constants::kProfileAreaExponent);
+        const double Sf = m_k2 * Q2 * std::pow(P, m_perimeterExponent) / std::pow(A, m_areaExponent);
         return froudeTerm / (m_flow.So - Sf);
     }
 
@@ -117,6 +121,7 @@ private:
     std::optional<double> m_yc;
     double m_full;  // infinity for the open shapes
     std::vector<double> m_breaks;
+    double m_areaExponent, m_perimeterExponent;
     double m_crownZone;
 };
 
@@ -400,6 +405,11 @@ const char kDrownedNote[] =
     "even at "
     "the upstream control: the jump is pushed upstream and drowns the control (a submerged jump).";
 
+const char kUndularNote[] =
+    "The flow before the jump is barely supercritical (Froude number below 1.02): it rises to the "
+    "subcritical "
+    "depth through a train of standing waves, an undular jump, with no roller and almost no loss of energy.";
+
 HydraulicJump formedJump(const Equation &eq, double x, double y1)
 {
     const SectionGeometry &geo = eq.geometry();
@@ -415,6 +425,13 @@ HydraulicJump formedJump(const Equation &eq, double x, double y1)
     jump.energyLoss = specificEnergy(geo, flow.Q, flow.units, y1) -
                       specificEnergy(geo, flow.Q, flow.units, jump.sequentDepth);
     jump.length = kJumpLengthRatio * jump.sequentDepth;
+    if (jump.froude < kUndularFroude) {
+        // Chow, Open-Channel Hydraulics (1959), section 15-2: just above
+        // Froude number 1 the surface only undulates.
+        jump.formed = false;
+        jump.status = "undular";
+        jump.note = kUndularNote;
+    }
     return jump;
 }
 
@@ -574,6 +591,9 @@ ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, 
     const SectionGeometry geometry = sectionGeometry(shape, inputs);
     const SectionFlow flow = sectionFlow(inputs);
     const Equation eq(geometry, flow);
+    // The table's distances are measured against the equations it stepped.
+    SectionGeometry profileGeometry = geometry;
+    profileGeometry.model = HydraulicsModel::Profile;
 
     if (trace.planned) {
         // The profile's own depths, so that the type agrees with its plan.
@@ -591,11 +611,11 @@ ProfileAnalysis analyzeProfile(ChannelShape shape, const ProfileInputs &inputs, 
         analysis.atDepth = sectionProperties(geometry, flow, *options.atDepth);
     if (isClosedConduit(geometry))
         analysis.conduit = analyzeConduit(eq);
-    analysis.accuracy = analyzeAccuracy(eq, trace);
+    analysis.accuracy = analyzeAccuracy(Equation(profileGeometry, flow), trace);
     if (options.upstreamDepth) {
         analysis.jump = analyzeJump(eq, trace, inputs.length, *options.upstreamDepth);
         // A jump forms only against a downstream control: the table counts from there.
-        if (analysis.jump->formed)
+        if (analysis.jump->formed || analysis.jump->status == "undular")
             analysis.jump->fromControl =
                 trace.upstream ? analysis.jump->location : inputs.length - analysis.jump->location;
     }

@@ -4,9 +4,9 @@
 // integral of the same equation, and where a hydraulic jump forms.
 //
 // The section values come from engine/hydraulics/sectionproperties.h (double
-// precision). The integrals are adaptive Gauss-Kronrod quadratures of the
-// profile's own dx/dy = (1 - Fr^2) / (So - Sf) to a relative accuracy better
-// than 1e-7, with a logarithmic substitution toward a normal depth, where
+// precision, exact hydraulics). The integrals are adaptive Gauss-Kronrod
+// quadratures of the profile's own dx/dy = (1 - Fr^2) / (So - Sf), with its
+// constants, to a relative accuracy better than 1e-7, with a logarithmic substitution toward a normal depth, where
 // dx/dy grows without bound.
 #pragma once
 
@@ -71,11 +71,14 @@ struct HydraulicJump {
     double location = 0, upstreamDepth = 0, sequentDepth = 0, froude = 0, energyLoss = 0, length = 0;
     // The same place measured from the control section, as the table's distances are.
     double fromControl = 0;
-    // Otherwise: "swept out", "drowned" or "not supercritical", with a note.
+    // Otherwise: "swept out", "drowned", "not supercritical" or "undular"
+    // (the values above filled in as for a formed jump), with a note.
     std::string status, note;
 };
 
 constexpr double kJumpLengthRatio = 6.1;
+// Below this upstream Froude number a jump is "undular", not formed.
+constexpr double kUndularFroude = 1.02;
 // Stations whose distance is off by more than this share are marked.
 constexpr double kMarkedError = 0.01;
 

@@ -15,29 +15,58 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// The pi the profile hands to the round shapes, as a single-precision value.
-constexpr double kPi = static_cast<double>(constants::kProfilePi);
+// The two sets of constants: the exact values of textbook hydraulics, and
+// the profile's decimals, whose equations the accuracy report integrates.
+struct Constants {
+    double pi;
+    bool profileHalfAngle;  // arccos through the arctangent and 1.5708, 3.1416 at a crown
+    double areaExponent, perimeterExponent;
+    double halfDiscCentroid;  // 4 / (3 pi): the half disc's centroid below its diameter, over r
+    bool profileCrownMoment;  // the crown zone's side pieces with centroids 0.6 z deep
+};
+const Constants kExact{constants::kPi,
+                       false,
+                       constants::kAreaExponent,
+                       constants::kPerimeterExponent,
+                       4.0 / (3.0 * constants::kPi),
+                       false};
+const Constants kProfile{static_cast<double>(constants::kProfilePi), true,   constants::kProfileAreaExponent,
+                         constants::kProfilePerimeterExponent,       0.4244, true};
 
-// ---- The round shapes' half angle: arccos(1 - y / r) written through the
-// arctangent with the decimal 1.5708, as the section functions have it.
+const Constants &constantsOf(const SectionGeometry &geometry)
+{
+    return geometry.model == HydraulicsModel::Profile ? kProfile : kExact;
+}
 
-double halfAngleOf(double y, double r)
+// ---- The round shapes' half angle arccos(1 - y / r); the profile writes it
+// through the arctangent with the decimal 1.5708.
+
+double halfAngleOf(double y, double r, const Constants &c)
 {
     const double X = 1.0 - y / r;
     const double root = 1.0 - X * X;
     if (root < 0)
         return kNaN;
+    if (!c.profileHalfAngle)
+        return std::acos(X);
     return std::atan(-X / std::sqrt(root)) + constants::kHalfAngleOffset;
 }
 
 // The pipe's, with its exact values at the invert and the crown.
-double pipeHalfAngle(double y, double r)
+double pipeHalfAngle(double y, double r, const Constants &c)
 {
     if (y == 2.0 * r)
-        return constants::kCrownHalfAngle;
+        return c.profileHalfAngle ? constants::kCrownHalfAngle : c.pi;
     if (y == 0)
         return 0;
-    return halfAngleOf(y, r);
+    return halfAngleOf(y, r, c);
+}
+
+// sin of the pipe's half angle: exactly 0 at the crown, where the exact
+// angle is pi (the profile's 3.1416 leaves its own small sine).
+double pipeSine(double theta, double y, double r, const Constants &c)
+{
+    return y == 2.0 * r && !c.profileHalfAngle ? 0.0 : std::sin(theta);
 }
 
 // ---- The geometry of each shape at one depth. Each shape supplies the same
@@ -46,28 +75,28 @@ double pipeHalfAngle(double y, double r)
 struct Shape {
     // Area, top width and wetted perimeter together, each exactly as the
     // functions below give it, sharing the half angle.
-    SectionAt (*at)(double y, double D, double side);
-    double (*area)(double y, double D, double side);
-    double (*perimeter)(double y, double D, double side);
-    double (*top)(double y, double D, double side);
-    double (*moment)(double y, double D, double side);
+    SectionAt (*at)(double y, double D, double side, const Constants &c);
+    double (*area)(double y, double D, double side, const Constants &c);
+    double (*perimeter)(double y, double D, double side, const Constants &c);
+    double (*top)(double y, double D, double side, const Constants &c);
+    double (*moment)(double y, double D, double side, const Constants &c);
     double (*full)(double D, double side);
 };
 
 // Trapezoid: bottom width b, side slope m.
-double trapezoidArea(double y, double b, double m)
+double trapezoidArea(double y, double b, double m, const Constants &)
 {
     return (b + m * y) * y;
 }
-double trapezoidPerimeter(double y, double b, double m)
+double trapezoidPerimeter(double y, double b, double m, const Constants &)
 {
     return b + 2.0 * y * std::sqrt(1.0 + m * m);
 }
-double trapezoidTop(double y, double b, double m)
+double trapezoidTop(double y, double b, double m, const Constants &)
 {
     return b + 2.0 * m * y;
 }
-double trapezoidMoment(double y, double b, double m)
+double trapezoidMoment(double y, double b, double m, const Constants &)
 {
     return b * y * y / 2.0 + m * (y * y * y) / 3.0;
 }
@@ -77,38 +106,38 @@ double openFull(double, double)
 }
 
 // Circular pipe of diameter D.
-double circularAreaAt(double y, double r)
+double circularAreaAt(double y, double r, const Constants &c)
 {
     if (y >= 2.0 * r)
-        return kPi * r * r;
+        return c.pi * r * r;
     if (y <= 0)
         return 0;
-    const double theta = pipeHalfAngle(y, r);
+    const double theta = pipeHalfAngle(y, r, c);
     const double D = 2.0 * r;
     return (theta - std::sin(theta) * std::cos(theta)) * D * (D * 0.25);
 }
-double circularArea(double y, double D, double)
+double circularArea(double y, double D, double, const Constants &c)
 {
-    return y > D ? kNaN : circularAreaAt(y, D / 2);
+    return y > D ? kNaN : circularAreaAt(y, D / 2, c);
 }
-double circularPerimeter(double y, double D, double)
+double circularPerimeter(double y, double D, double, const Constants &c)
 {
-    return 2.0 * (D / 2) * pipeHalfAngle(y, D / 2);
+    return 2.0 * (D / 2) * pipeHalfAngle(y, D / 2, c);
 }
-double circularTop(double y, double D, double)
+double circularTop(double y, double D, double, const Constants &c)
 {
-    return 2.0 * (D / 2) * std::sin(pipeHalfAngle(y, D / 2));
+    return 2.0 * (D / 2) * pipeSine(pipeHalfAngle(y, D / 2, c), y, D / 2, c);
 }
-double circularMomentAt(double y, double r)
+double circularMomentAt(double y, double r, const Constants &c)
 {
-    const double theta = pipeHalfAngle(y, r);
+    const double theta = pipeHalfAngle(y, r, c);
     const double D = 2.0 * r;
-    const double s = std::sin(theta);
-    return r * ((D * D / 6.0) * (s * s * s) - circularAreaAt(y, r) * std::cos(theta));
+    const double s = pipeSine(theta, y, r, c);
+    return r * ((D * D / 6.0) * (s * s * s) - circularAreaAt(y, r, c) * std::cos(theta));
 }
-double circularMoment(double y, double D, double)
+double circularMoment(double y, double D, double, const Constants &c)
 {
-    return y > D ? kNaN : circularMomentAt(y, D / 2);
+    return y > D ? kNaN : circularMomentAt(y, D / 2, c);
 }
 double circularFull(double D, double)
 {
@@ -116,45 +145,45 @@ double circularFull(double D, double)
 }
 
 // U-shaped: a half circle of radius r under vertical walls.
-double uShapedArea(double y, double D, double)
+double uShapedArea(double y, double D, double, const Constants &c)
 {
     const double r = D / 2;
     if (y >= r)
-        return r * r * (kPi * 0.5) + (y - r) * (2.0 * r);
+        return r * r * (c.pi * 0.5) + (y - r) * (2.0 * r);
     if (y <= 0)
         return 0;
-    const double theta = halfAngleOf(y, r);
+    const double theta = halfAngleOf(y, r, c);
     return (theta - std::sin(theta) * std::cos(theta)) * D * (D * 0.25);
 }
-double uShapedPerimeter(double y, double D, double)
+double uShapedPerimeter(double y, double D, double, const Constants &c)
 {
     const double r = D / 2;
     if (y >= r)
-        return r * kPi + 2.0 * (y - r);
+        return r * c.pi + 2.0 * (y - r);
     if (!(y > 0))
         return 0;
-    return 2.0 * r * halfAngleOf(y, r);
+    return 2.0 * r * halfAngleOf(y, r, c);
 }
-double uShapedTop(double y, double D, double)
+double uShapedTop(double y, double D, double, const Constants &c)
 {
     const double r = D / 2;
     if (y >= r)
         return 2.0 * r;
     if (!(y > 0))
         return 0;
-    return 2.0 * r * std::sin(halfAngleOf(y, r));
+    return 2.0 * r * std::sin(halfAngleOf(y, r, c));
 }
-double uShapedMoment(double y, double D, double side)
+double uShapedMoment(double y, double D, double side, const Constants &c)
 {
     const double r = D / 2;
     if (y > 0 && y <= r) {
-        const double theta = halfAngleOf(y, r);
+        const double theta = halfAngleOf(y, r, c);
         const double s = std::sin(theta);
-        return r * ((D * D / 6.0) * (s * s * s) - uShapedArea(y, D, side) * std::cos(theta));
+        return r * ((D * D / 6.0) * (s * s * s) - uShapedArea(y, D, side, c) * std::cos(theta));
     }
     if (y > r) {
         const double wall = y - r;
-        return (wall + 0.4244 * r) * (r * r * kPi * 0.5) + r * (wall * wall);
+        return (wall + c.halfDiscCentroid * r) * (r * r * c.pi * 0.5) + r * (wall * wall);
     }
     return 0;
 }
@@ -175,119 +204,132 @@ double elongatedFull(double D, double h)
 {
     return D + h;
 }
-double elongatedArea(double y, double D, double h)
+double elongatedArea(double y, double D, double h, const Constants &c)
 {
     const double r = D / 2;
     if (y > D + h)
         return kNaN;
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall: return (y - r) * (2.0 * r) + r * r * (kPi * 0.5);
-    case Zone::Top: return h * (2.0 * r) + circularAreaAt(elongatedCircularDepth(y, r, h), r);
+    case Zone::Wall: return (y - r) * (2.0 * r) + r * r * (c.pi * 0.5);
+    case Zone::Top: return h * (2.0 * r) + circularAreaAt(elongatedCircularDepth(y, r, h), r, c);
     case Zone::Bottom: break;
     }
-    return y <= 0 ? 0 : circularAreaAt(y, r);
+    return y <= 0 ? 0 : circularAreaAt(y, r, c);
 }
-double elongatedPerimeter(double y, double D, double h)
+double elongatedPerimeter(double y, double D, double h, const Constants &c)
 {
     const double r = D / 2;
     if (y > D + h)
         return kNaN;
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall: return r * kPi + 2.0 * (y - r);
-    case Zone::Top: return 2.0 * r * pipeHalfAngle(elongatedCircularDepth(y, r, h), r) + 2.0 * h;
+    case Zone::Wall: return r * c.pi + 2.0 * (y - r);
+    case Zone::Top: return 2.0 * r * pipeHalfAngle(elongatedCircularDepth(y, r, h), r, c) + 2.0 * h;
     case Zone::Bottom: break;
     }
-    return 2.0 * r * pipeHalfAngle(y, r);
+    return 2.0 * r * pipeHalfAngle(y, r, c);
 }
-double elongatedTop(double y, double D, double h)
+double elongatedTop(double y, double D, double h, const Constants &c)
 {
     const double r = D / 2;
     if (y > D + h)
         return kNaN;
     switch (elongatedZone(y, r, h)) {
     case Zone::Wall: return 2.0 * r;
-    case Zone::Top: return 2.0 * r * std::sin(pipeHalfAngle(elongatedCircularDepth(y, r, h), r));
+    case Zone::Top: {
+        const double yPipe = elongatedCircularDepth(y, r, h);
+        return 2.0 * r * pipeSine(pipeHalfAngle(yPipe, r, c), yPipe, r, c);
+    }
     case Zone::Bottom: break;
     }
-    return 2.0 * r * std::sin(pipeHalfAngle(y, r));
+    return 2.0 * r * std::sin(pipeHalfAngle(y, r, c));
 }
-double elongatedMoment(double y, double D, double h)
+double elongatedMoment(double y, double D, double h, const Constants &c)
 {
     const double r = D / 2;
     if (y > D + h)
         return kNaN;
     if (y <= r + h)
-        return uShapedMoment(y, D, h);
-    // The top zone: wall rectangle, bottom half disc (centroid 4r / (3 pi)
-    // below its diameter), and the wet top part as a central rectangle plus
-    // two side pieces whose centroids lie 0.6 z below the surface.
+        return uShapedMoment(y, D, h, c);
+    // The top zone: wall rectangle, bottom half disc, and the wet part of
+    // the top half circle, from its diameter up to the surface z above it.
     const bool crown = y >= D + h;
     const double z = crown ? r : y - h - r;
-    const double T = elongatedTop(y, D, h);
-    const double halfDisc = r * r * kPi * 0.5;
+    const double halfDisc = r * r * c.pi * 0.5;
     const double wallRectangle = ((y + h / 2.0 - r) - h) * (h * D);
-    const double bottomHalfDisc = (y + (r * 4.0) / (kPi * 3.0) - r) * halfDisc;
+    const double bottomHalfDisc = (y + (r * 4.0) / (c.pi * 3.0) - r) * halfDisc;
+    if (!c.profileCrownMoment) {
+        // Strips of width 2 sqrt(r² - t²) at height t: area z sqrt(r² - z²) +
+        // r² asin(z / r), first moment about the diameter (2/3)(r³ - (r² - z²)^(3/2)).
+        const double rest = std::sqrt(std::max(0.0, r * r - z * z));
+        const double wetTop = z * rest + r * r * std::asin(std::min(1.0, z / r));
+        const double aboutDiameter = 2.0 / 3.0 * (r * r * r - rest * rest * rest);
+        return (z * wetTop - aboutDiameter) + (bottomHalfDisc + wallRectangle);
+    }
+    // The profile's: a central rectangle plus two side pieces whose
+    // centroids lie 0.6 z below the surface.
+    const double T = elongatedTop(y, D, h, c);
     const double dryDepth = crown ? 0.0 : D + h - y;
-    const double wetTop = halfDisc - elongatedArea(dryDepth, D, h);
+    const double wetTop = halfDisc - elongatedArea(dryDepth, D, h, c);
     const double centre = (z * (T * z)) / 2.0;
     const double sides = ((z * 0.6) * ((wetTop - T * z) / 2.0)) * 2.0;
     return (centre + sides) + (bottomHalfDisc + wallRectangle);
 }
 
-SectionAt trapezoidAt(double y, double b, double m)
+SectionAt trapezoidAt(double y, double b, double m, const Constants &c)
 {
-    return {trapezoidArea(y, b, m), trapezoidTop(y, b, m), trapezoidPerimeter(y, b, m)};
+    return {trapezoidArea(y, b, m, c), trapezoidTop(y, b, m, c), trapezoidPerimeter(y, b, m, c)};
 }
 
 // The pipe's three at depth y (0 <= y <= 2r) from one half angle.
-SectionAt circularAtDepth(double y, double r)
+SectionAt circularAtDepth(double y, double r, const Constants &c)
 {
-    const double theta = pipeHalfAngle(y, r);
-    const double s = std::sin(theta), c = std::cos(theta);
+    const double theta = pipeHalfAngle(y, r, c);
+    const double s = pipeSine(theta, y, r, c), cosine = std::cos(theta);
     const double D = 2.0 * r;
     double A;
     if (y >= 2.0 * r)
-        A = kPi * r * r;
+        A = c.pi * r * r;
     else if (y <= 0)
         A = 0;
     else
-        A = (theta - s * c) * D * (D * 0.25);
+        A = (theta - s * cosine) * D * (D * 0.25);
     return {A, 2.0 * r * s, 2.0 * r * theta};
 }
 
-SectionAt circularAt(double y, double D, double)
+SectionAt circularAt(double y, double D, double, const Constants &c)
 {
     if (y > D)
         return {kNaN, kNaN, kNaN};
-    return circularAtDepth(y, D / 2);
+    return circularAtDepth(y, D / 2, c);
 }
 
-SectionAt uShapedAt(double y, double D, double side)
+SectionAt uShapedAt(double y, double D, double side, const Constants &c)
 {
     const double r = D / 2;
     if (y >= r || !(y > 0))
-        return {uShapedArea(y, D, side), uShapedTop(y, D, side), uShapedPerimeter(y, D, side)};
-    const double theta = halfAngleOf(y, r);
-    const double s = std::sin(theta), c = std::cos(theta);
-    return {(theta - s * c) * D * (D * 0.25), 2.0 * r * s, 2.0 * r * theta};
+        return {uShapedArea(y, D, side, c), uShapedTop(y, D, side, c), uShapedPerimeter(y, D, side, c)};
+    const double theta = halfAngleOf(y, r, c);
+    const double s = std::sin(theta), cosine = std::cos(theta);
+    return {(theta - s * cosine) * D * (D * 0.25), 2.0 * r * s, 2.0 * r * theta};
 }
 
-SectionAt elongatedAt(double y, double D, double h)
+SectionAt elongatedAt(double y, double D, double h, const Constants &c)
 {
     const double r = D / 2;
     if (y > D + h)
         return {kNaN, kNaN, kNaN};
     switch (elongatedZone(y, r, h)) {
-    case Zone::Wall: return {elongatedArea(y, D, h), elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
+    case Zone::Wall:
+        return {elongatedArea(y, D, h, c), elongatedTop(y, D, h, c), elongatedPerimeter(y, D, h, c)};
     case Zone::Top: {
-        const SectionAt pipe = circularAtDepth(elongatedCircularDepth(y, r, h), r);
+        const SectionAt pipe = circularAtDepth(elongatedCircularDepth(y, r, h), r, c);
         return {h * (2.0 * r) + pipe.area, pipe.topWidth, pipe.wettedPerimeter + 2.0 * h};
     }
     case Zone::Bottom: break;
     }
     if (y <= 0)
-        return {0, elongatedTop(y, D, h), elongatedPerimeter(y, D, h)};
-    return circularAtDepth(y, r);
+        return {0, elongatedTop(y, D, h, c), elongatedPerimeter(y, D, h, c)};
+    return circularAtDepth(y, r, c);
 }
 
 const Shape kTrapezoid{&trapezoidAt,  &trapezoidArea,   &trapezoidPerimeter,
@@ -314,14 +356,15 @@ bool inSection(const SectionGeometry &geometry, double y)
     return shapeOf(geometry) && y >= 0 && y <= fullDepth(geometry);
 }
 
-// A / P raised as the profile's friction term has it: A^3.333 / P^1.333.
+// A^(10/3) / P^(4/3), with the model's exponents.
 double conveyanceSquared(const SectionGeometry &geometry, double y)
 {
+    const Constants &c = constantsOf(geometry);
     const double A = flowArea(geometry, y);
     const double P = wettedPerimeter(geometry, y);
     if (!(A > 0) || !(P > 0))
         return kNaN;
-    return std::pow(A, constants::kProfileAreaExponent) / std::pow(P, constants::kProfilePerimeterExponent);
+    return std::pow(A, c.areaExponent) / std::pow(P, c.perimeterExponent);
 }
 
 double finiteOrNaN(double value)
@@ -395,29 +438,37 @@ double fullDepth(const SectionGeometry &geometry)
 
 double flowArea(const SectionGeometry &geometry, double y)
 {
-    return inSection(geometry, y) ? shapeOf(geometry)->area(y, geometry.D, geometry.side) : kNaN;
+    return inSection(geometry, y)
+               ? shapeOf(geometry)->area(y, geometry.D, geometry.side, constantsOf(geometry))
+               : kNaN;
 }
 
 double wettedPerimeter(const SectionGeometry &geometry, double y)
 {
-    return inSection(geometry, y) ? shapeOf(geometry)->perimeter(y, geometry.D, geometry.side) : kNaN;
+    return inSection(geometry, y)
+               ? shapeOf(geometry)->perimeter(y, geometry.D, geometry.side, constantsOf(geometry))
+               : kNaN;
 }
 
 double topWidth(const SectionGeometry &geometry, double y)
 {
-    return inSection(geometry, y) ? shapeOf(geometry)->top(y, geometry.D, geometry.side) : kNaN;
+    return inSection(geometry, y)
+               ? shapeOf(geometry)->top(y, geometry.D, geometry.side, constantsOf(geometry))
+               : kNaN;
 }
 
 double areaMoment(const SectionGeometry &geometry, double y)
 {
-    return inSection(geometry, y) ? shapeOf(geometry)->moment(y, geometry.D, geometry.side) : kNaN;
+    return inSection(geometry, y)
+               ? shapeOf(geometry)->moment(y, geometry.D, geometry.side, constantsOf(geometry))
+               : kNaN;
 }
 
 SectionAt sectionAt(const SectionGeometry &geometry, double y)
 {
     if (!inSection(geometry, y))
         return {kNaN, kNaN, kNaN};
-    return shapeOf(geometry)->at(y, geometry.D, geometry.side);
+    return shapeOf(geometry)->at(y, geometry.D, geometry.side, constantsOf(geometry));
 }
 
 std::vector<double> sectionBreaks(const SectionGeometry &geometry)

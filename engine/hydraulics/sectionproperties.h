@@ -2,13 +2,15 @@
 // geometry at a depth, uniform flow (Manning), critical flow, specific energy
 // and force, shear, and the capacity of a closed conduit.
 //
-// The formulas and constants are those of the profile's section functions,
-// carried in double precision: the half angle through the arctangent and
-// 1.5708 (3.1416 at the crown), pi = 3.141593, the Manning factor 1.486,
-// g = 32.2 or 9.806001, and Manning's equation in the profile's form
-//     Sf = k^2 Q^2 P^1.333 / A^3.333,   k = n / 1.486 (English), n (SI),
-// so a uniform depth found here is the profile's normal depth to within
-// single-precision rounding. The specific force is the "F+M" column's.
+// The hydraulics are textbook's: exact pi and trigonometry, the exact first
+// moment of every area, the Manning factor 1.486 and
+//     Sf = k^2 Q^2 P^(4/3) / A^(10/3),   k = n / 1.486 (English), n (SI),
+// with g = 32.2 or 9.806001. A geometry may instead ask for the profile's
+// own constants (pi = 3.141593, the half angle through the arctangent and
+// 1.5708, 3.1416 at a crown, 0.4244 and 0.6 in the moments, the exponents
+// 3.333 and 1.333): the equations the profile steps, carried in double
+// precision, so that an integral of them measures its stepping alone. The
+// specific force is the "F+M" column's.
 //
 // Units are the chosen system's throughout: lengths in feet or metres, Q in
 // cfs or m3/s, shear in lb/ft2 or N/m2. Nothing is converted.
@@ -26,11 +28,15 @@
 
 namespace sluvara {
 
+// Textbook hydraulics, or the profile's equations in double precision.
+enum class HydraulicsModel { Exact, Profile };
+
 // Which section and how big, read from the inputs as the profile reads them.
 struct SectionGeometry {
     ChannelShape shape = ChannelShape::None;
     double D = 0;  // bottom width b (trapezoidal) or diameter, r = D / 2 (round shapes)
     double side = 0;  // side slope m (trapezoidal), side height h (elongated circular)
+    HydraulicsModel model = HydraulicsModel::Exact;
 };
 
 // The flow through it.
@@ -81,7 +87,7 @@ double specificForce(const SectionGeometry &geometry, double Q, UnitSystem units
 double shearMax(UnitSystem units, double So, double y);  // gamma y So
 double shearMean(const SectionGeometry &geometry, UnitSystem units, double So, double y);  // gamma R So
 
-// Uniform flow at depth y: the conveyance sqrt(A^3.333 / P^1.333) / k, the
+// Uniform flow at depth y: the conveyance sqrt(A^(10/3) / P^(4/3)) / k, the
 // discharge conveyance x sqrt(So) (NaN for So <= 0) and the friction slope
 // of a discharge Q.
 double conveyance(const SectionGeometry &geometry, double n, UnitSystem units, double y);

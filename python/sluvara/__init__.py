@@ -27,9 +27,9 @@ from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version_
                        batch_results as _batch_results, compute_case as _compute_case,
                        culvert_json as _culvert_json, design_json as _design_json, names as _names,
                        rating_json as _rating_json,
-                       sweep_columns as _sweep_columns)
+                       section_json as _section_json, sweep_columns as _sweep_columns)
 
-__all__ = ["compute", "analyze", "batch", "sweep", "design", "rating", "culvert", "stations_frame",
+__all__ = ["compute", "analyze", "batch", "sweep", "design", "rating", "culvert", "section", "stations_frame",
            "BatchResults", "Error", "InputError", "ComputeError", "BATCH_COLUMNS", "FRAME_COLUMNS",
            "STATION_COLUMNS", "SWEEP_COLUMNS", "SWEEP_STATION_COLUMNS"]
 
@@ -473,3 +473,24 @@ def stations_frame(result):
     stations = result["stations"]
     rows = [[_number(cell) for cell in row] for row in stations]
     return pandas.DataFrame(rows, columns=list(STATION_COLUMNS), dtype=float)
+
+
+def section(*, points, roughness, slope, discharge=None, depth=None, units="english", banks=None,
+            composite_n=False):
+    """Uniform and critical flow in an irregular or compound section: the
+    object of `sluvara-cli section --format json` (normalDepth,
+    criticalDepth, criticalDepths with the least energy first, properties,
+    notes). points: [(station, elevation), ...] left to right; roughness:
+    {"n": n}, {"breaks": [(station, n), ...]} or {"left": n, "channel": n,
+    "right": n} with banks=(left, right); one of discharge and depth. A
+    section or flow that cannot be computed raises ValueError with the
+    message sluvara-cli prints."""
+    request = {"units": units, "points": [list(point) for point in points], "roughness": roughness}
+    if banks is not None:
+        request["banks"] = list(banks)
+    if composite_n:
+        request["compositeN"] = True
+    answer = json.loads(_section_json(json.dumps(request), slope, discharge, depth))
+    if "error" in answer:
+        raise ValueError(answer["error"])
+    return answer

@@ -31,6 +31,9 @@ def compute(*, shape: Value = ..., units: Value = ..., length: Value = ..., disc
             diameter: Value = ..., width: Value = ..., n: Value = ..., slope: Value = ...,
             control_depth: Value = ..., side: Value = ..., name: Value = ...,
             errors: Errors = ...) -> dict[str, Any]: ...
+def section(*, points: Iterable[tuple[float, float]], roughness: dict[str, Any], slope: float,
+            discharge: float | None = ..., depth: float | None = ..., units: str = ...,
+            banks: tuple[float, float] | None = ..., composite_n: bool = ...) -> dict[str, Any]: ...
 def analyze(*, shape: Value = ..., units: Value = ..., length: Value = ..., discharge: Value = ...,
             diameter: Value = ..., width: Value = ..., n: Value = ..., slope: Value = ...,
             control_depth: Value = ..., side: Value = ..., name: Value = ...,

@@ -107,7 +107,7 @@ TEST(CliUsage, AProblemAndWhereToReadMore)
     } cases[] = {
         {{},
          "sluvara-cli: a command is required (compute, analyze, show, report, plot, batch, design, rating, "
-         "culvert, culvert-curve or serve)\n"
+         "culvert, culvert-curve, section or serve)\n"
          "Try 'sluvara-cli --help' for more information.\n"},
         {{"draw"}, "sluvara-cli: unknown command 'draw'\nTry 'sluvara-cli --help' for more information.\n"},
         {{"help", "draw"},

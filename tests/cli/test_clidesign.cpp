@@ -57,7 +57,7 @@ TEST(CliDesign, PipeSizingAsJson)
     const QJsonObject answer = JsonObjectOf(run.out);
     EXPECT_EQ(answer["solve"].toString(), "diameter");
     const double D = answer["value"].toDouble();
-    EXPECT_NEAR(D, 2.6045112441901, 1e-12);
+    EXPECT_NEAR(D, 2.6045509082698, 1e-12);
     const QJsonObject size = answer["standardSize"].toObject();
     EXPECT_EQ(size["label"].toString(), "33 in");
     EXPECT_EQ(size["diameter"].toDouble(), 2.75);
@@ -72,7 +72,7 @@ TEST(CliDesign, PipeSizingAsJson)
     EXPECT_NEAR(properties["velocity"].toDouble() * properties["area"].toDouble(), 20, 20e-12);
     EXPECT_EQ(answer["notes"].toArray().size(), 0);
     // Full precision: the text of each number reads back as the same double.
-    EXPECT_NE(run.out.find("\"value\": 2.604511244190153,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"value\": 2.604550908269825,"), std::string::npos) << run.out;
 }
 
 TEST(CliDesign, TextIsTheDefault)
@@ -81,15 +81,15 @@ TEST(CliDesign, TextIsTheDefault)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Shape:          Trapezoidal\n"
                             "Units:          English (feet, cubic feet per second)\n"
-                            "Solved for:     discharge = 78.1332 cfs\n"
+                            "Solved for:     discharge = 78.1352 cfs\n"
                             "\n"
                             "Uniform flow at a depth of 1.5 ft\n"
-                            "  Discharge           78.1332 cfs\n"
+                            "  Discharge           78.1352 cfs\n"
                             "  Area                19.5 ft²\n",
                             0),
               0u)
         << run.out;
-    EXPECT_NE(run.out.find("  Critical depth      1.14216 ft\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  Critical depth      1.14218 ft\n"), std::string::npos) << run.out;
 }
 
 TEST(CliDesign, NoValueSaysWhyAndExitsWithThree)
@@ -101,7 +101,7 @@ TEST(CliDesign, NoValueSaysWhyAndExitsWithThree)
     EXPECT_EQ(run.out,
               R"({"shape": "circular", "units": "english", "solve": "depth", "value": null, )"
               R"("properties": null, "notes": ["No uniform depth carries this flow: the discharge exceeds )"
-              R"(the most the conduit carries part full, 22.6892 cfs at a depth of 2.81457 ft."]})"
+              R"(the most the conduit carries part full, 22.6887 cfs at a depth of 2.81454 ft."]})"
               "\n");
 
     // The search's bracket, named when it holds no root.
@@ -111,7 +111,7 @@ TEST(CliDesign, NoValueSaysWhyAndExitsWithThree)
     EXPECT_NE(run.out.find("Solved for:     side = none\n"), std::string::npos) << run.out;
     EXPECT_NE(
         run.out.find("\nNotes\n  No side height carries this flow: at this depth a side height from 0 ft to "
-                     "1.5 ft carries from 21.0929 cfs to 29.8442 cfs (a greater one carries the same as 1.5 "
+                     "1.5 ft carries from 21.0919 cfs to 29.8444 cfs (a greater one carries the same as 1.5 "
                      "ft); the search between 0 and 1.5 holds no root.\n"),
         std::string::npos)
         << run.out;
@@ -221,9 +221,9 @@ TEST(CliRating, CsvBytesWithFlags)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "discharge,normal_depth,critical_depth,velocity,froude,flag\n"
-              "5,0.9940699778951161,0.70005938437146,2.4440240174002956,0.5060503488501997,\n"
-              "22,2.594432803654333,1.5083399362774228,3.386218628802905,0.3353309730448239,above full flow\n"
-              "23,,1.5438639668613232,,,above capacity\n");
+              "5,0.9941262459637508,0.7000640452891563,2.443851683593187,0.5060001043354135,\n"
+              "22,2.5945008203530615,1.5083454459998586,3.38614993302329,0.33530956369129017,above full flow\n"
+              "23,,1.5438694743123713,,,above capacity\n");
 }
 
 TEST(CliRating, TextIsTheDefault)
@@ -232,10 +232,10 @@ TEST(CliRating, TextIsTheDefault)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(
         run.out,
-        "Discharge, cfs  Normal depth, ft  Critical depth, ft  Velocity, ft/s    Froude\n"
-        "             5           0.99407            0.700059         2.44402   0.50605\n"
-        "            22           2.59443             1.50834         3.38622  0.335331  above full flow\n"
-        "            23                 -             1.54386               -         -  above capacity\n");
+        "Discharge, cfs  Normal depth, ft  Critical depth, ft  Velocity, ft/s   Froude\n"
+        "             5          0.994126            0.700064         2.44385    0.506\n"
+        "            22            2.5945             1.50835         3.38615  0.33531  above full flow\n"
+        "            23                 -             1.54387               -        -  above capacity\n");
 }
 
 TEST(CliRating, JsonRowsAndEvenSteps)

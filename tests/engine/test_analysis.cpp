@@ -49,12 +49,14 @@ ProfileInputs Trapezoid(float length, float slope, float controlDepth)
 struct PlainTrapezoid {
     // The single-precision inputs, as the profile reads them.
     double b = 10, m = 2, Q = 100, n = 0.013f, So = 0.001f, g = 32.2f;
+    // Manning's exponents: the profile's decimals, or textbook's 10/3 and 4/3.
+    double areaExponent = 3.333, perimeterExponent = 1.333;
 
     double frictionSlope(double y) const
     {
         const double A = (b + m * y) * y, P = b + 2 * y * std::sqrt(1 + m * m);
         const double k = n / 1.486;
-        return k * k * Q * Q * std::pow(P, 1.333) / std::pow(A, 3.333);
+        return k * k * Q * Q * std::pow(P, perimeterExponent) / std::pow(A, areaExponent);
     }
     double ratio(double y) const
     {
@@ -235,6 +237,25 @@ TEST(ProfileAccuracy, StationsBeyondANormalDepthHaveNoConvergedDistance)
     EXPECT_FALSE(stations.back().error);
 }
 
+// Just below critical depth the flow passes to subcritical through standing
+// waves: reported as undular, with the place it stands.
+TEST(HydraulicJump, BarelySupercriticalIsUndular)
+{
+    const Analysed a = Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, 0.0026f, 2), {std::nullopt, 1.32});
+    ASSERT_TRUE(a.analysis.jump);
+    const HydraulicJump &jump = *a.analysis.jump;
+    EXPECT_FALSE(jump.formed);
+    EXPECT_EQ(jump.status, "undular");
+    EXPECT_EQ(
+        jump.note,
+        "The flow before the jump is barely supercritical (Froude number below 1.02): it rises to the "
+        "subcritical depth through a train of standing waves, an undular jump, with no roller and almost "
+        "no loss of energy.");
+    EXPECT_GT(jump.froude, 1);
+    EXPECT_LT(jump.froude, 1.02);
+    EXPECT_GT(jump.sequentDepth, jump.upstreamDepth);
+}
+
 TEST(HydraulicJump, FormsWhereBothBranchesMeetInSpecificForce)
 {
     const Analysed a = Analyse(ChannelShape::Trapezoidal, Trapezoid(1000, 0.001f, 2), {std::nullopt, 0.5});
@@ -247,8 +268,11 @@ TEST(HydraulicJump, FormsWhereBothBranchesMeetInSpecificForce)
     // Checked with the independent integration: the supercritical branch from
     // 0.5 ft reaches the depth before the jump at its location, the
     // subcritical branch from 2 ft at L = 1000 has the sequent depth there,
-    // and the two have the same specific force.
-    const PlainTrapezoid plain;
+    // and the two have the same specific force. The branches follow
+    // textbook Manning.
+    PlainTrapezoid plain;
+    plain.areaExponent = 10.0 / 3.0;
+    plain.perimeterExponent = 4.0 / 3.0;
     EXPECT_NEAR(plain.distance(0.5, jump.upstreamDepth), jump.location, 1e-6 * jump.location);
     EXPECT_NEAR(1000 + plain.distance(2, jump.sequentDepth), jump.location, 1e-6 * jump.location);
     EXPECT_NEAR(plain.force(jump.upstreamDepth), plain.force(jump.sequentDepth),

@@ -200,7 +200,7 @@ TEST(DesignNotes, SupercriticalTwoDepthsAndNoValue)
     ASSERT_TRUE(result.value);
     ASSERT_EQ(result.notes.size(), 1u);
     EXPECT_EQ(result.notes[0],
-              "The flow is supercritical: the uniform depth 0.559957 ft lies below the critical "
+              "The flow is supercritical: the uniform depth 0.559995 ft lies below the critical "
               "depth 1.32865 ft (Froude number 3.968).");
 
     DesignRequest pipe;
@@ -209,11 +209,11 @@ TEST(DesignNotes, SupercriticalTwoDepthsAndNoValue)
     pipe.known = {22, 3, 0.013, 0.001, 0, 0};
     result = SolveDesign(pipe);
     ASSERT_TRUE(result.value);
-    EXPECT_NEAR(*result.value, 2.5944, 1e-4);
+    EXPECT_NEAR(*result.value, 2.5945, 1e-4);
     ASSERT_EQ(result.notes.size(), 1u);
     EXPECT_EQ(result.notes[0],
-              "The conduit carries this discharge uniformly at two depths, 2.59443 ft and "
-              "2.96833 ft: part full it carries most just below its crown.");
+              "The conduit carries this discharge uniformly at two depths, 2.5945 ft and "
+              "2.96827 ft: part full it carries most just below its crown.");
 
     pipe.known.discharge = 23;
     result = SolveDesign(pipe);
@@ -222,7 +222,7 @@ TEST(DesignNotes, SupercriticalTwoDepthsAndNoValue)
     ASSERT_EQ(result.notes.size(), 1u);
     EXPECT_EQ(result.notes[0],
               "No uniform depth carries this flow: the discharge exceeds the most the conduit "
-              "carries part full, 22.6892 cfs at a depth of 2.81457 ft.");
+              "carries part full, 22.6887 cfs at a depth of 2.81454 ft.");
 }
 
 TEST(DesignNotes, WhyNoValueCarriesTheFlow)
@@ -238,7 +238,7 @@ TEST(DesignNotes, WhyNoValueCarriesTheFlow)
          ChannelShape::Trapezoidal,
          DesignQuantity::Side,
          {50, 10, 0.013, 0.001, 1.5, 0},
-         "No side slope carries this flow: even vertical sides (side slope 0) carry 59.647 cfs at this "
+         "No side slope carries this flow: even vertical sides (side slope 0) carry 59.6484 cfs at this "
          "depth."},
         {"a full pipe at the depth carries more",
          ChannelShape::Circular,
@@ -246,7 +246,7 @@ TEST(DesignNotes, WhyNoValueCarriesTheFlow)
          {1, 0, 0.013, 0.001, 2, 0},
          "No diameter carries this flow: even the smallest diameter that holds this depth, 2 ft flowing "
          "full, carries "
-         "7.15465 cfs."},
+         "7.15383 cfs."},
         {"side height below the walls",
          ChannelShape::ElongatedCircular,
          DesignQuantity::Side,
@@ -259,16 +259,16 @@ TEST(DesignNotes, WhyNoValueCarriesTheFlow)
          DesignQuantity::Side,
          {30, 3, 0.013, 0.001, 3, 0},
          "No side height carries this flow: at this depth a side height from 0 ft to 1.5 ft carries from "
-         "21.0929 cfs "
-         "to 29.8442 cfs (a greater one carries the same as 1.5 ft); the search between 0 and 1.5 holds no "
+         "21.0919 cfs "
+         "to 29.8444 cfs (a greater one carries the same as 1.5 ft); the search between 0 and 1.5 holds no "
          "root."},
         {"side height above the depth of the walls",
          ChannelShape::ElongatedCircular,
          DesignQuantity::Side,
          {40, 3, 0.013, 0.001, 3.5, 0},
          "No side height carries this flow: at this depth a side height from 0.5 ft to 2 ft carries from "
-         "27.1785 cfs "
-         "to 36.5981 cfs (a greater one carries the same as 2 ft); the search between 0.5 and 2 holds no "
+         "27.1777 cfs "
+         "to 36.5986 cfs (a greater one carries the same as 2 ft); the search between 0.5 and 2 holds no "
          "root."},
         {"depth above the crown",
          ChannelShape::Circular,

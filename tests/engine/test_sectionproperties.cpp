@@ -1,12 +1,12 @@
 // Section properties in double precision: published channel-calculator
 // values, the two normal depths of a part-full pipe, and agreement with the
 // profile's own single-precision section functions.
+#include "engine/hydraulics/sectionproperties.h"
 #include "engine/profile/modCircular.h"
 #include "engine/profile/modElongated.h"
 #include "engine/profile/modTrapezoid.h"
 #include "engine/profile/modUShaped.h"
 #include "engine/profile/section.h"
-#include "engine/hydraulics/sectionproperties.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +130,9 @@ TEST(SectionProperties, OutsideTheSectionNothingExists)
     EXPECT_DOUBLE_EQ(fullDepth({ChannelShape::ElongatedCircular, 3, 1}), 4);
 }
 
-// The geometry is read as the profile's section functions read it: the same
-// values at every depth, to single precision, in every zone of every shape.
+// With the profile's constants the geometry is read as its section functions
+// read it: the same values at every depth, to single precision, in every zone
+// of every shape.
 TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
 {
     const float Q = 20;
@@ -143,25 +144,25 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
         SectionGeometry geometry;
         Single (*single)(float y, float D, float side, Flow flow);
     } shapes[] = {
-        {{ChannelShape::Trapezoidal, 10, 2},
+        {{ChannelShape::Trapezoidal, 10, 2, HydraulicsModel::Profile},
          [](float y, float b, float m, Flow f) {
              const modTrapezoid::Geometry geo{b, m};
              return Single{modTrapezoid::FlowArea(y, geo), modTrapezoid::TopWidth(y, geo),
                            modTrapezoid::SpecificForce(y, geo, f)};
          }},
-        {{ChannelShape::Circular, 3, 0},
+        {{ChannelShape::Circular, 3, 0, HydraulicsModel::Profile},
          [](float y, float D, float, Flow f) {
              const modCircular::Geometry geo{D / 2};
              return Single{modCircular::FlowArea(y, geo), modCircular::TopWidth(y, geo),
                            static_cast<float>(modCircular::SpecificForce(y, geo, f))};
          }},
-        {{ChannelShape::UShaped, 3, 0},
+        {{ChannelShape::UShaped, 3, 0, HydraulicsModel::Profile},
          [](float y, float D, float, Flow f) {
              const modUShaped::Geometry geo{D / 2};
              return Single{modUShaped::FlowArea(y, geo), modUShaped::TopWidth(y, geo),
                            static_cast<float>(modUShaped::SpecificForce(y, geo, f))};
          }},
-        {{ChannelShape::ElongatedCircular, 3, 1},
+        {{ChannelShape::ElongatedCircular, 3, 1, HydraulicsModel::Profile},
          [](float y, float D, float h, Flow f) {
              const modElongated::Geometry geo{D / 2, h};
              return Single{modElongated::FlowArea(y, geo), modElongated::TopWidth(y, geo),
@@ -184,14 +185,14 @@ TEST(SectionProperties, AgreeWithTheProfileSectionFunctions)
     }
 }
 
-// The normal and critical depths are where the profile's own friction and
-// Froude terms change sign.
+// With the profile's constants the normal and critical depths are where its
+// own friction and Froude terms change sign.
 TEST(SectionProperties, DepthsAreWhereTheProfileTermsChangeSign)
 {
     const float So = 0.001f, Q = 100;
     const Flow flow{Q, 32.2f, static_cast<float>((0.013f / 1.486) * (0.013f / 1.486) / So), So};
     const modTrapezoid::Geometry geo{10, 2};
-    const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2};
+    const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2, HydraulicsModel::Profile};
     const auto yn = normalDepths(trapezoid, {UnitSystem::English, Q, 0.013f, So});
     ASSERT_EQ(yn.size(), 1u);
     EXPECT_LT(modTrapezoid::FrictionTerm(static_cast<float>(yn[0] * (1 - 1e-5)), geo, flow), 0);
@@ -202,4 +203,45 @@ TEST(SectionProperties, DepthsAreWhereTheProfileTermsChangeSign)
     EXPECT_GT(modTrapezoid::FroudeTerm(static_cast<float>(*yc * (1 + 1e-5)), geo, flow), 0);
     EXPECT_EQ(Rounded(yn[0], "1.72"), "1.72");
     EXPECT_EQ(Rounded(*yc, "1.33"), "1.33");
+}
+
+// Textbook hydraulics: Manning with its exact exponents, and the first moment
+// of the elongated conduit's area against a strip-by-strip integration.
+TEST(SectionProperties, ExactManningAndAreaMoment)
+{
+    // Bisection of 1.486/n A R^(2/3) S^(1/2) = Q, done apart: 1.7212393991970962 ft.
+    const SectionGeometry trapezoid{ChannelShape::Trapezoidal, 10, 2};
+    const auto yn = normalDepths(trapezoid, {UnitSystem::English, 100, 0.013, 0.001});
+    ASSERT_EQ(yn.size(), 1u);
+    EXPECT_NEAR(yn[0], 1.7212393991970962, 1e-12);
+    // The profile's 3.333 and 1.333 put it 4.26e-5 ft higher.
+    SectionGeometry profile = trapezoid;
+    profile.model = HydraulicsModel::Profile;
+    const auto ynProfile = normalDepths(profile, {UnitSystem::English, 100, 0.013, 0.001});
+    EXPECT_NEAR(ynProfile[0] - yn[0], 4.26e-5, 0.01e-5);
+
+    // Elongated conduit r = 1.5, h = 1: width 2 sqrt(r² - t²) at t above the
+    // top half circle's centre; M = integral of width x (y - eta) d eta.
+    const SectionGeometry elongated{ChannelShape::ElongatedCircular, 3, 1};
+    const double r = 1.5, h = 1;
+    const auto width = [&](double eta) {
+        if (eta <= r)
+            return 2 * std::sqrt(std::max(0.0, r * r - (r - eta) * (r - eta)));
+        if (eta <= r + h)
+            return 2 * r;
+        const double t = eta - r - h;
+        return 2 * std::sqrt(std::max(0.0, r * r - t * t));
+    };
+    for (const double y : {2.6, 3.2, 3.9, 4.0}) {
+        SCOPED_TRACE(y);
+        const int strips = 200000;
+        double moment = 0, area = 0;
+        for (int i = 0; i < strips; ++i) {
+            const double eta = (i + 0.5) * y / strips;
+            moment += width(eta) * (y - eta) * y / strips;
+            area += width(eta) * y / strips;
+        }
+        EXPECT_NEAR(flowArea(elongated, y), area, 1e-6 * area);
+        EXPECT_NEAR(areaMoment(elongated, y), moment, 1e-6 * moment);
+    }
 }

@@ -195,3 +195,21 @@ def test_analyze_of_refused_inputs_and_wrong_usage():
         sluvara.compute(**WORKED, at_depth=1)
     with pytest.raises(ValueError, match=r"analyze\(\): length is required"):
         sluvara.analyze(**{k: v for k, v in WORKED.items() if k != "length"})
+
+
+def test_section_answers_as_the_section_command(cli, tmp_path):
+    import json
+    import subprocess
+
+    points = [(0, 6), (0, 3), (95, 3), (95, 0), (105, 0), (105, 3), (200, 3), (200, 6)]
+    roughness = {"left": 0.05, "channel": 0.03, "right": 0.05}
+    answer = sluvara.section(points=points, roughness=roughness, banks=(95, 105), slope=0.001,
+                             discharge=250)
+    path = tmp_path / "floodplains.json"
+    path.write_text(json.dumps({"points": points, "roughness": roughness, "banks": [95, 105]}))
+    command = subprocess.run([cli, "section", "--section", str(path), "--discharge", "250",
+                              "--slope", "0.001", "--format", "json"], capture_output=True, check=True)
+    assert answer == json.loads(command.stdout)
+    assert len(answer["criticalDepths"]) == 2  # in the channel alone, and over the floodplains
+    with pytest.raises(ValueError, match="^A section needs at least 3 points; it has 2.$"):
+        sluvara.section(points=[(0, 1), (1, 0)], roughness={"n": 0.013}, slope=0.001, discharge=1)

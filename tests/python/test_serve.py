@@ -79,8 +79,8 @@ def test_refused_inputs_are_answers_with_their_error(serve):
     (b"not json\n", "The request is not valid json: illegal value at byte 2."),
     (b"[1, 2]\n", "The request must be a json object."),
     (b'{"shape": "circular"}\n', 'The request names no "command".'),
-    (b'{"command": "plot"}\n', 'Unknown command "plot": the commands are "compute", "analyze" and "culvert".'),
-    (b'{"command": 7}\n', 'Unknown command (not a text): the commands are "compute", "analyze" and "culvert".'),
+    (b'{"command": "plot"}\n', 'Unknown command "plot": the commands are "compute", "analyze", "culvert" and "section".'),
+    (b'{"command": 7}\n', 'Unknown command (not a text): the commands are "compute", "analyze", "culvert" and "section".'),
     (json.dumps(dict(CIRCULAR, command="compute", **{"at-depth": "1"})).encode() + b"\n",
      'Unknown option "at-depth".'),
     (json.dumps(dict(CIRCULAR, command="analyze", **{"at-depth": "0"})).encode() + b"\n",
@@ -158,3 +158,21 @@ def test_usage(cli):
     run = subprocess.run([cli, "serve", "extra"], capture_output=True, check=False)
     assert run.returncode == 1
     assert run.stderr.startswith(b"sluvara-cli serve: unexpected argument 'extra'\n")
+
+
+def test_section_requests_answer_as_the_section_command(cli, serve, tmp_path):
+    section = {"units": "si", "points": [[0, 3], [4.5, 0], [7.5, 0], [12, 3]],
+               "roughness": {"n": 0.015}}
+    path = tmp_path / "trapezoid.json"
+    path.write_text(json.dumps(section))
+    command = subprocess.run([cli, "section", "--section", str(path), "--discharge", "12",
+                              "--slope", "0.0005", "--format", "json"],
+                             capture_output=True, check=True)
+    assert ask(serve, dict(section, command="section", discharge=12, slope=0.0005)) \
+        == command.stdout.decode("utf-8")
+    answer = json.loads(ask(serve, dict(section, command="section", depth=1, discharge=12,
+                                        slope=0.0005)))
+    assert answer == {"error": {"title": "Section Error",
+                                "text": "Give either a discharge or a depth."}}
+    answer = json.loads(ask(serve, dict(section, command="section", slope=0.0005, colour=1)))
+    assert answer["error"]["text"] == 'Unknown option "colour".'

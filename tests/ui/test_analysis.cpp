@@ -36,8 +36,8 @@ private slots:
         QStringList names;
         for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions())
             names << action->objectName();
-        // Design... and Culvert... come after it.
-        QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuCulvert"}));
+        // Design..., Culvert... and Section... come after it.
+        QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuCulvert", "mnuSection"}));
         QCOMPARE(w.item("mnuAnalysis")->text(), QStringLiteral("&Analysis\u2026"));
         QVERIFY(!w->analysisWindow());  // made when first asked for
     }
@@ -134,6 +134,7 @@ private slots:
         const QString text = analysis->analysisText();
         QVERIFY(text.contains(QStringLiteral("Hydraulic jump")));
         QCOMPARE(linesWith(text, QStringLiteral("Location, from the upstream end (ft)")).size(), 1);
+        QCOMPARE(linesWith(text, QStringLiteral("Location, from the control (ft)")).size(), 1);
         QVERIFY(text.contains(QStringLiteral("rectangular-channel estimate")));
         // Not a depth: as if not given.
         analysis->upstreamDepthField()->setText(QStringLiteral("-1"));

@@ -75,7 +75,12 @@ void TestCulvert::menuItem()
     QAction *culvert = w.item("mnuCulvert");
     QVERIFY(culvert);
     QCOMPARE(culvert->text(), QStringLiteral("C&ulvert…"));
-    QCOMPARE(w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions().last(), culvert);
+    // After Design..., before Section...
+    const QList<QAction *> actions = w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions();
+    const qsizetype at = actions.indexOf(culvert);
+    QVERIFY(at > 0);
+    QCOMPARE(actions.at(at - 1)->objectName(), QStringLiteral("mnuDesign"));
+    QCOMPARE(actions.at(at + 1)->objectName(), QStringLiteral("mnuSection"));
 }
 
 void TestCulvert::opensOnACircularChannelsInputs()

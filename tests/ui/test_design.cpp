@@ -34,7 +34,7 @@ void TestDesign::menuItemFollowsTheOthers()
     QStringList names;
     for (QAction *action : w->findChild<QMenu *>(QStringLiteral("mnuProfile"))->actions())
         names << action->objectName();
-    QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuCulvert"}));
+    QCOMPARE(names, (QStringList{"mnuCompute", "mnuPlot", "mnuAnalysis", "mnuDesign", "mnuCulvert", "mnuSection"}));
     QCOMPARE(w.item("mnuDesign")->text(), QStringLiteral("&Design…"));
 }
 
@@ -165,7 +165,7 @@ void TestDesign::fieldRulesAndRefusals()
     QVERIFY(!design.useButton()->isEnabled());
     QVERIFY(design.results()->toPlainText().contains(QStringLiteral(
         "No uniform depth carries this flow: the discharge exceeds the most the conduit carries part "
-        "full, 22.6892 cfs at a depth of 2.81457 ft.")));
+        "full, 22.6887 cfs at a depth of 2.81454 ft.")));
 }
 
 void TestDesign::sizesAPipeWithItsStandardSize()

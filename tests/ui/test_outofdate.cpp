@@ -364,8 +364,9 @@ void TestOutOfDate::aJumpIsNotedAndMarked()
     w->setUpstreamDepth(0.5);
     const QStringList notes = w->profileNotes();
     QCOMPARE(notes.size(), 2);
-    // From the control, as the table measures, and from the upstream end.
-    QCOMPARE(notes[1], QStringLiteral("A hydraulic jump forms 858.35 ft from the control (141.65 ft from the "
+    // From the control, as the table measures, and from the upstream end
+    // (141.6377 ft by an independent integration of textbook Manning).
+    QCOMPARE(notes[1], QStringLiteral("A hydraulic jump forms 858.36 ft from the control (141.64 ft from the "
                                       "upstream end), from 0.98 ft to a sequent depth of 1.75 ft."));
     QVERIFY(w->profileJump());
 
@@ -381,7 +382,7 @@ void TestOutOfDate::aJumpIsNotedAndMarked()
     });
     w->PlotProfile();
     QVERIFY(marked);
-    QCOMPARE(QString::number(marked->distance, 'f', 2), QStringLiteral("858.35"));
+    QCOMPARE(QString::number(marked->distance, 'f', 2), QStringLiteral("858.36"));
     QCOMPARE(QString::number(marked->sequentDepth, 'f', 2), QStringLiteral("1.75"));
     QVERIFY(legend.contains(QStringLiteral("Hydraulic jump")));
 
