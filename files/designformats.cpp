@@ -106,14 +106,7 @@ std::string DesignJson(const DesignAnswer &answer)
         } else {
             properties += "null";
         }
-        std::string &notes = o.member("notes");
-        notes += '[';
-        for (std::size_t i = 0; i < result.notes.size(); ++i) {
-            if (i)
-                notes += ", ";
-            AppendJsonString(notes, result.notes[i]);
-        }
-        notes += ']';
+        o.texts("notes", result.notes);
     }  // the object closes here, before it is returned
     return out;
 }

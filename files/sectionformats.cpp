@@ -1,74 +1,46 @@
 #include "files/sectionformats.h"
 
 #include "engine/hydraulics/design.h"
+#include "files/analysisformats.h"
+#include "files/jsonwriter.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace sluvara {
 
 namespace {
 
-std::string number(double value)
+void appendProperties(std::string &out, const IrregularProperties &p)
 {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string optionalNumber(const std::optional<double> &value)
-{
-    return value ? number(*value) : "null";
-}
-
-std::string list(const std::vector<double> &values)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        out += (i ? ", " : "") + number(values[i]);
-    return out + "]";
-}
-
-void appendString(std::string &out, const std::string &text)
-{
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-std::string properties(const IrregularProperties &p)
-{
-    std::string out =
-        "{\"depth\": " + number(p.depth) + ", \"elevation\": " + number(p.elevation) +
-        ", \"area\": " + number(p.area) + ", \"wettedPerimeter\": " + number(p.wettedPerimeter) +
-        ", \"topWidth\": " + number(p.topWidth) + ", \"hydraulicRadius\": " + number(p.hydraulicRadius) +
-        ", \"hydraulicDepth\": " + number(p.hydraulicDepth) + ", \"conveyance\": " + number(p.conveyance) +
-        ", \"alpha\": " + number(p.alpha) + ", \"velocity\": " + number(p.velocity) +
-        ", \"froude\": " + number(p.froude) + ", \"specificEnergy\": " + number(p.specificEnergy) +
-        ", \"wetParts\": " + std::to_string(p.wetParts) + ", \"subsections\": [";
+    JsonObject o(out);
+    o.number("depth", p.depth);
+    o.number("elevation", p.elevation);
+    o.number("area", p.area);
+    o.number("wettedPerimeter", p.wettedPerimeter);
+    o.number("topWidth", p.topWidth);
+    o.number("hydraulicRadius", p.hydraulicRadius);
+    o.number("hydraulicDepth", p.hydraulicDepth);
+    o.number("conveyance", p.conveyance);
+    o.number("alpha", p.alpha);
+    o.number("velocity", p.velocity);
+    o.number("froude", p.froude);
+    o.number("specificEnergy", p.specificEnergy);
+    o.member("wetParts") += std::to_string(p.wetParts);
+    std::string &subsections = o.member("subsections");
+    subsections += '[';
     for (std::size_t i = 0; i < p.subsections.size(); ++i) {
         const IrregularProperties::Subsection &s = p.subsections[i];
-        out += (i ? ", " : "") + std::string("{\"from\": ") + number(s.fromStation) +
-               ", \"to\": " + number(s.toStation) + ", \"n\": " + number(s.n) +
-               ", \"area\": " + number(s.area) + ", \"wettedPerimeter\": " + number(s.wettedPerimeter) +
-               ", \"conveyance\": " + number(s.conveyance) + "}";
+        if (i)
+            subsections += ", ";
+        JsonObject so(subsections);
+        so.number("from", s.fromStation);
+        so.number("to", s.toStation);
+        so.number("n", s.n);
+        so.number("area", s.area);
+        so.number("wettedPerimeter", s.wettedPerimeter);
+        so.number("conveyance", s.conveyance);
     }
-    return out + "]}";
+    subsections += ']';
 }
 
 std::string significant(double value)
@@ -102,21 +74,22 @@ std::string padRight(const std::string &text, std::size_t width)
 
 std::string SectionAnswerJson(const SectionAnswer &a)
 {
-    std::string out = "{\"units\": ";
-    out += a.units == UnitSystem::SI ? "\"si\"" : "\"english\"";
-    out += ", \"discharge\": " + number(a.discharge) + ", \"slope\": " + number(a.slope) +
-           ", \"lowestElevation\": " + number(a.lowestElevation) +
-           ", \"normalDepth\": " + optionalNumber(a.normalDepth) +
-           ", \"normalDepths\": " + list(a.normalDepths) +
-           ", \"criticalDepth\": " + optionalNumber(a.criticalDepth) +
-           ", \"criticalDepths\": " + list(a.criticalDepths) +
-           ", \"properties\": " + (a.properties ? properties(*a.properties) : "null") + ", \"notes\": [";
-    for (std::size_t i = 0; i < a.notes.size(); ++i) {
-        if (i)
-            out += ", ";
-        appendString(out, a.notes[i]);
-    }
-    return out + "]}";
+    std::string out;
+    JsonObject o(out);
+    o.text("units", a.units == UnitSystem::SI ? "si" : "english");
+    o.number("discharge", a.discharge);
+    o.number("slope", a.slope);
+    o.number("lowestElevation", a.lowestElevation);
+    o.optional("normalDepth", a.normalDepth);
+    o.numbers("normalDepths", a.normalDepths);
+    o.optional("criticalDepth", a.criticalDepth);
+    o.numbers("criticalDepths", a.criticalDepths);
+    if (a.properties)
+        appendProperties(o.member("properties"), *a.properties);
+    else
+        o.member("properties") += "null";
+    o.texts("notes", a.notes);
+    return out;
 }
 
 std::string SectionAnswerText(const SectionAnswer &a)
@@ -180,10 +153,10 @@ std::string SectionRatingCsv(const SectionRating &rating)
 {
     std::string out = "discharge,normal_depth,critical_depth,velocity,froude,flag\n";
     const auto cell = [](const std::optional<double> &value) {
-        return value ? number(*value) : std::string();
+        return value ? jsonNumber(*value) : std::string();
     };
     for (const SectionRatingRow &row : rating.rows)
-        out += number(row.discharge) + "," + cell(row.normalDepth) + "," + cell(row.criticalDepth) + "," +
+        out += jsonNumber(row.discharge) + "," + cell(row.normalDepth) + "," + cell(row.criticalDepth) + "," +
                cell(row.velocity) + "," + cell(row.froude) + "," + SectionRatingFlagText(row) + "\n";
     return out;
 }
@@ -193,13 +166,15 @@ std::string SectionRatingJson(const SectionRating &rating)
     std::string out = "[";
     for (std::size_t i = 0; i < rating.rows.size(); ++i) {
         const SectionRatingRow &row = rating.rows[i];
-        out += (i ? ", " : "") + std::string("{\"discharge\": ") + number(row.discharge) +
-               ", \"normal_depth\": " + optionalNumber(row.normalDepth) +
-               ", \"critical_depth\": " + optionalNumber(row.criticalDepth) +
-               ", \"velocity\": " + optionalNumber(row.velocity) +
-               ", \"froude\": " + optionalNumber(row.froude) + ", \"flag\": ";
-        appendString(out, SectionRatingFlagText(row));
-        out += "}";
+        if (i)
+            out += ", ";
+        JsonObject o(out);
+        o.number("discharge", row.discharge);
+        o.optional("normal_depth", row.normalDepth);
+        o.optional("critical_depth", row.criticalDepth);
+        o.optional("velocity", row.velocity);
+        o.optional("froude", row.froude);
+        o.text("flag", SectionRatingFlagText(row));
     }
     return out + "]";
 }
@@ -234,18 +209,13 @@ std::string SectionRatingText(const SectionRating &rating, UnitSystem units)
     return out;
 }
 
-std::string SectionNumberJson(double value)
-{
-    return number(value);
-}
-
 std::string StageDischargeCsv(const StageDischarge &table)
 {
     std::string out = "depth,elevation,area,top_width,discharge,velocity\n";
     for (const StageDischargeRow &row : table.rows)
-        out += number(row.depth) + "," + number(row.elevation) + "," + number(row.area) + "," +
-               number(row.topWidth) + "," + number(row.discharge) + "," +
-               (row.area > 0 ? number(row.velocity) : std::string()) + "\n";
+        out += jsonNumber(row.depth) + "," + jsonNumber(row.elevation) + "," + jsonNumber(row.area) + "," +
+               jsonNumber(row.topWidth) + "," + jsonNumber(row.discharge) + "," +
+               (row.area > 0 ? jsonNumber(row.velocity) : std::string()) + "\n";
     return out;
 }
 
