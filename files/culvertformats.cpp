@@ -4,6 +4,7 @@
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
+#include "files/texttable.h"
 
 #include <algorithm>
 #include <array>
@@ -31,47 +32,6 @@ void line(std::string &out, std::string_view label, const std::string &value)
     out.append(label.size() < 20 ? 20 - label.size() : 1, ' ');
     out += value;
     out += '\n';
-}
-
-// Characters, not bytes: "³" is two bytes.
-std::size_t widthOf(const std::string &s)
-{
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// Columns right-aligned (the last ones left-aligned from `leftFrom`), two
-// spaces apart, no trailing blanks.
-template <std::size_t N>
-std::string table(const std::array<std::string, N> &headers,
-                  const std::vector<std::array<std::string, N>> &rows, std::size_t leftFrom)
-{
-    std::array<std::size_t, N> widths{};
-    for (std::size_t c = 0; c < N; ++c) {
-        widths[c] = widthOf(headers[c]);
-        for (const auto &row : rows)
-            widths[c] = std::max(widths[c], widthOf(row[c]));
-    }
-    std::string out;
-    const auto append = [&](const std::array<std::string, N> &row) {
-        for (std::size_t c = 0; c < N; ++c) {
-            if (c)
-                out += "  ";
-            const std::size_t pad = widths[c] - widthOf(row[c]);
-            if (c < leftFrom)
-                out.append(pad, ' ');
-            out += row[c];
-            if (c >= leftFrom)
-                out.append(pad, ' ');
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        out += '\n';
-    };
-    append(headers);
-    for (const auto &row : rows)
-        append(row);
-    return out;
 }
 
 double roadwayOf(const CulvertCurveRow &row)
@@ -236,7 +196,7 @@ std::string CulvertCurveText(const CulvertCurve &curve, UnitSystem units)
                         FormatSignificant(r.outletVelocity), ControlName(r.control),
                         BarrelFlowName(r.outletControl.barrelFlow)});
     }
-    return table(headers, rows, 6);
+    return AlignedTable(headers, rows, 6);
 }
 
 std::string InletListText()

@@ -3,6 +3,7 @@
 #include "engine/hydraulics/design.h"
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
+#include "files/texttable.h"
 
 #include <cmath>
 
@@ -53,23 +54,6 @@ std::string optionalSignificant(const std::optional<double> &value)
     return value ? significant(*value) : "-";
 }
 
-std::string padLeft(const std::string &text, std::size_t width)
-{
-    // Width in characters: the unit names hold a few two-byte ones.
-    std::size_t characters = 0;
-    for (const char ch : text)
-        characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return characters >= width ? text : std::string(width - characters, ' ') + text;
-}
-
-std::string padRight(const std::string &text, std::size_t width)
-{
-    std::size_t characters = 0;
-    for (const char ch : text)
-        characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return characters >= width ? text : text + std::string(width - characters, ' ');
-}
-
 }  // namespace
 
 std::string SectionAnswerJson(const SectionAnswer &a)
@@ -99,7 +83,7 @@ std::string SectionAnswerText(const SectionAnswer &a)
     std::string out;
     const auto line = [&](const std::string &text = {}) { out += text + "\n"; };
     const auto row = [&](const std::string &label, const std::string &value, const std::string &unit = {}) {
-        line("  " + padRight(label, 20) + value + (unit.empty() ? "" : " " + unit));
+        line("  " + PadRight(label, 20) + value + (unit.empty() ? "" : " " + unit));
     };
     line(std::string("Units:          ") + (a.units == UnitSystem::SI
                                                 ? "SI (metres, cubic metres per second)"
@@ -131,13 +115,13 @@ std::string SectionAnswerText(const SectionAnswer &a)
         row("Specific energy", significant(p.specificEnergy), L);
         if (p.subsections.size() > 1) {
             line();
-            line("  " + padRight("Subsection", 24) + padLeft("n", 8) +
-                 padLeft(std::string("Area, ") + u.area, 14) + padLeft("Perimeter, " + L, 16) +
-                 padLeft(std::string("Conveyance, ") + u.discharge, 20));
+            line("  " + PadRight("Subsection", 24) + PadLeft("n", 8) +
+                 PadLeft(std::string("Area, ") + u.area, 14) + PadLeft("Perimeter, " + L, 16) +
+                 PadLeft(std::string("Conveyance, ") + u.discharge, 20));
             for (const IrregularProperties::Subsection &s : p.subsections)
-                line("  " + padRight(significant(s.fromStation) + " to " + significant(s.toStation), 24) +
-                     padLeft(significant(s.n), 8) + padLeft(significant(s.area), 14) +
-                     padLeft(significant(s.wettedPerimeter), 16) + padLeft(significant(s.conveyance), 20));
+                line("  " + PadRight(significant(s.fromStation) + " to " + significant(s.toStation), 24) +
+                     PadLeft(significant(s.n), 8) + PadLeft(significant(s.area), 14) +
+                     PadLeft(significant(s.wettedPerimeter), 16) + PadLeft(significant(s.conveyance), 20));
         }
     }
     if (!a.notes.empty()) {
@@ -198,11 +182,11 @@ std::string SectionRatingText(const SectionRating &rating, UnitSystem units)
     }
     std::string out;
     for (std::size_t c = 0; c < 5; ++c)
-        out += (c ? "  " : "") + padLeft(heads[c], widths[c]);
+        out += (c ? "  " : "") + PadLeft(heads[c], widths[c]);
     out += "\n";
     for (std::size_t i = 0; i < cells.size(); ++i) {
         for (std::size_t c = 0; c < 5; ++c)
-            out += (c ? "  " : "") + padLeft(cells[i][c], widths[c]);
+            out += (c ? "  " : "") + PadLeft(cells[i][c], widths[c]);
         const std::string flag = SectionRatingFlagText(rating.rows[i]);
         out += (flag.empty() ? "" : "  " + flag) + "\n";
     }
