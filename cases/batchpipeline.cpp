@@ -83,6 +83,7 @@ void SetRefused(CaseResult &result, Message message, CaseInput &input)
     result.profile.inputs = input.fields;
     result.profile.outputs = {};
     result.profile.rows.clear();
+    result.values = {};
     result.message = std::move(message);
     result.inputs.reset();
     result.trace = {};
@@ -408,7 +409,7 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
                 std::string &out, std::string &err)
 {
     if (format == BatchFormat::Jsonl) {
-        AppendProfileJson(out, result.profile, rows, result.message, caseNumber);
+        AppendProfileJson(out, result.profile, rows, result.message, caseNumber, &result.values);
         out += '\n';
         return;
     }
@@ -417,7 +418,11 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
     char lead[24];
     char *end = std::to_chars(lead, lead + sizeof lead - 1, caseNumber).ptr;
     *end++ = ',';
-    AppendStationsCsv(out, rows, std::string_view(lead, static_cast<std::size_t>(end - lead)));
+    const std::string_view leadText(lead, static_cast<std::size_t>(end - lead));
+    if (format == BatchFormat::CsvNumbers)
+        AppendStationsCsv(out, result.values, leadText);
+    else
+        AppendStationsCsv(out, rows, leadText);
 
     if (result.outcome != CaseOutcome::Computed && result.message) {
         err += "case ";

@@ -59,7 +59,9 @@ struct BatchWorkspace {
 // ComputeBatchRow into `workspace`: the same result, the stations in place.
 void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, BatchWorkspace &workspace);
 
-enum class BatchFormat { Jsonl, Csv };
+// CsvNumbers: the csv lines with the computed numbers, shortest round-trip,
+// in place of the two-decimal texts.
+enum class BatchFormat { Jsonl, Csv, CsvNumbers };
 
 // The header line of the output ("" for jsonl).
 std::string BatchOutputHeader(BatchFormat format);

@@ -266,7 +266,7 @@ std::string AnswerRequest(std::string_view line)
     if (analyze)
         return AnalysisResultJson(std::get<CaseInput>(input), analysis);
     const CaseResult result = ComputeCase(std::get<CaseInput>(input));
-    return ProfileJson(result.profile, result.message);
+    return ProfileJson(result.profile, result.message, &result.values);
 }
 
 }  // namespace sluvara::cases

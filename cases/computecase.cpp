@@ -25,6 +25,9 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
     profile.rows.clear();
     result.inputs = {};
     result.trace = {};
+    result.values.stationCount = 0;
+    result.values.normalDepth = result.values.normalArea = result.values.criticalDepth =
+        result.values.criticalArea = result.values.controlDepth = std::nullopt;
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
@@ -44,6 +47,7 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
     profile.outputs = std::move(command.outputs);
     result.inputs = command.inputs;
     result.trace = command.trace;
+    result.values = command.values;
 
     if (command.message) {
         // Once the inputs passed and a shape was there, the only message left

@@ -31,6 +31,9 @@ struct CaseResult {
     // the checks passed and a shape was chosen (for the analysis).
     std::optional<ProfileInputs> inputs;
     ProfileTrace trace;
+    // The single-precision numbers behind the outputs and the stations; none
+    // when the inputs were refused.
+    ProfileValues values;
 };
 
 // The numeric test of every field first (in tab order; "Input Error"), then

@@ -2,6 +2,7 @@
 #include "cli/batchprogress.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +32,7 @@ constexpr long long kMaxFirstCase = 1'000'000'000'000'000LL;
 
 const char kBatchUsage[] =
     "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N] [--quiet]\n"
-    "           [--first-case N]\n"
+    "           [--first-case N] [--numbers texts|full]\n"
     "\n"
     "Computes one profile per row of a CSV file (- reads standard input). The\n"
     "header line names the columns, in any order:\n"
@@ -44,6 +45,8 @@ const char kBatchUsage[] =
     "  --format jsonl  one json object per case, with \"case\": N (default)\n"
     "  --format csv    case,Distance,Depth,Energy,Area,Velocity,Top,F+M, one\n"
     "                  line per station; messages go to standard error\n"
+    "  --numbers full  csv cells as the computed numbers, shortest exact\n"
+    "                  (1.7213), instead of the two-decimal texts\n"
     "  --jobs N        threads (default: the cores this process may use)\n"
     "  --quiet         no progress line (shown on standard error when it is a\n"
     "                  terminal)\n"
@@ -77,12 +80,9 @@ int RunBatch(int argc, char *argv[])
     BatchOptions options;
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
 
-    static constexpr OptionSpec kOptions[] = {kHelpOption,
-                                              {"format"},
-                                              {"jobs"},
-                                              {"quiet", 0, false},
-                                              {"first-case"}};
-    enum { kFormat = 1, kJobs, kQuiet, kFirstCase };
+    static constexpr OptionSpec kOptions[] = {kHelpOption,         {"format"},     {"jobs"},
+                                              {"quiet", 0, false}, {"first-case"}, {"numbers"}};
+    enum { kFormat = 1, kJobs, kQuiet, kFirstCase, kNumbers };
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
     if (parsed.problem)
         return UsageError(*parsed.problem);
@@ -96,6 +96,15 @@ int RunBatch(int argc, char *argv[])
             options.format = BatchFormat::Csv;
         else
             return UsageError("unknown format '" + value + "'");
+    }
+    if (parsed.given(kNumbers)) {
+        const std::string &value = parsed.values[kNumbers].back();
+        if (value == "full") {
+            if (options.format == BatchFormat::Csv)
+                options.format = BatchFormat::CsvNumbers;
+        } else if (value != "texts") {
+            return UsageError("unknown numbers '" + ValidUtf8(value) + "' (texts or full)");
+        }
     }
     if (parsed.given(kJobs)) {
         const std::string &value = parsed.values[kJobs].back();

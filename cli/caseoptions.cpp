@@ -39,6 +39,20 @@ std::string FormatList(std::span<const Format> formats)
 
 }  // namespace
 
+std::optional<bool> FullNumbersOption(const std::optional<std::string> &value)
+{
+    if (!value || *value == "texts")
+        return false;
+    if (*value == "full")
+        return true;
+    return std::nullopt;
+}
+
+std::string NumbersProblem(std::string_view value)
+{
+    return "unknown numbers '" + ValidUtf8(value) + "' (texts or full)";
+}
+
 ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char *const> extraOptions,
                               std::span<const Format> formats)
 {

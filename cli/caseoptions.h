@@ -35,4 +35,9 @@ using ParsedCase = std::variant<CaseRequest, HelpRequest, std::string>;
 ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char *const> extraOptions,
                               std::span<const Format> formats);
 
+// --numbers: true for "full" (csv cells as the computed numbers), false for
+// "texts" or when not given; nullopt for anything else (NumbersProblem).
+std::optional<bool> FullNumbersOption(const std::optional<std::string> &value);
+std::string NumbersProblem(std::string_view value);
+
 }  // namespace sluvara::cli

@@ -21,7 +21,8 @@ const char kUsage[] =
     "usage: sluvara-cli compute --shape SHAPE [--units english|si]\n"
     "           --length TEXT --discharge TEXT (--diameter TEXT | --width TEXT)\n"
     "           --n TEXT --slope TEXT [--control-depth TEXT] [--side TEXT]\n"
-    "           [--name TEXT] [--format text|csv|json|flo] [--output FILE]\n"
+    "           [--name TEXT] [--format text|csv|json|flo] [--numbers texts|full]\n"
+    "           [--output FILE]\n"
     "\n"
     "Computes one water-surface profile. Each TEXT is what you would type into\n"
     "the window's field and goes through the same checks and messages.\n"
@@ -40,6 +41,8 @@ const char kUsage[] =
     "  --name TEXT           channel name (default: the shape's name)\n"
     "  --format FORMAT       text (the default), csv, json, or flo (the profile\n"
     "                        file Save would write after this Compute)\n"
+    "  --numbers full        csv cells as the computed numbers, shortest exact\n"
+    "                        (1.7213), instead of the two-decimal texts\n"
     "  -o, --output FILE     write there instead of standard output (- is\n"
     "                        standard output)\n"
     "  -h, --help            show this text\n"
@@ -47,12 +50,12 @@ const char kUsage[] =
     "Exit status: 0 computed, 1 wrong usage, 2 input refused, 3 computation\n"
     "failed (what was computed is still written), 5 output not written.\n";
 
-std::string Render(const CaseResult &result, Format format)
+std::string Render(const CaseResult &result, Format format, bool fullNumbers)
 {
     switch (format) {
-    case Format::Csv: return StationsCsv(result.profile);
+    case Format::Csv: return StationsCsv(result.profile, fullNumbers ? &result.values : nullptr);
     case Format::Json: {
-        std::string json = ProfileJson(result.profile, result.message);
+        std::string json = ProfileJson(result.profile, result.message, &result.values);
         json += '\n';
         return json;
     }
@@ -67,13 +70,17 @@ std::string Render(const CaseResult &result, Format format)
 int RunCompute(int argc, char *argv[])
 {
     static constexpr Format kFormats[] = {Format::Text, Format::Csv, Format::Json, Format::Flo};
-    const ParsedCase parsed = ParseCaseArguments(argc, argv, {}, kFormats);
+    static constexpr const char *kExtraOptions[] = {"numbers"};
+    const ParsedCase parsed = ParseCaseArguments(argc, argv, kExtraOptions, kFormats);
     const CommandUsage usage{"compute", kUsage};
     if (std::holds_alternative<HelpRequest>(parsed))
         return usage.help();
     if (const auto *problem = std::get_if<std::string>(&parsed))
         return usage.wrong(*problem);
     const CaseRequest &request = std::get<CaseRequest>(parsed);
+    const std::optional<bool> fullNumbers = FullNumbersOption(request.extra[0]);
+    if (!fullNumbers)
+        return usage.wrong(NumbersProblem(*request.extra[0]));
 
     const CaseResult result = ComputeCase(request.input);
     if (result.outcome == CaseOutcome::Refused) {
@@ -90,7 +97,7 @@ int RunCompute(int argc, char *argv[])
         return result.outcome == CaseOutcome::Failed ? kExitFailed : kExitRefused;
     }
 
-    const auto writeFailure = WriteOutput(Render(result, request.format), request.outputPath);
+    const auto writeFailure = WriteOutput(Render(result, request.format, *fullNumbers), request.outputPath);
     if (writeFailure)
         PrintProblem("compute", *writeFailure);
     if (result.message)

@@ -6,6 +6,7 @@
 
 #include "files/floformat.h"
 #include "files/savefile.h"
+#include "report/profilenotes.h"
 #include "report/profilereport.h"
 #include "report/reportfont.h"
 
@@ -94,6 +95,9 @@ int RunReport(int argc, char *argv[])
         ReportRun run;
         run.copies = copies;
         run.date = QDate::currentDate();
+        // What the window's Print adds after the table for the same file.
+        for (const std::string &note : NotesForSavedProfile(*profile).lines)
+            run.notes.push_back(QString::fromStdString(note));
         failure = PrintProfileReport(writer, pages, *profile, run);
     }
     if (failure) {

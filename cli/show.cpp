@@ -1,4 +1,5 @@
 // sluvara-cli show: reads a profile file as Open does and prints it.
+#include "cli/caseoptions.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/profilefile.h"
@@ -14,13 +15,15 @@ namespace sluvara::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sluvara-cli show FILE [--format text|csv|json|flo]\n"
+    "usage: sluvara-cli show FILE [--format text|csv|json|flo] [--numbers texts|full]\n"
     "\n"
     "Reads a profile file (.flo) as the window's Open command does and prints\n"
     "the profile it holds. A FILE named - is read from standard input.\n"
     "\n"
     "  --format FORMAT  text (the default), csv, json, or flo (the file Save\n"
     "                   would write after opening it)\n"
+    "  --numbers full   csv cells as numbers, shortest exact; a file holds only\n"
+    "                   the two-decimal texts, so these are the texts' numbers\n"
     "  -h, --help       show this text\n"
     "\n"
     "Exit status: 0 shown, 1 wrong usage, 2 the file is refused (Open's message\n"
@@ -32,7 +35,7 @@ const CommandUsage kShowUsage{"show", kUsage};
 
 int RunShow(int argc, char *argv[])
 {
-    static constexpr OptionSpec kOptions[] = {kHelpOption, {"format"}};
+    static constexpr OptionSpec kOptions[] = {kHelpOption, {"format"}, {"numbers"}};
     ParsedArguments parsed;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kShowUsage, parsed))
         return *done;
@@ -46,16 +49,27 @@ int RunShow(int argc, char *argv[])
     if (formatName != "text" && formatName != "csv" && formatName != "json" && formatName != "flo")
         return kShowUsage.wrong("unknown format '" + formatName + "' (text, csv, json or flo)");
 
+    if (parsed.values[2].size() > 1)
+        return kShowUsage.wrong("--numbers is given more than once");
+    const std::optional<bool> fullNumbers = FullNumbersOption(
+        parsed.given(2) ? std::optional<std::string>(parsed.values[2].front()) : std::nullopt);
+    if (!fullNumbers)
+        return kShowUsage.wrong(NumbersProblem(parsed.values[2].front()));
+
     const std::optional<ProfileRecord> profile = OpenProfileFileOrSay(*file);
     if (!profile)
         return kExitRefused;
 
     std::string out;
-    if (formatName == "csv")
+    if (formatName == "csv" && *fullNumbers) {
+        const ProfileValues values = ValuesFromTexts(*profile);
+        out = StationsCsv(*profile, &values);
+    } else if (formatName == "csv")
         out = StationsCsv(*profile);
-    else if (formatName == "json")
-        out = ProfileJson(*profile, std::nullopt) + "\n";
-    else if (formatName == "flo")
+    else if (formatName == "json") {
+        const ProfileValues values = ValuesFromTexts(*profile);
+        out = ProfileJson(*profile, std::nullopt, &values) + "\n";
+    } else if (formatName == "flo")
         out = WriteProfileFile(*profile);
     else
         out = ProfileText(*profile);

@@ -101,6 +101,7 @@ void appendJump(std::string &out, const HydraulicJump &jump)
     JsonObject o(out);
     if (jump.formed) {
         o.number("location", jump.location);
+        o.number("fromControl", jump.fromControl);
         o.number("upstreamDepth", jump.upstreamDepth);
         o.number("sequentDepth", jump.sequentDepth);
         o.number("froude", jump.froude);
@@ -352,6 +353,9 @@ std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)
             const auto row = [&](const std::string &label, const std::string &value) {
                 line(out, "  " + padRight(label, 50) + value);
             };
+            // The table's distances run from the control; the upstream end's
+            // figure helps where the control is downstream.
+            row(std::string("Location, from the control (") + u.length + ")", fixed(j.fromControl, 2));
             row(std::string("Location, from the upstream end (") + u.length + ")", fixed(j.location, 2));
             row(std::string("Depth before the jump (") + u.length + ")", fixed(j.upstreamDepth));
             row(std::string("Sequent depth after it (") + u.length + ")", fixed(j.sequentDepth));

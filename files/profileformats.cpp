@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -218,9 +219,125 @@ void AppendJsonString(std::string &out, std::string_view text)
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
-                       std::optional<std::int64_t> caseNumber)
+                       std::optional<std::int64_t> caseNumber, const ProfileValues *values)
 {
-    AppendProfileJson(out, profile, profile.rows, error, caseNumber);
+    AppendProfileJson(out, profile, profile.rows, error, caseNumber, values);
+}
+
+namespace {
+
+// The most a float takes shortest round-trip ("-1.17549435e-38") and more.
+constexpr std::size_t kFloatRoom = 24;
+
+char *WriteFloat(char *p, float value)
+{
+    if (!std::isfinite(value)) {
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    return std::to_chars(p, p + kFloatRoom, value).ptr;
+}
+
+char *WriteOptionalFloat(char *p, const std::optional<float> &value)
+{
+    if (value)
+        return WriteFloat(p, *value);
+    std::memcpy(p, "null", 4);
+    return p + 4;
+}
+
+template <std::size_t N>
+char *WriteLiteral(char *p, const char (&text)[N])
+{
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+// The room WriteValues may take.
+std::size_t ValuesRoom(const ProfileValues &values)
+{
+    return 256 + values.writtenStations().size() * (8 + ProfileTable::kColumns * (kFloatRoom + 2));
+}
+
+char *WriteValues(char *p, const ProfileValues &values)
+{
+    p = WriteLiteral(p, "{\"normalDepth\": ");
+    p = WriteOptionalFloat(p, values.normalDepth);
+    p = WriteLiteral(p, ", \"normalArea\": ");
+    p = WriteOptionalFloat(p, values.normalArea);
+    p = WriteLiteral(p, ", \"criticalDepth\": ");
+    p = WriteOptionalFloat(p, values.criticalDepth);
+    p = WriteLiteral(p, ", \"criticalArea\": ");
+    p = WriteOptionalFloat(p, values.criticalArea);
+    p = WriteLiteral(p, ", \"controlDepth\": ");
+    p = WriteOptionalFloat(p, values.controlDepth);
+    p = WriteLiteral(p, ", \"stations\": [");
+    bool firstRow = true;
+    for (const ProfileValues::Station &station : values.writtenStations()) {
+        if (!firstRow)
+            p = WriteLiteral(p, ", ");
+        firstRow = false;
+        *p++ = '[';
+        for (int c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                p = WriteLiteral(p, ", ");
+            if (c < station.cells)
+                p = WriteFloat(p, station.values[static_cast<std::size_t>(c)]);
+            else
+                p = WriteLiteral(p, "null");
+        }
+        *p++ = ']';
+    }
+    return WriteLiteral(p, "]}");
+}
+
+std::optional<float> NumberOfText(std::string_view text)
+{
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void AppendShortestFloat(std::string &out, float value)
+{
+    char text[kFloatRoom];
+    out.append(text, static_cast<std::size_t>(WriteFloat(text, value) - text));
+}
+
+void AppendValuesJson(std::string &out, const ProfileValues &values)
+{
+    const std::size_t start = out.size();
+    out.resize(start + ValuesRoom(values));
+    char *end = WriteValues(out.data() + start, values);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+ProfileValues ValuesFromTexts(const ProfileRecord &profile)
+{
+    ProfileValues values;
+    const ProfileOutputs &o = profile.outputs;
+    values.normalDepth = NumberOfText(o.normalDepth);
+    values.normalArea = NumberOfText(o.normalArea);
+    values.criticalDepth = NumberOfText(o.criticalDepth);
+    values.criticalArea = NumberOfText(o.criticalArea);
+    values.controlDepth = NumberOfText(profile.inputs.controlDepth);
+    const std::size_t rows = std::min<std::size_t>(profile.rows.size(), ProfileTable::kRows);
+    values.stationCount = static_cast<int>(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        ProfileValues::Station &station = values.stations[r];
+        // A cell that is no number ends the row, as a failure would have.
+        for (const std::string &cell : profile.rows[r]) {
+            const std::optional<float> value = NumberOfText(cell);
+            if (!value)
+                break;
+            station.values[static_cast<std::size_t>(station.cells++)] = *value;
+        }
+    }
+    return values;
 }
 
 namespace {
@@ -298,7 +415,8 @@ struct NumberRows {
 
 template <class Rows>
 void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows,
-                const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+                const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                const ProfileValues *values)
 {
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
@@ -313,6 +431,8 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     room += rows.room();
     if (error)
         room += JsonRoom(error->title) + JsonRoom(error->text);
+    if (values)
+        room += 16 + ValuesRoom(*values);
 
     // Written into this thread's scratch buffer, sized for the worst case,
     // then appended as long as it came out: growing `out` by the worst case
@@ -379,35 +499,57 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
         json.String(error->title);
         json.Literal(", \"text\": ");
         json.String(error->text);
-        json.Literal("}}");
+        json.Literal("}");
     } else {
-        json.Literal("null}");
+        json.Literal("null");
     }
+    if (values) {
+        json.Literal(", \"values\": ");
+        json.Raw(ValuesRoom(*values), [&](char *p) { return WriteValues(p, *values); });
+    }
+    json.Literal("}");
     out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
 }
 
 }  // namespace
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                       const ProfileValues *values)
 {
-    AppendJson(out, profile, TextRows{rows}, error, caseNumber);
+    AppendJson(out, profile, TextRows{rows}, error, caseNumber, values);
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &cells,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber)
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                       const ProfileValues *values)
 {
-    AppendJson(out, profile, NumberRows{cells}, error, caseNumber);
+    AppendJson(out, profile, NumberRows{cells}, error, caseNumber, values);
 }
 
-std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error)
+std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error,
+                        const ProfileValues *values)
 {
     std::string out;
-    AppendProfileJson(out, profile, error);
+    AppendProfileJson(out, profile, error, std::nullopt, values);
     return out;
 }
 
-std::string StationsCsv(const ProfileRecord &profile)
+void AppendStationsCsv(std::string &out, const ProfileValues &values, std::string_view lead)
+{
+    for (const ProfileValues::Station &station : values.writtenStations()) {
+        out += lead;
+        for (int c = 0; c < ProfileTable::kColumns; ++c) {
+            if (c != 0)
+                out += ',';
+            if (c < station.cells)
+                AppendShortestFloat(out, station.values[static_cast<std::size_t>(c)]);
+        }
+        out += '\n';
+    }
+}
+
+std::string StationsCsv(const ProfileRecord &profile, const ProfileValues *values)
 {
     std::string out;
     out.reserve(48 + 48 * profile.rows.size());
@@ -417,7 +559,10 @@ std::string StationsCsv(const ProfileRecord &profile)
         out += ProfileTable::kHeaders[c];
     }
     out += '\n';
-    AppendStationsCsv(out, profile.rows);
+    if (values)
+        AppendStationsCsv(out, *values);
+    else
+        AppendStationsCsv(out, profile.rows);
     return out;
 }
 
@@ -499,7 +644,6 @@ void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead
         out += '\n';
     }
 }
-
 
 std::string ProfileText(const ProfileRecord &profile)
 {

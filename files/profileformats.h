@@ -24,13 +24,30 @@ std::optional<ChannelShape> ShapeFromName(std::string_view name);
 std::optional<UnitSystem> UnitsFromName(std::string_view name);
 
 // One json object on one line, no line end: shape, units, channelName,
-// inputs, outputs, stations, error (null or {"title", "text"}).
-std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error);
+// inputs, outputs, stations, error (null or {"title", "text"}), and when
+// `values` is given a last member "values": the same results as json numbers
+// (ValuesJson).
+std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error,
+                        const ProfileValues *values = nullptr);
 
 // The same object appended to `out`, with "case": N as its first member when
 // a case number is given (a batch reuses one buffer for all its lines).
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
-                       std::optional<std::int64_t> caseNumber = std::nullopt);
+                       std::optional<std::int64_t> caseNumber = std::nullopt,
+                       const ProfileValues *values = nullptr);
+
+// {"normalDepth": n, "normalArea": n, "criticalDepth": n, "criticalArea": n,
+// "controlDepth": n, "stations": [[distance, depth, energy, area, velocity,
+// top, fm], ...]}: each float written shortest round-trip (1.7213, not
+// 1.72130001), null for a result not reached or a cell a failure left empty.
+void AppendValuesJson(std::string &out, const ProfileValues &values);
+
+// The values of a profile known only by its texts (a saved file): each
+// output's and cell's number as the text reads, none where it is not one.
+ProfileValues ValuesFromTexts(const ProfileRecord &profile);
+
+// A float as its shortest round-trip text ("null" if not finite).
+void AppendShortestFloat(std::string &out, float value);
 
 // Station rows held elsewhere (a batch leaves them in its result table).
 using StationRows = std::span<const std::array<std::string, ProfileTable::kColumns>>;
@@ -38,10 +55,13 @@ using StationRows = std::span<const std::array<std::string, ProfileTable::kColum
 // The same object with `rows` for its stations (profile.rows is not read).
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
                        const std::optional<Message> &error,
-                       std::optional<std::int64_t> caseNumber = std::nullopt);
+                       std::optional<std::int64_t> caseNumber = std::nullopt,
+                       const ProfileValues *values = nullptr);
 
 // The station lines of StationsCsv without its header, each led by `lead`.
 void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead = {});
+// The same lines with the values' numbers, shortest round-trip, for texts.
+void AppendStationsCsv(std::string &out, const ProfileValues &values, std::string_view lead = {});
 
 // A computation's stations kept as the computation writes them: every
 // cell's "0.00" text (digits, a point, perhaps a minus sign: nothing json or
@@ -96,7 +116,8 @@ private:
 
 // AppendProfileJson and AppendStationsCsv with such stations.
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &stations,
-                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber);
+                       const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
+                       const ProfileValues *values = nullptr);
 void AppendStationsCsv(std::string &out, const StationTexts &stations, std::string_view lead);
 
 // `text` as a json string, quotes included. Quotes, backslashes and control
@@ -105,8 +126,8 @@ void AppendStationsCsv(std::string &out, const StationTexts &stations, std::stri
 void AppendJsonString(std::string &out, std::string_view text);
 
 // "Distance,Depth,Energy,Area,Velocity,Top,F+M" and one line per station,
-// each ending in "\n".
-std::string StationsCsv(const ProfileRecord &profile);
+// each ending in "\n"; with `values`, their numbers instead of the texts.
+std::string StationsCsv(const ProfileRecord &profile, const ProfileValues *values = nullptr);
 
 // A summary for a person: shape, units, name, inputs, results, station table.
 std::string ProfileText(const ProfileRecord &profile);

@@ -5,8 +5,10 @@
 #include "engine/profile/computecommand.h"
 #include "engine/units.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 namespace sluvara {
 
@@ -159,6 +161,24 @@ ProfileNotes NotesForFields(const FieldTexts &fields, ChannelShape shape, UnitSy
         return NotesForProfile(shape, *run.inputs, run.trace, upstreamDepth);
     } catch (const std::exception &) {
         return {};  // Compute showed its own message for these texts
+    }
+}
+
+ProfileNotes NotesForSavedProfile(const ProfileRecord &record)
+{
+    ProfileTable scratch;
+    try {
+        const ComputeCommandResult run =
+            RunComputeCommand(record.inputs, record.shape, record.units, scratch);
+        if (!run.inputs)
+            return {};
+        const std::span<const StationRow> computed = scratch.stationRows();
+        const std::span<const StationRow> saved(record.rows.data(), StationCount(record.rows));
+        if (!std::equal(computed.begin(), computed.end(), saved.begin(), saved.end()))
+            return {};
+        return NotesForProfile(record.shape, *run.inputs, run.trace);
+    } catch (const std::exception &) {
+        return {};
     }
 }
 

@@ -37,4 +37,9 @@ ProfileNotes NotesForProfile(ChannelShape shape, const ProfileInputs &inputs, co
 ProfileNotes NotesForFields(const FieldTexts &fields, ChannelShape shape, UnitSystem units,
                             std::optional<double> upstreamDepth = std::nullopt);
 
+// The notes of a profile file: those of its field texts when its stations
+// are the ones those texts compute, none otherwise (a table edited by hand
+// or from another program is not the profile the notes would speak of).
+ProfileNotes NotesForSavedProfile(const ProfileRecord &record);
+
 }  // namespace sluvara

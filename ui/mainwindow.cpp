@@ -61,6 +61,25 @@ const char *const kHintOutputs =
     "These values will be calculated.  Fill in the required inputs and select Compute "
     "from the Profile menu.";
 
+// The desktop font's scale, as far as the window then still fits its screen
+// (with room for a frame and title bar); never below the design size.
+double fittingScale(double wanted, const QWidget *window)
+{
+    if (wanted <= 1.0)
+        return 1.0;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QRect area = screen->availableGeometry();
+    constexpr int kFrameWidth = 16, kFrameHeight = 40;
+    // The menu bar's height, about 300 twips, above the client area.
+    const double width = TwipsToPixelsX(kDesignWidth, window);
+    const double height = TwipsToPixelsY(300 + kStatusTop + kStatusHeight, window);
+    const double fits =
+        std::min((area.width() - kFrameWidth) / width, (area.height() - kFrameHeight) / height);
+    return std::clamp(fits, 1.0, wanted);
+}
+
 QString toQ(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -78,7 +97,9 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/icons/sluvara.png")));
-    setFont(ProgramFont());
+    // A larger desktop font draws the whole twips layout larger, in proportion.
+    SetLayoutScale(this, fittingScale(DesktopFontScale(), this));
+    setFont(ProgramFont(LayoutScale(this)));
 
     m_model = new ProfileTableModel(m_table, this);
 

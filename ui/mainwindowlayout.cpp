@@ -312,7 +312,7 @@ void MainWindow::buildGrid()
     m_grid = new QTableView(m_gridBack);
     m_grid->setObjectName(QStringLiteral("grdFlowData"));
     m_grid->setModel(m_model);
-    m_grid->setFont(ProgramFont());
+    m_grid->setFont(ProgramFont(LayoutScale(this)));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -328,7 +328,7 @@ void MainWindow::buildGrid()
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 5);
     QHeaderView *header = m_grid->horizontalHeader();
-    header->setFont(ProgramFont());
+    header->setFont(ProgramFont(LayoutScale(this)));
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setSectionResizeMode(QHeaderView::Fixed);

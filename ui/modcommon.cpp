@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sluvara {
@@ -58,7 +59,7 @@ void ShowUnknownError(UserPrompts &prompts)
     prompts.showMessage(messages::UnknownError());
 }
 
-QFont ProgramFont()
+QFont ProgramFont(double scale)
 {
     QFont font;
     // Liberation Sans has the metrics the layout was drawn for; the others
@@ -66,9 +67,23 @@ QFont ProgramFont()
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                       QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(8.25 * scale);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+double DesktopFontScale()
+{
+    // Qt's own default where the desktop sets none; the layout was drawn to
+    // read well beside it.
+    constexpr double kDefaultPoints = 9.0;
+    const QFont desktop = QApplication::font();
+    double points = desktop.pointSizeF();
+    if (points <= 0 && desktop.pixelSize() > 0) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        points = desktop.pixelSize() * 72.0 / (screen ? screen->logicalDotsPerInchY() : 96.0);
+    }
+    return std::max(1.0, points / kDefaultPoints);
 }
 
 }  // namespace sluvara

@@ -38,7 +38,12 @@ void ClearOutputLabels(QLabel *normalDepth, QLabel *normalArea, QLabel *critical
 
 void ShowUnknownError(UserPrompts &prompts);
 
-// The regular 8.25-point sans-serif of every window's labels, fields and grid.
-QFont ProgramFont();
+// The regular 8.25-point sans-serif of every window's labels, fields and
+// grid; `scale` times that size in a window drawn larger (LayoutScale).
+QFont ProgramFont(double scale = 1.0);
+
+// How much larger than the size desktops give by default (9 pt) the desktop
+// font is; 1 for that size or smaller.
+double DesktopFontScale();
 
 }  // namespace sluvara

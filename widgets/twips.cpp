@@ -10,16 +10,30 @@ namespace sluvara {
 
 namespace {
 
-int dpiX(const QWidget *widget)
+const char *const kScaleProperty = "sluvaraLayoutScale";
+
+double dpiX(const QWidget *widget)
 {
-    return widget ? widget->logicalDpiX() : 96;
+    return widget ? widget->logicalDpiX() * LayoutScale(widget) : 96;
 }
-int dpiY(const QWidget *widget)
+double dpiY(const QWidget *widget)
 {
-    return widget ? widget->logicalDpiY() : 96;
+    return widget ? widget->logicalDpiY() * LayoutScale(widget) : 96;
 }
 
 }  // namespace
+
+void SetLayoutScale(QWidget *window, double scale)
+{
+    window->setProperty(kScaleProperty, scale);
+}
+
+double LayoutScale(const QWidget *widget)
+{
+    bool ok = false;
+    const double scale = widget->window()->property(kScaleProperty).toDouble(&ok);
+    return ok && scale > 0 ? scale : 1.0;
+}
 
 int TwipsToPixelsX(double twips, const QWidget *widget)
 {

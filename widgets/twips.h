@@ -11,7 +11,14 @@ namespace sluvara {
 
 inline constexpr double kTwipsPerInch = 1440.0;
 
-// Lengths in twips through the widget's logical DPI (96 without a widget).
+// A window laid out in twips can be drawn larger, for a larger desktop font:
+// every length its widgets convert is multiplied by the window's scale (1
+// unless set). Set it before the window's widgets are placed.
+void SetLayoutScale(QWidget *window, double scale);
+double LayoutScale(const QWidget *widget);
+
+// Lengths in twips through the widget's logical DPI (96 without a widget)
+// and its window's layout scale.
 int TwipsToPixelsX(double twips, const QWidget *widget);
 int TwipsToPixelsY(double twips, const QWidget *widget);
 double PixelsToTwipsX(int pixels, const QWidget *widget);

@@ -96,6 +96,7 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     result.inputs = inputs;
     ProfileRun run = ComputeProfile(shape, inputs, cells);
     result.trace = run.trace;
+    result.values = run.values;
     result.outputs = std::move(run.outputs);
     if (run.controlDepthText)
         result.fields.controlDepth = *run.controlDepthText;

@@ -23,6 +23,7 @@ struct ComputeCommandResult {
     // control depth; set once the checks passed and a shape was chosen.
     std::optional<ProfileInputs> inputs;
     ProfileTrace trace;
+    ProfileValues values;  // the numbers behind `outputs` and the stations
 };
 
 ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape shape, UnitSystem units,

@@ -15,6 +15,7 @@
 #include "engine/profile/modUShaped.h"
 #include "engine/profile/shapes.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -218,10 +219,14 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         run.outputs.normalDepth = Text(yn);
         normalArea = FlowArea(yn, geo);
         run.outputs.normalArea = Text(normalArea);
+        run.values.normalDepth = yn;
+        run.values.normalArea = normalArea;
     }
     run.outputs.criticalDepth = Text(yc);
+    run.values.criticalDepth = yc;
     const float criticalArea = FlowArea(yc, geo);
     run.outputs.criticalArea = Text(criticalArea);
+    run.values.criticalArea = criticalArea;
 
     // The four plans: which end the control lies at, how far the depth goes.
     const bool steep = yc > yn;
@@ -245,6 +250,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     const double s = upstream ? 1.0 : -1.0;
     run.outputs.control = upstream ? "upstream" : "downstream";
     run.controlDepthText = Text(y0);
+    run.values.controlDepth = y0;
     ProfileTrace &trace = run.trace;
     trace.planned = true;
     trace.yc = yc;
@@ -303,12 +309,62 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     }
 }
 
+// Passes every cell on to `inner` and keeps its value in single precision
+// (the cells' numbers are floats; only F+M arrives unrounded).
+class RecordingCells final : public StationCells {
+public:
+    RecordingCells(StationCells &inner, ProfileValues &values) : m_inner(inner), m_values(values) {}
+
+    void clearRows() override
+    {
+        m_values.stationCount = 0;
+        m_inner.clearRows();
+    }
+    void startRows() override { m_inner.startRows(); }
+    void writeCell(int row, int column, double value) override
+    {
+        m_inner.writeCell(row, column, value);
+        if (ProfileValues::Station *station = begin(row);
+            station && column >= 0 && column < ProfileTable::kColumns) {
+            station->values[static_cast<std::size_t>(column)] = static_cast<float>(value);
+            station->cells = std::max(station->cells, column + 1);
+        }
+    }
+    void writeRow(int row, std::span<const double> values) override
+    {
+        m_inner.writeRow(row, values);
+        if (ProfileValues::Station *station = begin(row)) {
+            const std::size_t count = std::min<std::size_t>(values.size(), ProfileTable::kColumns);
+            for (std::size_t column = 0; column < count; ++column)
+                station->values[column] = static_cast<float>(values[column]);
+            station->cells = std::max(station->cells, static_cast<int>(count));
+        }
+    }
+    void rowWritten(int row) override { m_inner.rowWritten(row); }
+
+private:
+    // Row `row` (from 1), those before it begun; null outside the table.
+    ProfileValues::Station *begin(int row)
+    {
+        if (row < 1 || row > ProfileTable::kRows)
+            return nullptr;
+        while (m_values.stationCount < row)
+            m_values.stations[static_cast<std::size_t>(m_values.stationCount++)] = {};
+        return &m_values.stations[static_cast<std::size_t>(row - 1)];
+    }
+
+    StationCells &m_inner;
+    ProfileValues &m_values;
+};
+
 // The geometry and settings are formed inside, after the current row is
 // set, since forming them can fail too (r, K or D + h beyond single).
 template <class Station, class Make>
-ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, StationCells &cells, Make makeGeometry)
+ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, StationCells &target, Make makeGeometry)
 {
     ProfileRun run;
+    RecordingCells recording(target, run.values);
+    StationCells &cells = recording;
     mathcalls::CountAs(mathcalls::Part::Rest);
     try {
         cells.startRows();

@@ -71,10 +71,30 @@ struct ProfileTrace {
     std::array<Station, kMaxStations> stations{};
 };
 
+// The single-precision numbers behind the output labels and the station
+// cells, as far as the computation wrote them: a label not written (or
+// "----") has no value, a row cut short has `cells` below kColumns.
+struct ProfileValues {
+    struct Station {
+        std::array<float, ProfileTable::kColumns> values{};
+        int cells = 0;
+    };
+
+    std::optional<float> normalDepth, normalArea, criticalDepth, criticalArea, controlDepth;
+    int stationCount = 0;
+    std::array<Station, ProfileTable::kRows> stations{};
+
+    std::span<const Station> writtenStations() const
+    {
+        return {stations.data(), static_cast<std::size_t>(stationCount)};
+    }
+};
+
 // What one computation produced, besides the rows it wrote onto the table.
 // After a failure it holds everything written before it.
 struct ProfileRun {
     ProfileOutputs outputs;
+    ProfileValues values;
     std::optional<std::string> controlDepthText;  // the control depth used, "0.00"
     std::optional<Message> failure;  // "Invalid Channel Geometry"
     ProfileTrace trace;

@@ -131,11 +131,12 @@ std::string MixedCsv(const std::vector<Case> &cases, const std::string &lineEnd 
     return csv;
 }
 
-CliRun RunCompute(const Case &c, const std::string &format)
+CliRun RunCompute(const Case &c, const std::string &format, const std::string &numbers = "texts")
 {
     std::vector<std::string> args = {"compute",     "--shape",   c.shape,      "--length", c.length,
                                      "--discharge", c.discharge, "--diameter", c.diameter, "--n",
-                                     c.n,           "--slope",   c.slope,      "--format", format};
+                                     c.n,           "--slope",   c.slope,      "--format", format,
+                                     "--numbers",   numbers};
     for (const auto &[option, value] : {std::pair{"--units", &c.units},
                                         {"--control-depth", &c.control},
                                         {"--side", &c.side},
@@ -148,8 +149,14 @@ CliRun RunCompute(const Case &c, const std::string &format)
     return RunCli(args);
 }
 
+// The values member of a case that has no numbers.
+const std::string kNoValues =
+    ", \"values\": {\"normalDepth\": null, \"normalArea\": null, \"criticalDepth\": null, "
+    "\"criticalArea\": null, \"controlDepth\": null, \"stations\": []}";
+
 // The object of a case that compute refuses (it prints no object, only the
 // message): the texts as typed, nothing computed, compute's message.
+
 std::string RefusedObject(const Case &c, const std::string &computeErr)
 {
     const std::string lower = c.shape == "CIRCULAR" ? "circular" : c.shape;
@@ -177,7 +184,8 @@ std::string RefusedObject(const Case &c, const std::string &computeErr)
            "}, \"outputs\": {\"normalDepth\": \"\", \"normalArea\": \"\", "
            "\"criticalDepth\": \"\", \"criticalArea\": \"\", \"control\": \"\"}, "
            "\"stations\": [], \"error\": {" +
-           member("title", computeErr.substr(0, colon)) + ", " + member("text", escaped) + "}}";
+           member("title", computeErr.substr(0, colon)) + ", " + member("text", escaped) + "}" + kNoValues +
+           "}";
 }
 
 TEST(Batch, JsonlMatchesComputeCaseByCase)
@@ -218,38 +226,42 @@ TEST(Batch, CsvMatchesComputeCaseByCase)
 {
     const std::string path = TempPath("mixed-lf.csv");
     WriteFile(path, MixedCsv(kMixedCases, "\n"));
+    for (const std::string numbers : {"texts", "full"}) {
+        SCOPED_TRACE("--numbers " + numbers);
 
-    std::string expectedOut = "case,Distance,Depth,Energy,Area,Velocity,Top,F+M\n";
-    std::string expectedErr;
-    bool someStationsOfAFailure = false;
-    for (std::size_t i = 0; i < kMixedCases.size(); ++i) {
-        const std::string number = std::to_string(i + 1);
-        const CliRun compute = RunCompute(kMixedCases[i], "csv");
-        // A refused case prints no csv at all; the others the header first.
-        const std::vector<std::string> lines = Lines(compute.out);
-        ASSERT_EQ(lines.empty(), compute.status == 2) << "case " << number;
-        for (std::size_t line = 1; line < lines.size(); ++line)
-            expectedOut += number + "," + lines[line] + "\n";
-        if (compute.status != 0) {
-            // compute prints the message's carriage returns as line breaks;
-            // a batch keeps each message on one line.
-            std::string message = compute.err;
-            if (!message.empty() && message.back() == '\n')
-                message.pop_back();
-            for (char &c : message)
-                c = c == '\n' ? ' ' : c;
-            expectedErr += "case " + number + ": " + message + "\n";
-            someStationsOfAFailure = someStationsOfAFailure || (compute.status == 3 && lines.size() > 1);
+        std::string expectedOut = "case,Distance,Depth,Energy,Area,Velocity,Top,F+M\n";
+        std::string expectedErr;
+        bool someStationsOfAFailure = false;
+        for (std::size_t i = 0; i < kMixedCases.size(); ++i) {
+            const std::string number = std::to_string(i + 1);
+            const CliRun compute = RunCompute(kMixedCases[i], "csv", numbers);
+            // A refused case prints no csv at all; the others the header first.
+            const std::vector<std::string> lines = Lines(compute.out);
+            ASSERT_EQ(lines.empty(), compute.status == 2) << "case " << number;
+            for (std::size_t line = 1; line < lines.size(); ++line)
+                expectedOut += number + "," + lines[line] + "\n";
+            if (compute.status != 0) {
+                // compute prints the message's carriage returns as line breaks;
+                // a batch keeps each message on one line.
+                std::string message = compute.err;
+                if (!message.empty() && message.back() == '\n')
+                    message.pop_back();
+                for (char &c : message)
+                    c = c == '\n' ? ' ' : c;
+                expectedErr += "case " + number + ": " + message + "\n";
+                someStationsOfAFailure = someStationsOfAFailure || (compute.status == 3 && lines.size() > 1);
+            }
         }
-    }
-    ASSERT_TRUE(someStationsOfAFailure);
+        ASSERT_TRUE(someStationsOfAFailure);
 
-    for (const char *jobs : {"1", "4"}) {
-        SCOPED_TRACE(std::string("--jobs ") + jobs);
-        const CliRun batch = RunCli({"batch", path, "--format", "csv", "--jobs", jobs});
-        EXPECT_EQ(batch.status, 4);
-        EXPECT_EQ(batch.out, expectedOut);
-        EXPECT_EQ(batch.err, expectedErr);
+        for (const char *jobs : {"1", "4"}) {
+            SCOPED_TRACE(std::string("--jobs ") + jobs);
+            const CliRun batch =
+                RunCli({"batch", path, "--format", "csv", "--jobs", jobs, "--numbers", numbers});
+            EXPECT_EQ(batch.status, 4);
+            EXPECT_EQ(batch.out, expectedOut);
+            EXPECT_EQ(batch.err, expectedErr);
+        }
     }
 }
 
@@ -297,7 +309,8 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
                   noOutputs +
                   ", \"error\": {\"title\": \"Channel Type Unknown\", "
                   "\"text\": \"'hexagonal' is not a channel type: use trapezoidal, circular, u-shaped "
-                  "or elongated-circular.\"}}");
+                  "or elongated-circular.\"}" +
+                  kNoValues + "}");
     EXPECT_EQ(lines[1],
               "{\"case\": 2, \"shape\": \"circular\", \"units\": \"english\", "
               "\"channelName\": \"Culvert 7\", "
@@ -306,12 +319,15 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
               "\"side\": \"\"}, " +
                   noOutputs +
                   ", \"error\": {\"title\": \"Units Unknown\", "
-                  "\"text\": \"'metric' is not a unit system: use english or si.\"}}");
+                  "\"text\": \"'metric' is not a unit system: use english or si.\"}" +
+                  kNoValues + "}");
     EXPECT_EQ(lines[2], "{\"case\": 3, \"shape\": \"\", \"units\": \"english\", \"channelName\": \"\", " +
                             empty + ", " + noOutputs +
                             ", \"error\": {\"title\": \"Row Error\", "
-                            "\"text\": \"The row has 4 fields; the header names 8 columns.\"}}");
-    EXPECT_NE(lines[3].find("\"error\": null}"), std::string::npos) << lines[3];
+                            "\"text\": \"The row has 4 fields; the header names 8 columns.\"}" +
+                            kNoValues + "}");
+    EXPECT_NE(lines[3].find("\"error\": null, \"values\": {\"normalDepth\": "), std::string::npos)
+        << lines[3];
     EXPECT_NE(lines[4].find("\"text\": \"'shape?with a very long text that goes on...' is not a "
                             "channel type"),
               std::string::npos)

@@ -127,6 +127,12 @@ TEST(CliUsage, AProblemAndWhereToReadMore)
         {{"batch", "--jobs", "0", "-"},
          "sluvara-cli batch: --jobs takes a whole number from 1 to 256, not '0'\n"
          "Try 'sluvara-cli batch --help' for more information.\n"},
+        {{"batch", "--numbers", "all", "-"},
+         "sluvara-cli batch: unknown numbers 'all' (texts or full)\n"
+         "Try 'sluvara-cli batch --help' for more information.\n"},
+        {{"show", "a.flo", "--numbers", "all"},
+         "sluvara-cli show: unknown numbers 'all' (texts or full)\n"
+         "Try 'sluvara-cli show --help' for more information.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -39,7 +39,7 @@ TEST(CliCompute, WorkedExampleAsJson)
 {
     const CliRun run = RunCli(Worked({"--format", "json"}));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, std::string(sluvara::clitest::kWorkedExampleJson) + "\n");
+    EXPECT_EQ(run.out, sluvara::clitest::WorkedExampleComputeJson());
     EXPECT_EQ(run.err, "");
 }
 
@@ -49,6 +49,33 @@ TEST(CliCompute, WorkedExampleAsCsv)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, sluvara::clitest::kWorkedExampleCsv);
     EXPECT_EQ(run.err, "");
+}
+
+TEST(CliCompute, CsvWithFullNumbers)
+{
+    const struct {
+        QStringList arguments;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {Worked({"--format", "csv", "--numbers", "full"}), 0, sluvara::clitest::kWorkedExampleFullCsv, ""},
+        {Worked({"--format", "csv", "--numbers", "texts"}), 0, sluvara::clitest::kWorkedExampleCsv, ""},
+        // The json holds both already; the text form is for a person.
+        {Worked({"--format", "json", "--numbers=full"}), 0, sluvara::clitest::WorkedExampleComputeJson(), ""},
+        {With(Worked({"--format", "csv", "--numbers", "full"}), "--control-depth", "1e30"), 3,
+         "Distance,Depth,Energy,Area,Velocity,Top,F+M\n0,1e+30,,,,,\n",
+         "Invalid Channel Geometry: A water-surface profile cannot be computed "
+         "from the geometry provided.  Recheck the values you entered.\n"},
+        {Worked({"--format", "csv", "--numbers", "all"}), 1, "",
+         "sluvara-cli compute: unknown numbers 'all' (texts or full)\n"
+         "Try 'sluvara-cli compute --help' for more information.\n"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST(CliCompute, TextIsTheDefault)
@@ -149,7 +176,9 @@ TEST(CliCompute, FailedGeometryPrintsWhatWasComputedThenTheMessage)
               R"("outputs": {"normalDepth": "", "normalArea": "", "criticalDepth": "", "criticalArea": "", )"
               R"("control": ""}, "stations": [], "error": {"title": "Invalid Channel Geometry", )"
               R"("text": "A water-surface profile cannot be computed from the geometry provided.  )"
-              R"(Recheck the values you entered."}})"
+              R"(Recheck the values you entered."}, )"
+              R"("values": {"normalDepth": null, "normalArea": null, "criticalDepth": null, )"
+              R"("criticalArea": null, "controlDepth": null, "stations": []}})"
               "\n");
     EXPECT_EQ(run.err, message);
 
@@ -178,7 +207,10 @@ TEST(CliCompute, PipeFilledAboveItsCrownFailsWithTheLongMessage)
         R"(]], "error": {"title": "Invalid Channel Geometry", "text": "A water-surface profile cannot be )"
         R"(computed \rfrom the geometry provided.\r\rThe depth in the channel may be greater\rthan the height )"
         R"(of the channel, or was\rcomputed to be greater at some point during\rthe profile iterations.)"
-        R"(\r\rTry adjusting the values you entered."}})"
+        R"(\r\rTry adjusting the values you entered."}, )"
+        R"("values": {"normalDepth": 1.454009, "normalArea": 3.396357, "criticalDepth": 1.0002775, )"
+        R"("criticalArea": 2.0633516, "controlDepth": 4, "stations": [[0, 4, 4.031078, 7.0685844, )"
+        R"(1.4147104, null, null]]}})"
         "\n";
     ASSERT_GE(run.out.size(), tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
@@ -199,14 +231,14 @@ TEST(CliCompute, OutputFile)
     EXPECT_EQ(run.out, "");
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll().toStdString(), std::string(sluvara::clitest::kWorkedExampleJson) + "\n");
+    EXPECT_EQ(written.readAll().toStdString(), sluvara::clitest::WorkedExampleComputeJson());
     written.close();
 
     // A refused input leaves an earlier file as it was.
     run = RunCli(With(Worked({"--output", file}), "--length", ""));
     EXPECT_EQ(run.status, 2);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll().toStdString(), std::string(sluvara::clitest::kWorkedExampleJson) + "\n");
+    EXPECT_EQ(written.readAll().toStdString(), sluvara::clitest::WorkedExampleComputeJson());
 
     const QString missing = dir.filePath("none/worked.csv");
     run = RunCli(Worked({"--format", "csv", "--output", missing}));

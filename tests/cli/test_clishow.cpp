@@ -100,11 +100,24 @@ TEST_F(CliShow, EachFormatOfAnOpenedFile)
                        0),
         0u)
         << json.out;
-    EXPECT_NE(json.out.find("\"error\": null}\n"), std::string::npos);
+    // A file holds only the texts: its values are the texts' numbers.
+    EXPECT_NE(json.out.find("\"error\": null, \"values\": {\"normalDepth\": 0.51, \"normalArea\": 0.37, "
+                            "\"criticalDepth\": 0.41, \"criticalArea\": 0.28, \"controlDepth\": 0.7, "
+                            "\"stations\": [[0, 0.7, 0.75, 0.53, 0.94, 0.75, 0.22], [9.56, 0.69, "),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 5), std::string("]]}}\n")) << json.out;
 
     const CliRun csv = RunCli({"show", file, "--format", "csv"});
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(csv.out.rfind("Distance,Depth,Energy,Area,Velocity,Top,F+M\n0.00,0.70,", 0), 0u) << csv.out;
+    const CliRun full = RunCli({"show", file, "--format", "csv", "--numbers", "full"});
+    EXPECT_EQ(full.status, 0);
+    EXPECT_EQ(full.out.rfind("Distance,Depth,Energy,Area,Velocity,Top,F+M\n"
+                             "0,0.7,0.75,0.53,0.94,0.75,0.22\n9.56,0.69,0.73,0.52,0.96,0.76,0.21\n",
+                             0),
+              0u)
+        << full.out;
 
     const CliRun text = RunCli({"show", file});
     EXPECT_EQ(text.status, 0);

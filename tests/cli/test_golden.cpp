@@ -3,7 +3,11 @@
 // cases, and a hash of every output; make-golden.py says how it was made).
 // Every row is checked in process through the functions compute and show
 // print with; the batch runs whole; every tenth row also runs compute and
-// show as programs, status and messages included.
+// show as programs, status and messages included. The record holds the json
+// as it was before the "values" member: each json output must give those
+// bytes with the member taken out, and the member's numbers must be the exact
+// floats of an in-process computation of the same case (a show's: the floats
+// of its texts), each written shortest.
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
 #include "cli/output.h"
@@ -15,11 +19,14 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -205,18 +212,142 @@ CaseInput InputOf(Row &row)
     return input;
 }
 
+// A json output cut into the bytes it had without its last member "values"
+// and that member's text. (A string's quote is always escaped, so the key's
+// text cannot come from a string.)
+struct SplitJson {
+    std::string old;
+    std::string values;  // empty when there was no such member
+};
+
+SplitJson SplitValues(const std::string &json)
+{
+    static const std::string kKey = ", \"values\": ";
+    const std::size_t at = json.rfind(kKey);
+    const std::size_t end = json.size() - (json.ends_with('\n') ? 1 : 0);
+    if (at == std::string::npos || end == 0 || json[end - 1] != '}')
+        return {json, {}};
+    const std::size_t start = at + kKey.size();
+    return {json.substr(0, at) + json.substr(end - 1), json.substr(start, end - 1 - start)};
+}
+
+// A whole jsonl output, each line without its values member.
+std::string WithoutValues(const std::string &jsonl)
+{
+    std::string old;
+    std::istringstream lines(jsonl);
+    for (std::string line; std::getline(lines, line);)
+        old += SplitValues(line).old + "\n";
+    return old;
+}
+
+using Numbers = std::vector<std::optional<float>>;
+
+// The values member read back: its keys in order and its numbers in order
+// (nullopt for null). False when a number is not written shortest
+// round-trip or a token is not one a values member holds.
+bool ReadValues(const std::string &text, std::vector<std::string> &keys, Numbers &numbers)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t close = text.find('"', i + 1);
+            if (close == std::string::npos)
+                return false;
+            keys.push_back(text.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else if (text.compare(i, 4, "null") == 0) {
+            numbers.push_back(std::nullopt);
+            i += 4;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const std::size_t end = text.find_first_of(",]}", i);
+            const std::string token = text.substr(i, end - i);
+            float value = 0;
+            const auto parsed = std::from_chars(token.data(), token.data() + token.size(), value);
+            if (parsed.ec != std::errc() || parsed.ptr != token.data() + token.size())
+                return false;
+            char shortest[32];
+            const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+            if (std::string(shortest, written.ptr) != token)
+                return false;
+            numbers.push_back(value);
+            i = end;
+        } else if (std::string_view("{}[],: ").find(c) != std::string_view::npos) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The numbers a values member of `values` must hold, in order: the five
+// results, then every station's seven cells (nullopt for one left empty).
+Numbers NumbersOf(const ProfileValues &values)
+{
+    Numbers numbers = {values.normalDepth, values.normalArea, values.criticalDepth, values.criticalArea,
+                       values.controlDepth};
+    for (const ProfileValues::Station &station : values.writtenStations())
+        for (int c = 0; c < ProfileTable::kColumns; ++c)
+            numbers.push_back(c < station.cells
+                                  ? std::optional<float>(station.values[static_cast<std::size_t>(c)])
+                                  : std::nullopt);
+    return numbers;
+}
+
+// The same for a profile known by its texts: each text's float.
+Numbers NumbersOfTexts(const ProfileRecord &profile)
+{
+    const auto number = [](const std::string &text) -> std::optional<float> {
+        float value = 0;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size())
+            return std::nullopt;
+        return value;
+    };
+    const ProfileOutputs &o = profile.outputs;
+    Numbers numbers = {number(o.normalDepth), number(o.normalArea), number(o.criticalDepth),
+                       number(o.criticalArea), number(profile.inputs.controlDepth)};
+    for (const auto &row : profile.rows)
+        for (const std::string &cell : row)
+            numbers.push_back(number(cell));
+    return numbers;
+}
+
+// Empty when `valuesText` holds exactly `expected`, bit for bit; else what differs.
+std::string ValuesProblem(const std::string &valuesText, const Numbers &expected)
+{
+    static const std::vector<std::string> kKeys = {"normalDepth",  "normalArea",   "criticalDepth",
+                                                   "criticalArea", "controlDepth", "stations"};
+    std::vector<std::string> keys;
+    Numbers numbers;
+    if (!ReadValues(valuesText, keys, numbers))
+        return "not numbers written shortest: " + valuesText;
+    if (keys != kKeys)
+        return "other members: " + valuesText;
+    const auto bits = [](const std::optional<float> &value) {
+        return value ? std::optional<std::uint32_t>(std::bit_cast<std::uint32_t>(*value)) : std::nullopt;
+    };
+    if (numbers.size() != expected.size())
+        return "another count of numbers: " + valuesText;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (bits(numbers[i]) != bits(expected[i]))
+            return "number " + std::to_string(i) + " differs: " + valuesText;
+    return {};
+}
+
 std::string MessageLine(const Message &message)
 {
     return MessageLines(message) + "\n";
 }
 
 std::string Printed(const ProfileRecord &profile, const std::optional<Message> &error,
-                    const std::string &format)
+                    const std::string &format, const ProfileValues &values)
 {
     if (format == "csv")
         return StationsCsv(profile);
     if (format == "json")
-        return ProfileJson(profile, error) + "\n";
+        return ProfileJson(profile, error, &values) + "\n";
     if (format == "flo")
         return WriteProfileFile(profile);
     return ProfileText(profile);
@@ -238,7 +369,7 @@ ProgramRun ComputeInProcess(const CaseResult &result, const std::string &format)
         return run;
     }
     run.status = result.outcome == CaseOutcome::Failed ? 3 : 0;
-    run.out = Printed(result.profile, result.message, format);
+    run.out = Printed(result.profile, result.message, format, result.values);
     run.err = message;
     return run;
 }
@@ -254,7 +385,7 @@ ProgramRun ShowInProcess(const std::string &bytes, const std::string &format)
         return run;
     }
     run.status = 0;
-    run.out = Printed(read.profile, std::nullopt, format);
+    run.out = Printed(read.profile, std::nullopt, format, ValuesFromTexts(read.profile));
     return run;
 }
 
@@ -314,7 +445,12 @@ TEST_F(GoldenOutput, ComputeAndShowInProcess)
         const CaseResult result = ComputeCase(InputOf(row));
         std::string flo;
         for (const char *format : kFormats) {
-            const ProgramRun run = ComputeInProcess(result, format);
+            ProgramRun run = ComputeInProcess(result, format);
+            if (std::string(format) == "json" && !run.out.empty()) {
+                const SplitJson split = SplitValues(run.out);
+                run.out = split.old;
+                EXPECT_EQ(ValuesProblem(split.values, NumbersOf(result.values)), "") << "row " << i + 1;
+            }
             EXPECT_EQ(Token(run), At(expected, std::string("c.") + format))
                 << "row " << i + 1 << ", compute --format " << format << ":\n"
                 << run.out << run.err;
@@ -324,8 +460,14 @@ TEST_F(GoldenOutput, ComputeAndShowInProcess)
         ASSERT_EQ(!flo.empty(), expected.count("s.text") == 1) << "row " << i + 1;
         if (flo.empty())
             continue;
+        const FloReadResult read = ReadProfileFile(flo);
         for (const char *format : kFormats) {
-            const ProgramRun run = ShowInProcess(flo, format);
+            ProgramRun run = ShowInProcess(flo, format);
+            if (std::string(format) == "json" && !run.out.empty()) {
+                const SplitJson split = SplitValues(run.out);
+                run.out = split.old;
+                EXPECT_EQ(ValuesProblem(split.values, NumbersOfTexts(read.profile)), "") << "row " << i + 1;
+            }
             EXPECT_EQ(Token(run), At(expected, std::string("s.") + format))
                 << "row " << i + 1 << ", show --format " << format << ":\n"
                 << run.out << run.err;
@@ -340,8 +482,10 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
     const std::string cases = kDir + "/cases.csv";
     for (const char *jobs : {"1", "3", "16"}) {
         SCOPED_TRACE(std::string("--jobs ") + jobs);
-        const ProgramRun jsonl =
+        ProgramRun jsonl =
             Spawn({SLUVARA_CLI, "batch", cases, "--format", "jsonl", "--jobs", jobs}, Scratch("jsonl"));
+        const std::string withValues = jsonl.out;
+        jsonl.out = WithoutValues(withValues);
         EXPECT_EQ(Token(jsonl), At(golden->batch, "jsonl"));
         const ProgramRun csv =
             Spawn({SLUVARA_CLI, "batch", cases, "--format", "csv", "--jobs", jobs}, Scratch("csv"));
@@ -349,10 +493,19 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
 
         // Case by case, to say which case differs.
         std::vector<std::string> lines(golden->rows.size()), csvLines(lines.size()), errLines(lines.size());
-        std::istringstream jsonlText(jsonl.out), csvText(csv.out), errText(csv.err);
+        std::istringstream jsonlText(withValues), csvText(csv.out), errText(csv.err);
         std::string line;
-        for (std::size_t i = 0; i < lines.size() && std::getline(jsonlText, line); ++i)
-            lines[i] = line;
+        int wrongValues = 0;
+        for (std::size_t i = 0; i < lines.size() && std::getline(jsonlText, line); ++i) {
+            const SplitJson split = SplitValues(line);
+            lines[i] = split.old;
+            // A row that is no case has no numbers; a case has its own computation's.
+            const Numbers expected = (*rows)[i].isCase ? NumbersOf(ComputeCase(InputOf((*rows)[i])).values)
+                                                       : NumbersOf(ProfileValues{});
+            const std::string problem = ValuesProblem(split.values, expected);
+            if (!problem.empty() && wrongValues++ < 20)
+                ADD_FAILURE() << "case " << i + 1 << ": " << problem;
+        }
         std::getline(csvText, line);  // the header
         while (std::getline(csvText, line)) {
             const std::size_t number = std::stoul(line);
@@ -423,7 +576,17 @@ TEST_F(GoldenOutput, ComputeAndShowProgramsOnEveryTenthRow)
     for (std::size_t k = 0; k < picked.size(); ++k) {
         const auto &expected = golden->rows[picked[k]];
         std::size_t tokens = 0;
-        for (const auto &[key, run] : runs[k]) {
+        const CaseResult result = ComputeCase(InputOf((*rows)[picked[k]]));
+        for (auto &[key, run] : runs[k]) {
+            if ((key == "c.json" || key == "s.json") && !run.out.empty()) {
+                const SplitJson split = SplitValues(run.out);
+                run.out = split.old;
+                const Numbers numbers =
+                    key == "c.json"
+                        ? NumbersOf(result.values)
+                        : NumbersOfTexts(ReadProfileFile(WriteProfileFile(result.profile)).profile);
+                EXPECT_EQ(ValuesProblem(split.values, numbers), "") << "row " << picked[k] + 1 << ", " << key;
+            }
             EXPECT_EQ(Token(run), At(expected, key)) << "row " << picked[k] + 1 << ", " << key << ":\n"
                                                      << run.out << run.err;
             ++tokens;

@@ -4,6 +4,8 @@
 
 #include "tests/common/workedprofile.h"
 
+#include <string>
+
 namespace sluvara::clitest {
 
 inline ProfileRecord WorkedExample()
@@ -24,6 +26,35 @@ inline const char kWorkedExampleJson[] =
     R"(["661.48", "4.35", "4.37", "81.22", "1.23", "27.38", "152.95"], )"
     R"(["883.18", "4.13", "4.15", "75.35", "1.33", "26.51", "136.18"], )"
     R"(["1000.00", "4.01", "4.04", "72.34", "1.38", "26.05", "127.90"]], "error": null})";
+
+// The numbers compute adds after those texts as the json's last member.
+inline const char kWorkedExampleValues[] =
+    R"("values": {"normalDepth": 1.721282, "normalArea": 23.138443, "criticalDepth": 1.328645, )"
+    R"("criticalArea": 16.817045, "controlDepth": 5, "stations": [)"
+    R"([0, 5, 5.0155277, 100, 1, 30, 211.43892], )"
+    R"([220.03069, 4.781856, 4.7995987, 93.55086, 1.0689373, 29.127424, 190.5455], )"
+    R"([440.4841, 4.563712, 4.58409, 87.29206, 1.1455796, 28.254848, 171.06209], )"
+    R"([661.48035, 4.3455677, 4.369105, 81.223595, 1.2311693, 27.38227, 152.95097], )"
+    R"([883.1825, 4.127424, 4.1547766, 75.34549, 1.3272195, 26.509695, 136.17543], )"
+    R"([1000, 4.0129623, 4.0426373, 72.33736, 1.3824116, 26.05185, 127.89535]]})";
+
+// The whole line compute --format json prints, line end included.
+inline std::string WorkedExampleComputeJson()
+{
+    std::string json = kWorkedExampleJson;
+    json.pop_back();
+    return json + ", " + kWorkedExampleValues + "}\n";
+}
+
+// Compute's numbers in place of the csv's texts (--numbers full).
+inline const char kWorkedExampleFullCsv[] =
+    "Distance,Depth,Energy,Area,Velocity,Top,F+M\n"
+    "0,5,5.0155277,100,1,30,211.43892\n"
+    "220.03069,4.781856,4.7995987,93.55086,1.0689373,29.127424,190.5455\n"
+    "440.4841,4.563712,4.58409,87.29206,1.1455796,28.254848,171.06209\n"
+    "661.48035,4.3455677,4.369105,81.223595,1.2311693,27.38227,152.95097\n"
+    "883.1825,4.127424,4.1547766,75.34549,1.3272195,26.509695,136.17543\n"
+    "1000,4.0129623,4.0426373,72.33736,1.3824116,26.05185,127.89535\n";
 
 inline const char kWorkedExampleCsv[] =
     "Distance,Depth,Energy,Area,Velocity,Top,F+M\n"

@@ -69,3 +69,36 @@ TEST(AnalysisFormats, MissingValuesAndMarkedStations)
     EXPECT_NE(text.find("  * the table's distance is off by more than 1 %\n"), std::string::npos);
     EXPECT_NE(text.find("Distance (m)"), std::string::npos);
 }
+
+// A jump is placed as the table counts (from the control) and, beside it, from
+// the upstream end; the older key keeps its meaning.
+TEST(AnalysisFormats, AJumpFromTheControlAndFromTheUpstreamEnd)
+{
+    ProfileAnalysis analysis;
+    analysis.shape = ChannelShape::Trapezoidal;
+    analysis.units = UnitSystem::English;
+    HydraulicJump jump;
+    jump.formed = true;
+    jump.location = 141.65;
+    jump.fromControl = 858.35;
+    jump.upstreamDepth = 0.98;
+    jump.sequentDepth = 1.75;
+    jump.froude = 2.5;
+    jump.energyLoss = 0.5;
+    jump.length = 10.675;
+    analysis.jump = jump;
+
+    const std::string json = analysisJson(analysis);
+    EXPECT_NE(json.find(R"("jump": {"location": 141.65, "fromControl": 858.35, "upstreamDepth": 0.98, )"
+                        R"("sequentDepth": 1.75, "froude": 2.5, "energyLoss": 0.5, "length": 10.675})"),
+              std::string::npos)
+        << json;
+
+    const std::string text = analysisText(analysis, "Worked");
+    EXPECT_NE(text.find("Hydraulic jump\n"
+                        "  Location, from the control (ft)                   858.35\n"
+                        "  Location, from the upstream end (ft)              141.65\n"
+                        "  Depth before the jump (ft)                        0.9800\n"),
+              std::string::npos)
+        << text;
+}

@@ -26,11 +26,22 @@ def option_arguments(case):
     return arguments
 
 
+def without_values(line):
+    """A json line of sluvara-cli without its last member "values" (the
+    results as numbers), which the module's dicts do not hold."""
+    at = line.rfind(', "values": ')
+    if at < 0:
+        return line
+    end = len(line) - 1 if line.endswith("\n") else len(line)
+    return line[:at] + line[end - 1:]
+
+
 def run_compute_json(cli, case):
-    """The json line and exit status of sluvara-cli compute --format json."""
+    """The json line and exit status of sluvara-cli compute --format json,
+    without its values member."""
     run = subprocess.run([cli, "compute", "--format", "json", *option_arguments(case)],
                          capture_output=True, check=False)
-    return run.stdout.decode("utf-8"), run.returncode
+    return without_values(run.stdout.decode("utf-8")), run.returncode
 
 
 def cases_csv(cases, columns):
@@ -48,7 +59,7 @@ def run_batch_lines(cli, cases, columns, jobs=1):
                          input=cases_csv(cases, columns).encode("utf-8"),
                          capture_output=True, check=False)
     assert run.returncode in (0, 4), run.stderr
-    return run.stdout.decode("utf-8").splitlines()
+    return [without_values(line) for line in run.stdout.decode("utf-8").splitlines()]
 
 
 def as_json_line(result):

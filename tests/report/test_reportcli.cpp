@@ -1,4 +1,5 @@
 // Runs of `sluvara-cli report` on profile files, the PDFs read back.
+#include "engine/profile/computecommand.h"
 #include "files/floformat.h"
 #include "tests/common/pdftools.h"
 #include "tests/common/workedprofile.h"
@@ -88,6 +89,52 @@ TEST_F(ReportCliTest, WritesTheReportOfAProfileFileInItsCopies)
                         .match(lines[10])
                         .hasMatch())
             << lines[10].toStdString();
+    }
+}
+
+// The worked channel from critical depth, saved as Compute left it: its report
+// ends with the window's note; the same file with one station edited by hand
+// is not the profile the note speaks of and ends with its table.
+TEST_F(ReportCliTest, EndsWithTheNotesOfTheProfileItsInputsGive)
+{
+    FieldTexts fields = testdata::WorkedInputs();
+    fields.controlDepth = "1.33";
+    ProfileTable table;
+    const ComputeCommandResult run =
+        RunComputeCommand(fields, ChannelShape::Trapezoidal, UnitSystem::English, table);
+    ASSERT_TRUE(run.cleared && !run.message);
+    const ProfileRecord computed =
+        testdata::MakeProfile(ChannelShape::Trapezoidal, UnitSystem::English, "Trapezoidal Channel",
+                              run.fields, run.outputs, table.stations());
+    ASSERT_EQ(computed.rows.size(), 16u);
+    ProfileRecord edited = computed;
+    edited.rows.back()[0] = "553.51";
+
+    struct Case {
+        const char *name;
+        const ProfileRecord &record;
+        QString lastStation;
+        QString notes;
+    };
+    const Case cases[] = {
+        {"as computed", computed, "1000.00",
+         "The station distances are off the converged profile by up to "
+         "80.7 %: the station at 1000.00 ft lies at 553.51 ft."},
+        {"edited", edited, "553.51", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString flo = write("m2.flo", QByteArray::fromStdString(WriteProfileFile(c.record)));
+        const QString pdf = dir.filePath("m2.pdf");
+        ASSERT_EQ(runCli({flo, "--output", pdf}).exitCode, 0);
+        const QStringList lines =
+            ToolOutput("pdftotext", {"-layout", pdf, "-"}).split('\n', Qt::SkipEmptyParts);
+        // Title block, inputs, headings and the 16 stations as ever; the notes after them.
+        ASSERT_GE(lines.size(), 4 + 4 + 1 + 16);
+        EXPECT_EQ(lines[4 + 4 + 1 + 15].simplified().section(' ', 0, 0), c.lastStation);
+        QStringList after = lines.mid(4 + 4 + 1 + 16);
+        after.removeAll(QStringLiteral("\f"));
+        EXPECT_EQ(after.join(' ').simplified(), c.notes);
     }
 }
 

@@ -134,6 +134,7 @@ private slots:
         const QString text = analysis->analysisText();
         QVERIFY(text.contains(QStringLiteral("Hydraulic jump")));
         QCOMPARE(linesWith(text, QStringLiteral("Location, from the upstream end (ft)")).size(), 1);
+        QCOMPARE(linesWith(text, QStringLiteral("Location, from the control (ft)")).size(), 1);
         QVERIFY(text.contains(QStringLiteral("rectangular-channel estimate")));
         // Not a depth: as if not given.
         analysis->upstreamDepthField()->setText(QStringLiteral("-1"));

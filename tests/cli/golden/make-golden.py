@@ -8,6 +8,8 @@ row that is a case compute can run, compute's output in the four formats, and
 show's of the profile file compute wrote (and of that file cut in half). Each
 output is kept as the low 32 bits of its FNV-1a 64-bit hash ("-" when
 empty), "status:stdout:stderr" for a run.
+json outputs are recorded without their last member, "values": the test
+checks that member against its own computation of each case instead.
 The byte-identity test replays the same runs and compares.
 """
 import concurrent.futures
@@ -33,9 +35,22 @@ def fnv(data):
     return "%08x" % (h & 0xFFFFFFFF)
 
 
+def without_values(json):
+    """The json lines without their last member "values" (checked against
+    the computation itself, not recorded here), the bytes of each kept."""
+    lines = []
+    for line in json.split(b"\n"):
+        at = line.rfind(b', "values": ')
+        lines.append(line[:at] + b"}" if at >= 0 and line.endswith(b"}") else line)
+    return b"\n".join(lines)
+
+
 def run(cli, args, stdin=b""):
     p = subprocess.run([cli] + args, input=stdin, capture_output=True)
-    return p.returncode, p.stdout, p.stderr
+    out = p.stdout
+    if "--format=json" in args or ("batch" in args and "jsonl" in args):
+        out = without_values(out)
+    return p.returncode, out, p.stderr
 
 
 def token(status, out, err):
