@@ -196,7 +196,7 @@ std::string CulvertCurveText(const CulvertCurve &curve, UnitSystem units)
                         FormatSignificant(r.outletVelocity), ControlName(r.control),
                         BarrelFlowName(r.outletControl.barrelFlow)});
     }
-    return AlignedTable(headers, rows, 6);
+    return AlignedTable(headers, rows, [](std::size_t c) { return c >= 6; });
 }
 
 std::string InletListText()
@@ -209,30 +209,7 @@ std::string InletListText()
                         FormatSignificant(inlet.Y), FormatSignificant(inlet.Ks),
                         FormatSignificant(inlet.ke)});
     // Names and barrels read left to right, numbers line up on the right.
-    std::string out;
-    std::array<std::size_t, 9> widths{};
-    for (std::size_t c = 0; c < 9; ++c) {
-        widths[c] = headers[c].size();
-        for (const auto &row : rows)
-            widths[c] = std::max(widths[c], row[c].size());
-    }
-    const auto append = [&](const std::array<std::string, 9> &row) {
-        for (std::size_t c = 0; c < 9; ++c) {
-            if (c)
-                out += "  ";
-            const std::size_t pad = widths[c] - row[c].size();
-            if (c >= 2)
-                out.append(pad, ' ');
-            out += row[c];
-            if (c < 2)
-                out.append(pad, ' ');
-        }
-        out += '\n';
-    };
-    append(headers);
-    for (const auto &row : rows)
-        append(row);
-    return out;
+    return AlignedTable(headers, rows, [](std::size_t c) { return c < 2; });
 }
 
 }  // namespace sluvara

@@ -213,7 +213,7 @@ std::string RatingText(const std::vector<RatingRow> &rows, UnitSystem units)
         cells.push_back({FormatSignificant(row.discharge), text(row.normalDepth), text(row.criticalDepth),
                          text(row.velocity), text(row.froude), RatingFlagText(row.flag)});
     }
-    return AlignedTable(headers, cells, 5);
+    return AlignedTable(headers, cells, [](std::size_t c) { return c >= 5; });
 }
 
 }  // namespace sluvara

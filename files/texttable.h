@@ -32,11 +32,11 @@ inline std::string PadRight(const std::string &text, std::size_t width)
     return characters >= width ? text : text + std::string(width - characters, ' ');
 }
 
-// Columns right-aligned (those from `leftFrom` on left-aligned), two spaces
-// apart, no trailing blanks.
-template <std::size_t N>
+// Columns two spaces apart, each left-aligned where `isLeft(column)` and
+// right-aligned elsewhere, no trailing blanks.
+template <std::size_t N, class IsLeft>
 std::string AlignedTable(const std::array<std::string, N> &headers,
-                         const std::vector<std::array<std::string, N>> &rows, std::size_t leftFrom)
+                         const std::vector<std::array<std::string, N>> &rows, IsLeft isLeft)
 {
     std::array<std::size_t, N> widths{};
     for (std::size_t c = 0; c < N; ++c) {
@@ -50,10 +50,10 @@ std::string AlignedTable(const std::array<std::string, N> &headers,
             if (c)
                 out += "  ";
             const std::size_t pad = widths[c] - TextWidth(row[c]);
-            if (c < leftFrom)
+            if (!isLeft(c))
                 out.append(pad, ' ');
             out += row[c];
-            if (c >= leftFrom)
+            if (isLeft(c))
                 out.append(pad, ' ');
         }
         while (!out.empty() && out.back() == ' ')
