@@ -242,19 +242,10 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(int argc, char *const
 
     if (!solve)
         return std::string("--solve is required");
-    const std::pair<const char *, DesignQuantity> names[] = {{"discharge", DesignQuantity::Discharge},
-                                                             {"depth", DesignQuantity::Depth},
-                                                             {"diameter", DesignQuantity::Size},
-                                                             {"width", DesignQuantity::Size},
-                                                             {"n", DesignQuantity::ManningsN},
-                                                             {"slope", DesignQuantity::Slope},
-                                                             {"side", DesignQuantity::Side}};
-    const auto named = std::find_if(std::begin(names), std::end(names),
-                                    [&](const auto &name) { return *solve == name.first; });
-    if (named == std::end(names))
-        return "unknown quantity '" + *solve +
-               "' for --solve (discharge, depth, diameter, width, n, slope or side)";
-    command.unknown = named->second;
+    const std::optional<DesignQuantity> named = DesignQuantityNamed(*solve);
+    if (!named)
+        return "unknown quantity '" + *solve + "' for --solve (" + kDesignQuantityWords + ")";
+    command.unknown = *named;
     command.solveName = *solve;
     if (command.unknown == DesignQuantity::Side && !hasSide)
         return "--solve side: a " + std::string(ShapeName(shape)) +

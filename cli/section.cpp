@@ -4,6 +4,7 @@
 #include "cli/output.h"
 #include "cli/printing.h"
 #include "engine/hydraulics/irregularsection.h"
+#include "files/jsonwriter.h"
 #include "files/sectionfile.h"
 #include "files/sectionformats.h"
 
@@ -191,14 +192,18 @@ int RunDesignSection(int argc, char *argv[])
     }
     std::string text;
     const std::string shown = design.value ? FormatSignificant(*design.value) : std::string("none");
-    if (format && *format == "json")
-        text = "{\"solve\": \"" + *solve +
-               "\", \"value\": " + (design.value ? SectionNumberJson(*design.value) : std::string("null")) +
-               ", \"answer\": " + (design.answer ? SectionAnswerJson(*design.answer) : std::string("null")) +
-               "}\n";
-    else
+    if (format && *format == "json") {
+        {
+            JsonObject o(text);
+            o.text("solve", *solve);
+            o.optional("value", design.value);
+            o.member("answer") += design.answer ? SectionAnswerJson(*design.answer) : std::string("null");
+        }
+        text += '\n';
+    } else {
         text = "Solved for:     " + *solve + " = " + shown + "\n\n" +
                (design.answer ? SectionAnswerText(*design.answer) : std::string());
+    }
     if (const auto failure = WriteOutput(text, output ? *output : std::string())) {
         PrintProblem("design", *failure);
         return kExitOutputFailed;

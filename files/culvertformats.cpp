@@ -2,7 +2,9 @@
 
 #include "engine/hydraulics/design.h"
 #include "files/analysisformats.h"
+#include "files/jsonwriter.h"
 #include "files/profileformats.h"
+#include "files/texttable.h"
 
 #include <algorithm>
 #include <array>
@@ -12,32 +14,6 @@
 namespace sluvara {
 
 namespace {
-
-void member(std::string &out, std::string_view name, double value, bool first = false)
-{
-    if (!first)
-        out += ", ";
-    AppendJsonString(out, name);
-    out += ": ";
-    out += jsonNumber(value);
-}
-
-void member(std::string &out, std::string_view name, std::string_view text, bool first = false)
-{
-    if (!first)
-        out += ", ";
-    AppendJsonString(out, name);
-    out += ": ";
-    AppendJsonString(out, text);
-}
-
-void optionalMember(std::string &out, std::string_view name, const std::optional<double> &value)
-{
-    out += ", ";
-    AppendJsonString(out, name);
-    out += ": ";
-    out += value ? jsonNumber(*value) : std::string("null");
-}
 
 std::string withUnit(double value, const char *unit)
 {
@@ -58,47 +34,6 @@ void line(std::string &out, std::string_view label, const std::string &value)
     out += '\n';
 }
 
-// Characters, not bytes: "³" is two bytes.
-std::size_t widthOf(const std::string &s)
-{
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// Columns right-aligned (the last ones left-aligned from `leftFrom`), two
-// spaces apart, no trailing blanks.
-template <std::size_t N>
-std::string table(const std::array<std::string, N> &headers,
-                  const std::vector<std::array<std::string, N>> &rows, std::size_t leftFrom)
-{
-    std::array<std::size_t, N> widths{};
-    for (std::size_t c = 0; c < N; ++c) {
-        widths[c] = widthOf(headers[c]);
-        for (const auto &row : rows)
-            widths[c] = std::max(widths[c], widthOf(row[c]));
-    }
-    std::string out;
-    const auto append = [&](const std::array<std::string, N> &row) {
-        for (std::size_t c = 0; c < N; ++c) {
-            if (c)
-                out += "  ";
-            const std::size_t pad = widths[c] - widthOf(row[c]);
-            if (c < leftFrom)
-                out.append(pad, ' ');
-            out += row[c];
-            if (c >= leftFrom)
-                out.append(pad, ' ');
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        out += '\n';
-    };
-    append(headers);
-    for (const auto &row : rows)
-        append(row);
-    return out;
-}
-
 double roadwayOf(const CulvertCurveRow &row)
 {
     return row.result.overtopping ? row.result.overtopping->roadwayDischarge : 0.0;
@@ -113,47 +48,45 @@ double culvertOf(const CulvertCurveRow &row)
 
 std::string CulvertJson(const CulvertInputs &inputs, const CulvertResult &r)
 {
-    std::string out = "{";
-    member(out, "units", inputs.units == UnitSystem::SI ? "si" : "english", true);
-    member(out, "barrel", BarrelShapeName(inputs.barrel));
-    member(out, "barrels", inputs.barrels);
-    member(out, "inlet", inputs.inlet);
-    member(out, "discharge", inputs.discharge);
-    member(out, "control", ControlName(r.control));
-    member(out, "headwater", r.headwater);
-    out += ", \"inletControl\": {";
-    member(out, "headwater", r.inletControl.headwater, true);
-    member(out, "condition", InletConditionName(r.inletControl.condition));
-    member(out, "form", r.inletControl.form);
-    out += "}, \"outletControl\": {";
-    member(out, "headwater", r.outletControl.headwater, true);
-    member(out, "tailwater", r.outletControl.tailwater);
-    member(out, "ho", r.outletControl.ho);
-    member(out, "barrelFlow", BarrelFlowName(r.outletControl.barrelFlow));
-    optionalMember(out, "crownDistance", r.outletControl.crownDistance);
-    out += "}, \"outlet\": {";
-    member(out, "depth", r.outletDepth, true);
-    member(out, "velocity", r.outletVelocity);
-    out += '}';
-    member(out, "criticalDepth", r.criticalDepth);
-    optionalMember(out, "normalDepth", r.normalDepth);
-    out += ", \"overtopping\": ";
-    if (const auto &o = r.overtopping) {
-        out += '{';
-        member(out, "culvertDischarge", o->culvertDischarge, true);
-        member(out, "roadwayDischarge", o->roadwayDischarge);
-        member(out, "headOverCrest", o->headOverCrest);
-        out += '}';
+    std::string out;
+    JsonObject o(out);
+    o.text("units", inputs.units == UnitSystem::SI ? "si" : "english");
+    o.text("barrel", BarrelShapeName(inputs.barrel));
+    o.number("barrels", inputs.barrels);
+    o.text("inlet", inputs.inlet);
+    o.number("discharge", inputs.discharge);
+    o.text("control", ControlName(r.control));
+    o.number("headwater", r.headwater);
+    {
+        JsonObject inlet(o.member("inletControl"));
+        inlet.number("headwater", r.inletControl.headwater);
+        inlet.text("condition", InletConditionName(r.inletControl.condition));
+        inlet.number("form", r.inletControl.form);
+    }
+    {
+        JsonObject outlet(o.member("outletControl"));
+        outlet.number("headwater", r.outletControl.headwater);
+        outlet.number("tailwater", r.outletControl.tailwater);
+        outlet.number("ho", r.outletControl.ho);
+        outlet.text("barrelFlow", BarrelFlowName(r.outletControl.barrelFlow));
+        outlet.optional("crownDistance", r.outletControl.crownDistance);
+    }
+    {
+        JsonObject outlet(o.member("outlet"));
+        outlet.number("depth", r.outletDepth);
+        outlet.number("velocity", r.outletVelocity);
+    }
+    o.number("criticalDepth", r.criticalDepth);
+    o.optional("normalDepth", r.normalDepth);
+    if (const auto &over = r.overtopping) {
+        JsonObject top(o.member("overtopping"));
+        top.number("culvertDischarge", over->culvertDischarge);
+        top.number("roadwayDischarge", over->roadwayDischarge);
+        top.number("headOverCrest", over->headOverCrest);
     } else {
-        out += "null";
+        o.member("overtopping") += "null";
     }
-    out += ", \"notes\": [";
-    for (std::size_t i = 0; i < r.notes.size(); ++i) {
-        if (i)
-            out += ", ";
-        AppendJsonString(out, r.notes[i]);
-    }
-    out += "]}";
+    o.texts("notes", r.notes);
     return out;
 }
 
@@ -227,17 +160,16 @@ std::string CulvertCurveJson(const CulvertCurve &curve)
         const CulvertResult &r = row.result;
         if (i)
             out += ", ";
-        out += '{';
-        member(out, "discharge", row.discharge, true);
-        member(out, "headwater", r.headwater);
-        member(out, "control", ControlName(r.control));
-        member(out, "inlet_headwater", r.inletControl.headwater);
-        member(out, "outlet_headwater", r.outletControl.headwater);
-        member(out, "barrel_flow", BarrelFlowName(r.outletControl.barrelFlow));
-        member(out, "culvert_discharge", culvertOf(row));
-        member(out, "roadway_discharge", roadwayOf(row));
-        member(out, "outlet_velocity", r.outletVelocity);
-        out += '}';
+        JsonObject o(out);
+        o.number("discharge", row.discharge);
+        o.number("headwater", r.headwater);
+        o.text("control", ControlName(r.control));
+        o.number("inlet_headwater", r.inletControl.headwater);
+        o.number("outlet_headwater", r.outletControl.headwater);
+        o.text("barrel_flow", BarrelFlowName(r.outletControl.barrelFlow));
+        o.number("culvert_discharge", culvertOf(row));
+        o.number("roadway_discharge", roadwayOf(row));
+        o.number("outlet_velocity", r.outletVelocity);
     }
     out += ']';
     return out;
@@ -264,7 +196,7 @@ std::string CulvertCurveText(const CulvertCurve &curve, UnitSystem units)
                         FormatSignificant(r.outletVelocity), ControlName(r.control),
                         BarrelFlowName(r.outletControl.barrelFlow)});
     }
-    return table(headers, rows, 6);
+    return AlignedTable(headers, rows, [](std::size_t c) { return c >= 6; });
 }
 
 std::string InletListText()
@@ -277,30 +209,7 @@ std::string InletListText()
                         FormatSignificant(inlet.Y), FormatSignificant(inlet.Ks),
                         FormatSignificant(inlet.ke)});
     // Names and barrels read left to right, numbers line up on the right.
-    std::string out;
-    std::array<std::size_t, 9> widths{};
-    for (std::size_t c = 0; c < 9; ++c) {
-        widths[c] = headers[c].size();
-        for (const auto &row : rows)
-            widths[c] = std::max(widths[c], row[c].size());
-    }
-    const auto append = [&](const std::array<std::string, 9> &row) {
-        for (std::size_t c = 0; c < 9; ++c) {
-            if (c)
-                out += "  ";
-            const std::size_t pad = widths[c] - row[c].size();
-            if (c >= 2)
-                out.append(pad, ' ');
-            out += row[c];
-            if (c < 2)
-                out.append(pad, ' ');
-        }
-        out += '\n';
-    };
-    append(headers);
-    for (const auto &row : rows)
-        append(row);
-    return out;
+    return AlignedTable(headers, rows, [](std::size_t c) { return c < 2; });
 }
 
 }  // namespace sluvara

@@ -4,6 +4,7 @@
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
+#include "files/texttable.h"
 
 #include <algorithm>
 #include <array>
@@ -106,14 +107,7 @@ std::string DesignJson(const DesignAnswer &answer)
         } else {
             properties += "null";
         }
-        std::string &notes = o.member("notes");
-        notes += '[';
-        for (std::size_t i = 0; i < result.notes.size(); ++i) {
-            if (i)
-                notes += ", ";
-            AppendJsonString(notes, result.notes[i]);
-        }
-        notes += ']';
+        o.texts("notes", result.notes);
     }  // the object closes here, before it is returned
     return out;
 }
@@ -219,35 +213,7 @@ std::string RatingText(const std::vector<RatingRow> &rows, UnitSystem units)
         cells.push_back({FormatSignificant(row.discharge), text(row.normalDepth), text(row.criticalDepth),
                          text(row.velocity), text(row.froude), RatingFlagText(row.flag)});
     }
-    // Widths in characters; the unit names' "³" and "²" are two bytes each.
-    const auto width = [](const std::string &s) {
-        return static_cast<std::size_t>(
-            std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-    };
-    std::array<std::size_t, 6> widths{};
-    for (std::size_t c = 0; c < 6; ++c) {
-        widths[c] = width(headers[c]);
-        for (const auto &row : cells)
-            widths[c] = std::max(widths[c], width(row[c]));
-    }
-    std::string out;
-    const auto appendRow = [&](const std::array<std::string, 6> &row) {
-        for (std::size_t c = 0; c < 6; ++c) {
-            if (c)
-                out += "  ";
-            const std::size_t pad = widths[c] - width(row[c]);
-            if (c < 5)
-                out.append(pad, ' ');
-            out += row[c];
-        }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        out += '\n';
-    };
-    appendRow(headers);
-    for (const auto &row : cells)
-        appendRow(row);
-    return out;
+    return AlignedTable(headers, cells, [](std::size_t c) { return c >= 5; });
 }
 
 }  // namespace sluvara

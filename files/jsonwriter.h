@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sluvara {
 
@@ -48,7 +49,30 @@ public:
             text(name, value);
     }
 
+    // [a, b, ...] with the members' separator.
+    void texts(std::string_view name, const std::vector<std::string> &values)
+    {
+        list(name, values, [](std::string &out, const std::string &v) { AppendJsonString(out, v); });
+    }
+    void numbers(std::string_view name, const std::vector<double> &values)
+    {
+        list(name, values, [](std::string &out, double v) { out += jsonNumber(v); });
+    }
+
 private:
+    template <class T, class Write>
+    void list(std::string_view name, const std::vector<T> &values, Write write)
+    {
+        std::string &out = member(name);
+        out += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                out += ", ";
+            write(out, values[i]);
+        }
+        out += ']';
+    }
+
     std::string &m_out;
     bool m_first = true;
 };

@@ -1,5 +1,7 @@
 #include "files/sectionfile.h"
 
+#include "files/analysisformats.h"
+#include "files/jsonwriter.h"
 #include "files/savefile.h"
 
 #include <nlohmann/json.hpp>
@@ -15,13 +17,6 @@ namespace sluvara {
 namespace {
 
 using nlohmann::json;
-
-std::string shortest(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 std::optional<double> numberOf(const json &value)
 {
@@ -231,22 +226,26 @@ std::string SectionFileJson(const IrregularSection &section)
     out += section.units == UnitSystem::SI ? "\"si\"" : "\"english\"";
     out += ",\n  \"points\": [";
     for (std::size_t i = 0; i < section.points.size(); ++i)
-        out += (i ? ", [" : "[") + shortest(section.points[i].station) + ", " +
-               shortest(section.points[i].elevation) + "]";
+        out += (i ? ", [" : "[") + jsonNumber(section.points[i].station) + ", " +
+               jsonNumber(section.points[i].elevation) + "]";
     out += "],\n  \"roughness\": ";
     const SectionRoughness &r = section.roughness;
     switch (r.kind) {
-    case RoughnessKind::Single: out += "{\"n\": " + shortest(r.n) + "}"; break;
+    case RoughnessKind::Single: JsonObject(out).number("n", r.n); break;
     case RoughnessKind::Breaks:
         out += "{\"breaks\": [";
         for (std::size_t i = 0; i < r.breaks.size(); ++i)
-            out += (i ? ", [" : "[") + shortest(r.breaks[i].station) + ", " + shortest(r.breaks[i].n) + "]";
+            out +=
+                (i ? ", [" : "[") + jsonNumber(r.breaks[i].station) + ", " + jsonNumber(r.breaks[i].n) + "]";
         out += "]}";
         break;
-    case RoughnessKind::Banks:
-        out += "{\"left\": " + shortest(r.left) + ", \"channel\": " + shortest(r.channel) +
-               ", \"right\": " + shortest(r.right) + "},\n  \"banks\": [" + shortest(r.leftBank) + ", " +
-               shortest(r.rightBank) + "]";
+    case RoughnessKind::Banks: {
+        JsonObject n(out);
+        n.number("left", r.left);
+        n.number("channel", r.channel);
+        n.number("right", r.right);
+    }
+        out += ",\n  \"banks\": [" + jsonNumber(r.leftBank) + ", " + jsonNumber(r.rightBank) + "]";
         break;
     }
     if (section.compositeN)

@@ -1,74 +1,47 @@
 #include "files/sectionformats.h"
 
 #include "engine/hydraulics/design.h"
+#include "files/analysisformats.h"
+#include "files/jsonwriter.h"
+#include "files/texttable.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace sluvara {
 
 namespace {
 
-std::string number(double value)
+void appendProperties(std::string &out, const IrregularProperties &p)
 {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string optionalNumber(const std::optional<double> &value)
-{
-    return value ? number(*value) : "null";
-}
-
-std::string list(const std::vector<double> &values)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        out += (i ? ", " : "") + number(values[i]);
-    return out + "]";
-}
-
-void appendString(std::string &out, const std::string &text)
-{
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-std::string properties(const IrregularProperties &p)
-{
-    std::string out =
-        "{\"depth\": " + number(p.depth) + ", \"elevation\": " + number(p.elevation) +
-        ", \"area\": " + number(p.area) + ", \"wettedPerimeter\": " + number(p.wettedPerimeter) +
-        ", \"topWidth\": " + number(p.topWidth) + ", \"hydraulicRadius\": " + number(p.hydraulicRadius) +
-        ", \"hydraulicDepth\": " + number(p.hydraulicDepth) + ", \"conveyance\": " + number(p.conveyance) +
-        ", \"alpha\": " + number(p.alpha) + ", \"velocity\": " + number(p.velocity) +
-        ", \"froude\": " + number(p.froude) + ", \"specificEnergy\": " + number(p.specificEnergy) +
-        ", \"wetParts\": " + std::to_string(p.wetParts) + ", \"subsections\": [";
+    JsonObject o(out);
+    o.number("depth", p.depth);
+    o.number("elevation", p.elevation);
+    o.number("area", p.area);
+    o.number("wettedPerimeter", p.wettedPerimeter);
+    o.number("topWidth", p.topWidth);
+    o.number("hydraulicRadius", p.hydraulicRadius);
+    o.number("hydraulicDepth", p.hydraulicDepth);
+    o.number("conveyance", p.conveyance);
+    o.number("alpha", p.alpha);
+    o.number("velocity", p.velocity);
+    o.number("froude", p.froude);
+    o.number("specificEnergy", p.specificEnergy);
+    o.member("wetParts") += std::to_string(p.wetParts);
+    std::string &subsections = o.member("subsections");
+    subsections += '[';
     for (std::size_t i = 0; i < p.subsections.size(); ++i) {
         const IrregularProperties::Subsection &s = p.subsections[i];
-        out += (i ? ", " : "") + std::string("{\"from\": ") + number(s.fromStation) +
-               ", \"to\": " + number(s.toStation) + ", \"n\": " + number(s.n) +
-               ", \"area\": " + number(s.area) + ", \"wettedPerimeter\": " + number(s.wettedPerimeter) +
-               ", \"conveyance\": " + number(s.conveyance) + "}";
+        if (i)
+            subsections += ", ";
+        JsonObject so(subsections);
+        so.number("from", s.fromStation);
+        so.number("to", s.toStation);
+        so.number("n", s.n);
+        so.number("area", s.area);
+        so.number("wettedPerimeter", s.wettedPerimeter);
+        so.number("conveyance", s.conveyance);
     }
-    return out + "]}";
+    subsections += ']';
 }
 
 std::string significant(double value)
@@ -81,42 +54,26 @@ std::string optionalSignificant(const std::optional<double> &value)
     return value ? significant(*value) : "-";
 }
 
-std::string padLeft(const std::string &text, std::size_t width)
-{
-    // Width in characters: the unit names hold a few two-byte ones.
-    std::size_t characters = 0;
-    for (const char ch : text)
-        characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return characters >= width ? text : std::string(width - characters, ' ') + text;
-}
-
-std::string padRight(const std::string &text, std::size_t width)
-{
-    std::size_t characters = 0;
-    for (const char ch : text)
-        characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return characters >= width ? text : text + std::string(width - characters, ' ');
-}
-
 }  // namespace
 
 std::string SectionAnswerJson(const SectionAnswer &a)
 {
-    std::string out = "{\"units\": ";
-    out += a.units == UnitSystem::SI ? "\"si\"" : "\"english\"";
-    out += ", \"discharge\": " + number(a.discharge) + ", \"slope\": " + number(a.slope) +
-           ", \"lowestElevation\": " + number(a.lowestElevation) +
-           ", \"normalDepth\": " + optionalNumber(a.normalDepth) +
-           ", \"normalDepths\": " + list(a.normalDepths) +
-           ", \"criticalDepth\": " + optionalNumber(a.criticalDepth) +
-           ", \"criticalDepths\": " + list(a.criticalDepths) +
-           ", \"properties\": " + (a.properties ? properties(*a.properties) : "null") + ", \"notes\": [";
-    for (std::size_t i = 0; i < a.notes.size(); ++i) {
-        if (i)
-            out += ", ";
-        appendString(out, a.notes[i]);
-    }
-    return out + "]}";
+    std::string out;
+    JsonObject o(out);
+    o.text("units", a.units == UnitSystem::SI ? "si" : "english");
+    o.number("discharge", a.discharge);
+    o.number("slope", a.slope);
+    o.number("lowestElevation", a.lowestElevation);
+    o.optional("normalDepth", a.normalDepth);
+    o.numbers("normalDepths", a.normalDepths);
+    o.optional("criticalDepth", a.criticalDepth);
+    o.numbers("criticalDepths", a.criticalDepths);
+    if (a.properties)
+        appendProperties(o.member("properties"), *a.properties);
+    else
+        o.member("properties") += "null";
+    o.texts("notes", a.notes);
+    return out;
 }
 
 std::string SectionAnswerText(const SectionAnswer &a)
@@ -126,7 +83,7 @@ std::string SectionAnswerText(const SectionAnswer &a)
     std::string out;
     const auto line = [&](const std::string &text = {}) { out += text + "\n"; };
     const auto row = [&](const std::string &label, const std::string &value, const std::string &unit = {}) {
-        line("  " + padRight(label, 20) + value + (unit.empty() ? "" : " " + unit));
+        line("  " + PadRight(label, 20) + value + (unit.empty() ? "" : " " + unit));
     };
     line(std::string("Units:          ") + (a.units == UnitSystem::SI
                                                 ? "SI (metres, cubic metres per second)"
@@ -158,13 +115,13 @@ std::string SectionAnswerText(const SectionAnswer &a)
         row("Specific energy", significant(p.specificEnergy), L);
         if (p.subsections.size() > 1) {
             line();
-            line("  " + padRight("Subsection", 24) + padLeft("n", 8) +
-                 padLeft(std::string("Area, ") + u.area, 14) + padLeft("Perimeter, " + L, 16) +
-                 padLeft(std::string("Conveyance, ") + u.discharge, 20));
+            line("  " + PadRight("Subsection", 24) + PadLeft("n", 8) +
+                 PadLeft(std::string("Area, ") + u.area, 14) + PadLeft("Perimeter, " + L, 16) +
+                 PadLeft(std::string("Conveyance, ") + u.discharge, 20));
             for (const IrregularProperties::Subsection &s : p.subsections)
-                line("  " + padRight(significant(s.fromStation) + " to " + significant(s.toStation), 24) +
-                     padLeft(significant(s.n), 8) + padLeft(significant(s.area), 14) +
-                     padLeft(significant(s.wettedPerimeter), 16) + padLeft(significant(s.conveyance), 20));
+                line("  " + PadRight(significant(s.fromStation) + " to " + significant(s.toStation), 24) +
+                     PadLeft(significant(s.n), 8) + PadLeft(significant(s.area), 14) +
+                     PadLeft(significant(s.wettedPerimeter), 16) + PadLeft(significant(s.conveyance), 20));
         }
     }
     if (!a.notes.empty()) {
@@ -180,10 +137,10 @@ std::string SectionRatingCsv(const SectionRating &rating)
 {
     std::string out = "discharge,normal_depth,critical_depth,velocity,froude,flag\n";
     const auto cell = [](const std::optional<double> &value) {
-        return value ? number(*value) : std::string();
+        return value ? jsonNumber(*value) : std::string();
     };
     for (const SectionRatingRow &row : rating.rows)
-        out += number(row.discharge) + "," + cell(row.normalDepth) + "," + cell(row.criticalDepth) + "," +
+        out += jsonNumber(row.discharge) + "," + cell(row.normalDepth) + "," + cell(row.criticalDepth) + "," +
                cell(row.velocity) + "," + cell(row.froude) + "," + SectionRatingFlagText(row) + "\n";
     return out;
 }
@@ -193,13 +150,15 @@ std::string SectionRatingJson(const SectionRating &rating)
     std::string out = "[";
     for (std::size_t i = 0; i < rating.rows.size(); ++i) {
         const SectionRatingRow &row = rating.rows[i];
-        out += (i ? ", " : "") + std::string("{\"discharge\": ") + number(row.discharge) +
-               ", \"normal_depth\": " + optionalNumber(row.normalDepth) +
-               ", \"critical_depth\": " + optionalNumber(row.criticalDepth) +
-               ", \"velocity\": " + optionalNumber(row.velocity) +
-               ", \"froude\": " + optionalNumber(row.froude) + ", \"flag\": ";
-        appendString(out, SectionRatingFlagText(row));
-        out += "}";
+        if (i)
+            out += ", ";
+        JsonObject o(out);
+        o.number("discharge", row.discharge);
+        o.optional("normal_depth", row.normalDepth);
+        o.optional("critical_depth", row.criticalDepth);
+        o.optional("velocity", row.velocity);
+        o.optional("froude", row.froude);
+        o.text("flag", SectionRatingFlagText(row));
     }
     return out + "]";
 }
@@ -223,29 +182,24 @@ std::string SectionRatingText(const SectionRating &rating, UnitSystem units)
     }
     std::string out;
     for (std::size_t c = 0; c < 5; ++c)
-        out += (c ? "  " : "") + padLeft(heads[c], widths[c]);
+        out += (c ? "  " : "") + PadLeft(heads[c], widths[c]);
     out += "\n";
     for (std::size_t i = 0; i < cells.size(); ++i) {
         for (std::size_t c = 0; c < 5; ++c)
-            out += (c ? "  " : "") + padLeft(cells[i][c], widths[c]);
+            out += (c ? "  " : "") + PadLeft(cells[i][c], widths[c]);
         const std::string flag = SectionRatingFlagText(rating.rows[i]);
         out += (flag.empty() ? "" : "  " + flag) + "\n";
     }
     return out;
 }
 
-std::string SectionNumberJson(double value)
-{
-    return number(value);
-}
-
 std::string StageDischargeCsv(const StageDischarge &table)
 {
     std::string out = "depth,elevation,area,top_width,discharge,velocity\n";
     for (const StageDischargeRow &row : table.rows)
-        out += number(row.depth) + "," + number(row.elevation) + "," + number(row.area) + "," +
-               number(row.topWidth) + "," + number(row.discharge) + "," +
-               (row.area > 0 ? number(row.velocity) : std::string()) + "\n";
+        out += jsonNumber(row.depth) + "," + jsonNumber(row.elevation) + "," + jsonNumber(row.area) + "," +
+               jsonNumber(row.topWidth) + "," + jsonNumber(row.discharge) + "," +
+               (row.area > 0 ? jsonNumber(row.velocity) : std::string()) + "\n";
     return out;
 }
 

@@ -28,9 +28,6 @@ std::string SectionRatingCsv(const SectionRating &rating);
 std::string SectionRatingJson(const SectionRating &rating);
 std::string SectionRatingText(const SectionRating &rating, UnitSystem units);
 
-// A number the shortest way that reads back the same; null when not finite.
-std::string SectionNumberJson(double value);
-
 // "depth,elevation,area,top_width,discharge,velocity" and one line per row.
 std::string StageDischargeCsv(const StageDischarge &table);
 

@@ -116,19 +116,11 @@ py::tuple DesignJson(const py::dict &quantities, const py::handle &shape, const 
     const std::optional<std::string> solveText = Text(solve, "solve");
     if (!solveText)
         throw Usage(function, "solve is required");
-    const std::pair<const char *, DesignQuantity> names[] = {{"discharge", DesignQuantity::Discharge},
-                                                             {"depth", DesignQuantity::Depth},
-                                                             {"diameter", DesignQuantity::Size},
-                                                             {"width", DesignQuantity::Size},
-                                                             {"n", DesignQuantity::ManningsN},
-                                                             {"slope", DesignQuantity::Slope},
-                                                             {"side", DesignQuantity::Side}};
-    const auto named = std::find_if(std::begin(names), std::end(names),
-                                    [&](const auto &name) { return *solveText == name.first; });
-    if (named == std::end(names))
-        throw Usage(function, "unknown quantity '" + *solveText +
-                                  "' for solve (discharge, depth, diameter, width, n, slope or side)");
-    const DesignQuantity unknown = named->second;
+    const std::optional<DesignQuantity> named = DesignQuantityNamed(*solveText);
+    if (!named)
+        throw Usage(function,
+                    "unknown quantity '" + *solveText + "' for solve (" + kDesignQuantityWords + ")");
+    const DesignQuantity unknown = *named;
     if (unknown == DesignQuantity::Side && !hasSide)
         throw Usage(function, "solve='side': a " + std::string(ShapeName(common.shape)) +
                                   " section has no side slope or side height");
@@ -309,7 +301,8 @@ py::tuple CulvertAnswer(const py::dict &inputs)
         }
     }
     if (refusal)
-        return py::make_tuple(py::none(), py::make_tuple(py::none(), refusal->title, refusal->text, py::none(), false));
+        return py::make_tuple(py::none(),
+                              py::make_tuple(py::none(), refusal->title, refusal->text, py::none(), false));
     return py::make_tuple(sluvara::CulvertJson(culvert, outcome.result), py::none());
 }
 

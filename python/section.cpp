@@ -1,6 +1,7 @@
 #include "python/section.h"
 
 #include "engine/hydraulics/irregularsection.h"
+#include "files/jsonwriter.h"
 #include "files/sectionfile.h"
 #include "files/sectionformats.h"
 
@@ -10,10 +11,9 @@ std::string SectionJson(const std::string &sectionText, double slope, std::optio
                         std::optional<double> depth)
 {
     const auto error = [](const std::string &text) {
-        std::string out = "{\"error\": \"";
-        for (const char c : text)
-            out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-        return out + "\"}";
+        std::string out;
+        JsonObject(out).text("error", text);
+        return out;
     };
     const SectionFileRead read = ParseSectionFile(sectionText);
     if (!read.section)

@@ -10,8 +10,25 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace sluvara {
+
+std::optional<DesignQuantity> DesignQuantityNamed(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, DesignQuantity> names[] = {
+        {"discharge", DesignQuantity::Discharge},
+        {"depth", DesignQuantity::Depth},
+        {"diameter", DesignQuantity::Size},
+        {"width", DesignQuantity::Size},
+        {"n", DesignQuantity::ManningsN},
+        {"slope", DesignQuantity::Slope},
+        {"side", DesignQuantity::Side}};
+    for (const auto &[word, quantity] : names)
+        if (name == word)
+            return quantity;
+    return std::nullopt;
+}
 
 namespace {
 

@@ -15,12 +15,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sluvara {
 
 // The quantities of uniform flow, in the order of the input fields.
 enum class DesignQuantity { Discharge, Size, ManningsN, Slope, Depth, Side };
+
+// The quantity a solve word names ("diameter" and "width" both the size);
+// none for any other word.
+std::optional<DesignQuantity> DesignQuantityNamed(std::string_view name);
+// The words DesignQuantityNamed knows, for a refusal.
+inline constexpr const char *kDesignQuantityWords = "discharge, depth, diameter, width, n, slope or side";
 
 // Every quantity of one uniform flow.
 struct DesignValues {

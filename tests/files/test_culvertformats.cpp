@@ -1,6 +1,7 @@
 // The culvert answer, its performance curve and the inlet table, byte for
 // byte, and the same bytes under a German locale.
 #include "files/culvertformats.h"
+#include "tests/common/culvertcases.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,7 @@ using namespace sluvara;
 
 namespace {
 
-// An overtopped pipe on a steep slope: inlet control, submerged.
-CulvertInputs overtoppedPipe()
-{
-    CulvertInputs in;
-    in.diameter = 3;
-    in.length = 100;
-    in.slope = 0.02;
-    in.n = 0.013;
-    in.inlet = "concrete-square-headwall";
-    in.discharge = 150;
-    in.tailwater = 1;
-    in.crestHeight = 5;
-    in.crestLength = 50;
-    return in;
-}
+using testcases::overtoppedPipe;
 
 CulvertInputs siBox()
 {

@@ -163,3 +163,13 @@ TEST(SectionFormats, AnswerAndRatingBytes)
     EXPECT_NE(SectionRatingJson(rating).find("\"flag\": \"wall assumed\"}]"), std::string::npos);
     EXPECT_EQ(SectionRatingText(rating, UnitSystem::English).substr(0, 30), "Discharge, cfs  Normal depth, ");
 }
+
+TEST(SectionFormats, NotesAreValidJsonWhateverTheirBytes)
+{
+    SectionAnswer a;
+    a.notes = {"two\nlines \"quoted\"", std::string("bad \xff byte")};
+    const std::string json = SectionAnswerJson(a);
+    EXPECT_NE(json.find("\"notes\": [\"two\\nlines \\\"quoted\\\"\", \"bad \\ufffd byte\"]}"),
+              std::string::npos)
+        << json;
+}

@@ -2,6 +2,7 @@
 // chart, its refusals, and the chart printed and saved.
 #include "tests/ui/windowtesting.h"
 
+#include "tests/common/culvertcases.h"
 #include "tests/common/fulldisk.h"
 
 #include "engine/hydraulics/culvert.h"
@@ -122,16 +123,7 @@ void TestCulvert::computesTheAnswerAndItsCurve()
         TypePipe(d);
         d.computeButton()->click();
         QVERIFY(d.answer());
-        CulvertInputs in;
-        in.diameter = 3;
-        in.length = 100;
-        in.slope = 0.02;
-        in.n = 0.013;
-        in.inlet = "concrete-square-headwall";
-        in.discharge = 150;
-        in.tailwater = 1;
-        in.crestHeight = 5;
-        in.crestLength = 50;
+        const CulvertInputs in = testcases::overtoppedPipe();
         const CulvertOutcome expected = ComputeCulvert(in);
         QCOMPARE(d.results()->toPlainText(), QString::fromStdString(CulvertText(in, expected.result)));
         QVERIFY(d.results()->toPlainText().contains("  Roadway discharge   81.9536 cfs\n"));
@@ -270,14 +262,7 @@ void TestCulvert::savingOnAFullDiskSaysWhyAndKeepsTheEarlierFile()
 
 void TestCulvert::drawsTheCurveWithoutAWindow()
 {
-    CulvertInputs in;
-    in.diameter = 3;
-    in.length = 100;
-    in.slope = 0.02;
-    in.n = 0.013;
-    in.inlet = "concrete-square-headwall";
-    in.discharge = 150;
-    in.tailwater = 1;
+    const CulvertInputs in = testcases::steepPipe();
     const CulvertChartData data = CulvertChartDataOf(in, ComputeCulvertCurve(in, 10, 150, 20));
     const auto png = CulvertChartFileBytes(data, PlotFileFormat::Png, QSize(640, 400));
     QVERIFY(png);
