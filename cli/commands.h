@@ -3,6 +3,14 @@
 // the command's name) and returns the process exit status.
 #pragma once
 
+#include <optional>
+#include <string>
+
+namespace sluvara {
+struct CulvertInputs;
+struct CulvertCurve;
+}  // namespace sluvara
+
 namespace sluvara::cli {
 
 // Exit statuses shared by every command.
@@ -24,7 +32,20 @@ int RunBatch(int argc, char *argv[]);
 int RunDesign(int argc, char *argv[]);
 int RunRating(int argc, char *argv[]);
 int RunCulvert(int argc, char *argv[]);
-int RunCulvertCurve(int argc, char *argv[]);
+// culvert-curve. Its --plot picture is drawn in the drawing helper: there
+// `draw` gives the picture's file bytes (nullopt after saying why it could not
+// be drawn); in sluvara-cli, where there is no `draw`, `handOver` runs the
+// whole command line in the helper once its usage is known to be right.
+struct CurvePicture {
+    int (*handOver)(char *argv[]) = nullptr;
+    std::optional<std::string> (*draw)(const CulvertInputs &inputs, const CulvertCurve &curve,
+                                       const std::string &picture) = nullptr;
+};
+int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture);
+// culvert-curve in the drawing helper, which draws its --plot.
+int RunCulvertCurveDrawn(int argc, char *argv[]);
+// "png", "svg" or "pdf" by the picture's extension (any case), or nullopt.
+std::optional<std::string> CurvePictureFormat(const std::string &picture);
 int RunServe(int argc, char *argv[]);
 int RunSection(int argc, char *argv[]);
 // design with a --section: a section file's uniform flow solved for one unknown.

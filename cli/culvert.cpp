@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/printing.h"
+#include "cli/profilefile.h"
 
 #include "engine/hydraulics/culvert.h"
 #include "engine/numerictext.h"
@@ -11,6 +12,7 @@
 #include "files/culvertformats.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -61,6 +63,7 @@ const char kCurveUsage[] =
     "           --inlet NAME (--tailwater TW | --tailwater-channel ...)\n"
     "           [--crest-height H --crest-length Lw [--weir-coefficient Cr]]\n"
     "           --from Q1 --to Q2 --steps N [--format text|csv|json] [--output FILE]\n"
+    "           [--plot PICTURE]\n"
     "\n"
     "A culvert's performance curve: the headwater, the control and the flow\n"
     "over the road at evenly spaced discharges.\n"
@@ -69,6 +72,8 @@ const char kCurveUsage[] =
     "  --steps N              how many discharges (2 to 100000)\n"
     "  --format FORMAT        text (the default), csv or json\n"
     "  -o, --output FILE      write there instead of standard output\n"
+    "  --plot PICTURE         also draw the curve into a .png, .svg or .pdf file\n"
+    "                         (replaced only once it is complete)\n"
     "  -h, --help             show this text\n"
     "\n"
     "Exit status: 0 computed, 1 wrong usage, 2 input refused, 5 output not written.\n";
@@ -131,7 +136,34 @@ int Finish(std::string_view command, const std::string &output, const std::strin
     return status;
 }
 
+// What is wrong with --plot's picture ("" when nothing): its format comes
+// from its extension, as plot's does.
+std::string PlotProblem(const std::string &picture, const std::string &output)
+{
+    if (picture.empty() || IsStandardStream(picture))
+        return "--plot needs a .png, .svg or .pdf file";
+    if (!CurvePictureFormat(picture))
+        return "the picture must be a .png, .svg or .pdf file";
+    if (picture == output)
+        return "--plot and --output name the same file";
+    return {};
+}
+
 }  // namespace
+
+std::optional<std::string> CurvePictureFormat(const std::string &picture)
+{
+    const std::size_t dot = picture.rfind('.');
+    const std::size_t slash = picture.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    std::string extension = picture.substr(dot + 1);
+    for (char &c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != "png" && extension != "svg" && extension != "pdf")
+        return std::nullopt;
+    return extension;
+}
 
 int RunCulvert(int argc, char *argv[])
 {
@@ -169,10 +201,10 @@ int RunCulvert(int argc, char *argv[])
     return Finish("culvert", text, output, kExitOk);
 }
 
-int RunCulvertCurve(int argc, char *argv[])
+int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
 {
     const CommandUsage usage{"culvert-curve", kCurveUsage};
-    Parsed p{SpecsWith({{"from"}, {"to"}, {"steps"}, {"format"}, {"output", 'o'}}), {}};
+    Parsed p{SpecsWith({{"from"}, {"to"}, {"steps"}, {"format"}, {"output", 'o'}, {"plot"}}), {}};
     if (const auto status = ParseCommandLine(argc, argv, p.specs, usage, p.arguments))
         return *status;
     if (!p.arguments.positional.empty())
@@ -182,6 +214,7 @@ int RunCulvertCurve(int argc, char *argv[])
     const auto output = Value(p, "output", problem).value_or("");
     const auto from = Value(p, "from", problem), to = Value(p, "to", problem),
                steps = Value(p, "steps", problem);
+    const auto plot = Value(p, "plot", problem);
     if (p.arguments.given(IndexOf(p.specs, "discharge")) && problem.empty())
         problem = "--discharge is not an option of culvert-curve: give --from, --to and --steps";
     NamedTexts texts = NamedInputs(p, problem, false);
@@ -196,8 +229,12 @@ int RunCulvertCurve(int argc, char *argv[])
         if (steps->empty() || *end != '\0' || count < 2 || count > 100000)
             problem = "--steps must be a whole number from 2 to 100000, not '" + ValidUtf8(*steps) + "'";
     }
+    if (problem.empty() && plot)
+        problem = PlotProblem(*plot, output);
     if (!problem.empty())
         return usage.wrong(problem);
+    if (plot && !picture.draw)
+        return picture.handOver(argv);
     // The first discharge stands in for the culvert's own while its other
     // inputs are read; both ends go through the Discharge field's rules.
     for (const std::string *end : {&*from, &*to}) {
@@ -225,6 +262,16 @@ int RunCulvertCurve(int argc, char *argv[])
         text = CulvertCurveJson(curve) + "\n";
     else
         text = CulvertCurveText(curve, inputs.units);
+    if (plot) {
+        // The picture first: when it cannot be written, nothing is.
+        const std::optional<std::string> bytes = picture.draw(inputs, curve, *plot);
+        if (!bytes)
+            return kExitOutputFailed;
+        if (const auto failure = WriteOutput(*bytes, *plot)) {
+            PrintProblem("culvert-curve", *failure);
+            return kExitOutputFailed;
+        }
+    }
     return Finish("culvert-curve", text, output, kExitOk);
 }
 

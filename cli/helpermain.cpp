@@ -1,5 +1,5 @@
-// The drawing helper sluvara-cli runs for report and plot, with its own
-// arguments (argv[1] is the command).
+// The drawing helper sluvara-cli runs for report, plot and culvert-curve
+// --plot, with its own arguments (argv[1] is the command).
 #include "cli/commands.h"
 #include "cli/printing.h"
 
@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
         return RunReport(argc, argv);
     if (std::strcmp(command, "plot") == 0)
         return RunPlot(argc, argv);
+    if (std::strcmp(command, "culvert-curve") == 0)
+        return RunCulvertCurveDrawn(argc, argv);
     std::fprintf(stderr, "%s: run by sluvara-cli, not for '%s'\n", argc >= 1 ? argv[0] : "helper", command);
     return kExitUsage;
 }

@@ -20,6 +20,13 @@ int RunDrawing(int, char *argv[])
     return RunHelper(sluvara::cli::kDrawHelper, argv);
 }
 
+// culvert-curve computes here, and draws its --plot in the helper.
+int RunCulvertCurveHere(int argc, char *argv[])
+{
+    return sluvara::cli::RunCulvertCurve(
+        argc, argv, {.handOver = [](char *args[]) { return RunHelper(sluvara::cli::kDrawHelper, args); }});
+}
+
 struct Command {
     const char *name;
     const char *summary;  // its line in the usage text
@@ -38,7 +45,7 @@ const Command kCommands[] = {
     {"design", "solve uniform flow for one unknown, or size a pipe", sluvara::cli::RunDesign},
     {"rating", "normal and critical depths over a series of discharges", sluvara::cli::RunRating},
     {"culvert", "the headwater a culvert needs, inlet or outlet control (HDS-5)", sluvara::cli::RunCulvert},
-    {"culvert-curve", "a culvert's headwater over a series of discharges", sluvara::cli::RunCulvertCurve},
+    {"culvert-curve", "a culvert's headwater over a series of discharges", RunCulvertCurveHere},
     {"section", "uniform and critical flow in an irregular or compound section", sluvara::cli::RunSection},
     {"serve", "answer json requests, one per line, until the end of the input", sluvara::cli::RunServe},
 };

@@ -1,8 +1,12 @@
 // Runs of the real sluvara-cli culvert and culvert-curve: what a user sees
 // on standard output and standard error, and the exit statuses.
 #include "runcli.h"
+#include "tests/common/pdftools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "engine/hydraulics/culvert.h"
 #include "files/culvertformats.h"
@@ -64,6 +68,67 @@ TEST(CliCulvert, CurveInEveryFormat)
     EXPECT_EQ(csv.out, sluvara::CulvertCurveCsv(curve));
     EXPECT_EQ(RunCli(args + QStringList{"--format", "json"}).out, sluvara::CulvertCurveJson(curve) + "\n");
     EXPECT_EQ(RunCli(args).out, sluvara::CulvertCurveText(curve, sluvara::UnitSystem::English));
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(CliCulvert, CurvePlotIsWrittenBesideTheTable)
+{
+    const sluvara::CulvertCurve curve = sluvara::ComputeCulvertCurve(PipeInputs(10), 10, 50, 5);
+    const QStringList args =
+        QStringList{"culvert-curve"} + kPipe + QStringList{"--from", "10", "--to", "50", "--steps", "5"};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString png = dir.filePath("curve.PNG");
+    const CliRun drawn = RunCli(args + QStringList{"--format", "csv", "--plot", png});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.err, "");
+    EXPECT_EQ(drawn.out, sluvara::CulvertCurveCsv(curve));
+    EXPECT_TRUE(FileBytes(png).startsWith("\x89PNG\r\n\x1a\n"));
+
+    const QString pdf = dir.filePath("curve.pdf");
+    const QString table = dir.filePath("curve.txt");
+    const CliRun both = RunCli(args + QStringList{"--plot", pdf, "--output", table});
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(FileBytes(table).toStdString(), sluvara::CulvertCurveText(curve, sluvara::UnitSystem::English));
+    EXPECT_TRUE(FileBytes(pdf).startsWith("%PDF-"));
+    const QString text = sluvara::pdftest::ToolOutput("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("Discharge (cfs)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Headwater (ft)")) << text.toStdString();
+
+    // A picture that cannot be written: nothing is, the table neither.
+    const QString missing = dir.filePath("no-such-folder/curve.png");
+    const QString untouched = dir.filePath("untouched.csv");
+    const CliRun failed = RunCli(args + QStringList{"--plot", missing, "--output", untouched});
+    EXPECT_EQ(failed.status, 5);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_TRUE(failed.err.starts_with("sluvara-cli culvert-curve: ")) << failed.err;
+    EXPECT_NE(failed.err.find("no-such-folder/curve.png"), std::string::npos) << failed.err;
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(untouched));
+
+    struct Case {
+        QString picture;
+        std::string err;
+    };
+    const Case wrong[] = {
+        {"curve.gif", "sluvara-cli culvert-curve: the picture must be a .png, .svg or .pdf file\n"},
+        {"-", "sluvara-cli culvert-curve: --plot needs a .png, .svg or .pdf file\n"},
+    };
+    for (const Case &c : wrong) {
+        const CliRun run = RunCli(args + QStringList{"--plot", c.picture});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err + "Try 'sluvara-cli culvert-curve --help' for more information.\n");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+              QStringList({"curve.PNG", "curve.pdf", "curve.txt"}));
 }
 
 TEST(CliCulvert, RefusalsAndUsageProblems)
