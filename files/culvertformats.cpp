@@ -1,8 +1,10 @@
 #include "files/culvertformats.h"
 
 #include "engine/hydraulics/design.h"
+#include "engine/text.h"
 #include "files/analysisformats.h"
 #include "files/profileformats.h"
+#include "files/sectionfile.h"
 
 #include <algorithm>
 #include <array>

@@ -9,6 +9,7 @@
 #include "engine/profile/shapes.h"
 #include "files/culvertformats.h"
 #include "files/designformats.h"
+#include "files/sectionfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,14 +303,15 @@ py::tuple CulvertAnswer(const py::dict &inputs)
     CulvertOutcome outcome;
     {
         py::gil_scoped_release release;
-        refusal = ReadCulvertInputs(texts, culvert);
+        refusal = ReadCulvertInputsWithFiles(texts, culvert);
         if (!refusal) {
             outcome = ComputeCulvert(culvert);
             refusal = outcome.error;
         }
     }
     if (refusal)
-        return py::make_tuple(py::none(), py::make_tuple(py::none(), refusal->title, refusal->text, py::none(), false));
+        return py::make_tuple(py::none(),
+                              py::make_tuple(py::none(), refusal->title, refusal->text, py::none(), false));
     return py::make_tuple(sluvara::CulvertJson(culvert, outcome.result), py::none());
 }
 
