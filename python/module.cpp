@@ -32,8 +32,9 @@ py::tuple Compute(const py::kwargs &kwargs)
         py::gil_scoped_release release;
         result = ComputeCase(input);
     }
-    py::object dict = ResultDict(result.profile, result.message, std::nullopt, {},
-                                 StationsList(RecordRows{result.profile}, {}));
+    py::object dict =
+        ResultDict(result.profile, result.message, std::nullopt, {},
+                   StationsList(RecordRows{result.profile}, {}), ValuesDict(CompactValuesOf(result.values)));
     return py::make_tuple(dict, ProblemObject(ProblemOf(result.outcome, result.message, result.profile, {})));
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace sluvara::python {
 
@@ -52,20 +55,24 @@ const Keys &TheKeys()
                key("control"),
                key("title"),
                key("text"),
+               key("values"),
+               nullptr,
                nullptr,
                nullptr,
                nullptr,
                nullptr,
                nullptr};
         k.resultShape =
-            DictOfKeys({k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error});
+            DictOfKeys({k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error, k.values});
         k.caseResultShape = DictOfKeys(
-            {k.caseKey, k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error});
+            {k.caseKey, k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error, k.values});
         k.inputsShape = DictOfKeys(
             {k.length, k.discharge, k.diameter, k.manningsN, k.invertSlope, k.controlDepth, k.side});
         k.outputsShape =
             DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.control});
         k.errorShape = DictOfKeys({k.title, k.text});
+        k.valuesShape = DictOfKeys(
+            {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth, k.stations});
         return k;
     }();
     return keys;
@@ -90,10 +97,71 @@ py::object ErrorValue(const std::optional<Message> &error)
     return dict;
 }
 
+CompactValues CompactValuesOf(const ProfileValues &values)
+{
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    CompactValues compact;
+    const std::optional<float> *labels[] = {&values.normalDepth, &values.normalArea, &values.criticalDepth,
+                                            &values.criticalArea, &values.controlDepth};
+    for (std::size_t i = 0; i < compact.labels.size(); ++i)
+        compact.labels[i] = labels[i]->value_or(none);
+    compact.cells.reserve(values.writtenStations().size() * ProfileTable::kColumns);
+    for (const ProfileValues::Station &station : values.writtenStations())
+        for (int c = 0; c < ProfileTable::kColumns; ++c)
+            compact.cells.push_back(c < station.cells ? station.values[static_cast<std::size_t>(c)] : none);
+    return compact;
+}
+
+namespace {
+
+// A float as json.loads reads the command's text of it (None for null):
+// the double nearest the float's shortest decimal text.
+PyObject *NumberObject(float value)
+{
+    if (!std::isfinite(value))
+        return Py_NewRef(Py_None);
+    char text[32];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+    double read = 0;
+    std::from_chars(text, end, read);
+    PyObject *number = PyFloat_FromDouble(read);
+    if (!number)
+        throw py::error_already_set();
+    return number;
+}
+
+}  // namespace
+
+py::object ValuesDict(const CompactValues &values)
+{
+    const Keys &k = TheKeys();
+    py::object dict = Steal(PyDict_Copy(k.valuesShape));
+    PyObject *labelKeys[] = {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth};
+    for (std::size_t i = 0; i < values.labels.size(); ++i)
+        SetItem(dict.ptr(), labelKeys[i], Steal(NumberObject(values.labels[i])));
+
+    const std::size_t count = values.cells.size() / ProfileTable::kColumns;
+    py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(count)));
+    PyObject_GC_UnTrack(rows.ptr());  // lists of numbers only, in no cycle
+    for (std::size_t r = 0; r < count; ++r) {
+        PyObject *row = PyList_New(ProfileTable::kColumns);
+        if (!row)
+            throw py::error_already_set();
+        PyObject_GC_UnTrack(row);
+        PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(r), row);
+        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c)
+            PyList_SET_ITEM(row, static_cast<Py_ssize_t>(c),
+                            NumberObject(values.cells[r * ProfileTable::kColumns + c]));
+    }
+    SetItem(dict.ptr(), k.stations, std::move(rows));
+    return dict;
+}
+
 // The object of compute --format json (a batch line's with "case" first),
 // member for member in the same order.
 py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
-                      std::optional<long long> caseNumber, TextMaker make, py::object stations)
+                      std::optional<long long> caseNumber, TextMaker make, py::object stations,
+                      py::object values)
 {
     const Keys &k = TheKeys();
     const FieldTexts &in = profile.inputs;
@@ -127,6 +195,7 @@ py::object ResultDict(const ProfileRecord &profile, const std::optional<Message>
 
     SetItem(d, k.stations, std::move(stations));
     SetItem(d, k.error, ErrorValue(message));
+    SetItem(d, k.values, std::move(values));
     return dict;
 }
 
@@ -176,6 +245,7 @@ void StoreCase(BatchWorkspace &workspace, StoredCase &stored)
     stored.outcome = workspace.result.outcome;
     stored.profile = std::move(workspace.result.profile);
     stored.message = std::move(workspace.result.message);
+    stored.values = CompactValuesOf(workspace.result.values);
     if (!workspace.hasStations)
         return;
     const StationTexts &stations = workspace.stations;

@@ -21,10 +21,10 @@ struct Keys {
     PyObject *caseKey, *shape, *units, *channelName, *inputs, *outputs, *stations, *error;
     PyObject *length, *discharge, *diameter, *manningsN, *invertSlope, *controlDepth, *side;
     PyObject *normalDepth, *normalArea, *criticalDepth, *criticalArea, *control;
-    PyObject *title, *text;
+    PyObject *title, *text, *values;
     // Dicts of these keys in order, to copy: a copy takes the keys at once,
     // where inserting them one by one would grow the dict twice.
-    PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape;
+    PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape, *valuesShape;
 };
 
 const Keys &TheKeys();
@@ -77,10 +77,24 @@ py::object StationsList(const BatchWorkspace &workspace, TextMaker make);
 
 py::object ErrorValue(const std::optional<Message> &error);
 
+// A profile's single-precision values, kept small: NaN where the json has
+// null (a value not computed, or a cell a failure left empty).
+struct CompactValues {
+    std::array<float, 5> labels{};  // normalDepth ... criticalArea, controlDepth
+    std::vector<float> cells;  // ProfileTable::kColumns a station
+};
+
+CompactValues CompactValuesOf(const ProfileValues &values);
+
+// The "values" member: each number the double json.loads reads from the
+// float's shortest text, so the dict equals the command's json.
+py::object ValuesDict(const CompactValues &values);
+
 // The object of compute --format json (a batch line's with "case" first),
 // member for member in the same order.
 py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
-                      std::optional<long long> caseNumber, TextMaker make, py::object stations);
+                      std::optional<long long> caseNumber, TextMaker make, py::object stations,
+                      py::object values);
 
 // The columns of a batch's DataFrame: the members of the json object, those
 // of inputs, outputs and error under dotted names.
@@ -133,6 +147,7 @@ struct StoredCase {
     std::optional<Message> message;
     std::string cells;
     std::vector<std::uint16_t> lengths;  // of each cell, row by row
+    CompactValues values;
 };
 
 void StoreCase(BatchWorkspace &workspace, StoredCase &stored);
@@ -201,8 +216,8 @@ private:
             StoredCase &stored = m_cases[index];
             py::object stations = StationsList(StoredRows{stored}, {&m_cache});
             made = ResultDict(stored.profile, stored.message, static_cast<long long>(index) + 1, {&m_cache},
-                              std::move(stations));
-            // Like its rows, it holds texts and containers of texts only, in
+                              std::move(stations), ValuesDict(stored.values));
+            // Like its rows, it holds texts, numbers and containers of them only, in
             // no cycle: the collector need not visit it (a dict is tracked
             // again once something that could make one is put in it).
             PyObject_GC_UnTrack(made.ptr());

@@ -26,22 +26,27 @@ def option_arguments(case):
     return arguments
 
 
-def without_values(line):
-    """A json line of sluvara-cli without its last member "values" (the
-    results as numbers), which the module's dicts do not hold."""
-    at = line.rfind(', "values": ')
-    if at < 0:
-        return line
-    end = len(line) - 1 if line.endswith("\n") else len(line)
-    return line[:at] + line[end - 1:]
+def as_module_line(line):
+    """A json line of sluvara-cli as as_json_line writes the same object:
+    json.loads reads an integral number of "values" ("5") as an int, where
+    the module's values are floats throughout (5.0, equal to it)."""
+    result = json.loads(line)
+    values = result["values"]
+    for key, value in values.items():
+        if isinstance(value, int):
+            values[key] = float(value)
+    values["stations"] = [[float(v) if isinstance(v, int) else v for v in row]
+                          for row in values["stations"]]
+    return as_json_line(result)
 
 
 def run_compute_json(cli, case):
-    """The json line and exit status of sluvara-cli compute --format json,
-    without its values member."""
+    """The json line and exit status of sluvara-cli compute --format json, as
+    as_json_line writes the object it holds."""
     run = subprocess.run([cli, "compute", "--format", "json", *option_arguments(case)],
                          capture_output=True, check=False)
-    return without_values(run.stdout.decode("utf-8")), run.returncode
+    line = run.stdout.decode("utf-8")
+    return (as_module_line(line) + "\n" if line else line), run.returncode
 
 
 def cases_csv(cases, columns):
@@ -59,7 +64,7 @@ def run_batch_lines(cli, cases, columns, jobs=1):
                          input=cases_csv(cases, columns).encode("utf-8"),
                          capture_output=True, check=False)
     assert run.returncode in (0, 4), run.stderr
-    return [without_values(line) for line in run.stdout.decode("utf-8").splitlines()]
+    return [as_module_line(line) for line in run.stdout.decode("utf-8").splitlines()]
 
 
 def as_json_line(result):

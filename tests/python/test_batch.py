@@ -145,6 +145,13 @@ def test_jobs_must_be_a_count_of_threads(jobs):
         sluvara.batch([], jobs=jobs)
 
 
+def without_values(line):
+    """A json line without "values": a DataFrame keeps the texts only."""
+    result = json.loads(line)
+    del result["values"]
+    return as_json_line(result)
+
+
 def frame_row_as_result(row):
     """A row of batch's DataFrame as the json object of its case."""
     result = {"case": row["case"]}
@@ -168,14 +175,15 @@ def test_a_data_frame_in_gives_a_data_frame_out(cases, expected, jobs):
     assert isinstance(results, pandas.DataFrame)
     assert list(results.columns) == list(sluvara.FRAME_COLUMNS)
     assert list(results.index) == list(frame.index)
-    assert [as_json_line(frame_row_as_result(row)) for _, row in results.iterrows()] == expected
+    texts = [without_values(line) for line in expected]
+    assert [as_json_line(frame_row_as_result(row)) for _, row in results.iterrows()] == texts
     assert results.loc["row2", "outputs.normalDepth"] == json.loads(expected[2])["outputs"]["normalDepth"]
 
     # pandas' own reading: empty fields are NaN, which is an empty field again.
     plain = pandas.read_csv(io.StringIO(text), dtype=str)
     assert plain["control_depth"].isna().any()
     again = sluvara.batch(plain, jobs=jobs)
-    assert [as_json_line(frame_row_as_result(row)) for _, row in again.iterrows()] == expected
+    assert [as_json_line(frame_row_as_result(row)) for _, row in again.iterrows()] == texts
 
 
 def test_a_data_frame_of_numbers():

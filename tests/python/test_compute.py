@@ -57,6 +57,27 @@ def test_the_worked_example():
     assert r["stations"][0] == ["0.00", "5.00", "5.02", "100.00", "1.00", "30.00", "211.44"]
     assert r["stations"][-1] == ["1000.00", "4.01", "4.04", "72.34", "1.38", "26.05", "127.90"]
     assert r["error"] is None
+    values = r["values"]
+    assert list(r)[-1] == "values"
+    assert values == {"normalDepth": 1.721282, "normalArea": 23.138443, "criticalDepth": 1.328645,
+                      "criticalArea": 16.817045, "controlDepth": 5.0,
+                      "stations": values["stations"]}
+    assert len(values["stations"]) == len(r["stations"])
+    assert values["stations"][0] == [0.0, 5.0, 5.0155277, 100.0, 1.0, 30.0, 211.43892]
+    assert values["stations"][-1] == [1000.0, 4.0129623, 4.0426373, 72.33736, 1.3824116,
+                                      26.05185, 127.89535]
+    assert all(type(v) is float for row in values["stations"] for v in row)
+
+
+def test_values_equal_the_command_lines_json(cli):
+    # A failure part way leaves cells null: None, as json.loads reads them.
+    for case in (WORKED, *COMPUTED[-3:]):
+        run = subprocess.run([cli, "compute", "--format", "json", *option_arguments(case)],
+                             capture_output=True, check=False)
+        assert sluvara.compute(**case) == json.loads(run.stdout)
+    refused = sluvara.compute(**dict(WORKED, n="abc"))["values"]
+    assert refused == {"normalDepth": None, "normalArea": None, "criticalDepth": None,
+                       "criticalArea": None, "controlDepth": None, "stations": []}
 
 
 # Inputs that compute refuses: the result holds the texts as typed, no outputs,

@@ -29,7 +29,10 @@ def load_example():
 
 
 def run_example(*arguments, cwd=None):
-    return subprocess.run([sys.executable, EXAMPLE, *arguments], capture_output=True, text=True,
+    # Workers that import pandas and dask can take a minute to join on a busy
+    # machine: wait longer than the example's default for them.
+    return subprocess.run([sys.executable, EXAMPLE, "--timeout", "180", *arguments],
+                          capture_output=True, text=True,
                           check=False, timeout=240, cwd=cwd)
 
 
