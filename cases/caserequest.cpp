@@ -130,7 +130,7 @@ std::string AnswerCulvert(const Json &request)
         texts.emplace_back(std::move(name), *text);
     }
     CulvertInputs inputs;
-    if (const auto refusal = ReadCulvertInputs(texts, inputs))
+    if (const auto refusal = ReadCulvertInputsWithFiles(texts, inputs))
         return ErrorAnswer(*refusal);
     const CulvertOutcome outcome = ComputeCulvert(inputs);
     if (outcome.error)

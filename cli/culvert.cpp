@@ -10,6 +10,7 @@
 #include "engine/numerictext.h"
 #include "engine/text.h"
 #include "files/culvertformats.h"
+#include "files/sectionfile.h"
 
 #include <array>
 #include <cctype>
@@ -34,6 +35,9 @@ namespace {
     "  --tailwater TW         tailwater depth above the outlet invert\n"                                     \
     "  --tailwater-channel width=..,side=..,n=..,slope=..\n"                                                 \
     "                         or the normal depth of this trapezoidal channel\n"                             \
+    "  --tailwater-section FILE  or the normal depth of this section file's section\n"                       \
+    "                         (as section --section reads it), above its lowest point\n"                     \
+    "  --tailwater-slope S    the slope of the section downstream\n"                                         \
     "  --crest-height H       the road's crest above the inlet invert\n"                                     \
     "  --crest-length Lw      the road's crest length (with --crest-height)\n"                               \
     "  --weir-coefficient Cr  the road's weir coefficient (3.0 English, 1.66 SI)\n"
@@ -41,7 +45,8 @@ namespace {
 const char kCulvertUsage[] =
     "usage: sluvara-cli culvert [--units english|si] [--barrel circular|box]\n"
     "           --diameter D [--span B] [--barrels N] --length L --slope S --n n\n"
-    "           --inlet NAME --discharge Q (--tailwater TW | --tailwater-channel ...)\n"
+    "           --inlet NAME --discharge Q (--tailwater TW | --tailwater-channel ... |\n"
+    "           --tailwater-section FILE --tailwater-slope S)\n"
     "           [--crest-height H --crest-length Lw [--weir-coefficient Cr]]\n"
     "           [--format text|json] [--output FILE]\n"
     "       sluvara-cli culvert --list-inlets\n"
@@ -60,7 +65,8 @@ const char kCulvertUsage[] =
 const char kCurveUsage[] =
     "usage: sluvara-cli culvert-curve [--units english|si] [--barrel circular|box]\n"
     "           --diameter D [--span B] [--barrels N] --length L --slope S --n n\n"
-    "           --inlet NAME (--tailwater TW | --tailwater-channel ...)\n"
+    "           --inlet NAME (--tailwater TW | --tailwater-channel ... |\n"
+    "           --tailwater-section FILE --tailwater-slope S)\n"
     "           [--crest-height H --crest-length Lw [--weir-coefficient Cr]]\n"
     "           --from Q1 --to Q2 --steps N [--format text|csv|json] [--output FILE]\n"
     "           [--plot PICTURE]\n"
@@ -80,11 +86,24 @@ const char kCurveUsage[] =
 
 #undef SLUVARA_CULVERT_OPTIONS
 
-// The culvert's inputs, named as ReadCulvertInputs names them.
-constexpr std::array kInputNames = {"units",        "barrel",       "diameter",        "span",
-                                    "barrels",      "length",       "slope",           "n",
-                                    "inlet",        "discharge",    "tailwater",       "tailwater-channel",
-                                    "crest-height", "crest-length", "weir-coefficient"};
+// The culvert's inputs, named as ReadCulvertInputsWithFiles names them.
+constexpr std::array kInputNames = {"units",
+                                    "barrel",
+                                    "diameter",
+                                    "span",
+                                    "barrels",
+                                    "length",
+                                    "slope",
+                                    "n",
+                                    "inlet",
+                                    "discharge",
+                                    "tailwater",
+                                    "tailwater-channel",
+                                    "tailwater-section",
+                                    "tailwater-slope",
+                                    "crest-height",
+                                    "crest-length",
+                                    "weir-coefficient"};
 
 struct Parsed {
     std::vector<OptionSpec> specs;
@@ -187,7 +206,7 @@ int RunCulvert(int argc, char *argv[])
     if (!problem.empty())
         return usage.wrong(problem);
     CulvertInputs inputs;
-    if (const auto refusal = ReadCulvertInputs(texts, inputs)) {
+    if (const auto refusal = ReadCulvertInputsWithFiles(texts, inputs)) {
         PrintMessage(*refusal);
         return kExitRefused;
     }
@@ -241,14 +260,14 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
         NamedTexts one = texts;
         one.emplace_back("discharge", *end);
         CulvertInputs check;
-        if (const auto refusal = ReadCulvertInputs(one, check)) {
+        if (const auto refusal = ReadCulvertInputsWithFiles(one, check)) {
             PrintMessage(*refusal);
             return kExitRefused;
         }
     }
     texts.emplace_back("discharge", *from);
     CulvertInputs inputs;
-    ReadCulvertInputs(texts, inputs);
+    ReadCulvertInputsWithFiles(texts, inputs);
     const CulvertCurve curve =
         ComputeCulvertCurve(inputs, ValueOfText(*from), ValueOfText(*to), static_cast<int>(count));
     if (curve.error) {

@@ -1,10 +1,12 @@
 #include "files/culvertformats.h"
 
 #include "engine/hydraulics/design.h"
+#include "engine/text.h"
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
 #include "files/texttable.h"
+#include "files/sectionfile.h"
 
 #include <algorithm>
 #include <array>

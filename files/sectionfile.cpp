@@ -2,6 +2,7 @@
 
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
+#include "engine/text.h"
 #include "files/savefile.h"
 
 #include <nlohmann/json.hpp>
@@ -252,6 +253,38 @@ std::string SectionFileJson(const IrregularSection &section)
         out += ",\n  \"compositeN\": true";
     out += "\n}\n";
     return out;
+}
+
+std::optional<Message> ReadCulvertInputsWithFiles(const NamedTexts &texts, CulvertInputs &inputs)
+{
+    NamedTexts rest;
+    const std::string *path = nullptr;
+    bool otherTailwater = false;
+    UnitSystem units = UnitSystem::English;
+    for (const auto &entry : texts) {
+        const auto &[name, text] = entry;
+        if (name == "tailwater-section") {
+            if (path)
+                return Message{kCulvertErrorTitle, "The culvert input \"tailwater-section\" is given twice.",
+                               MessageIcon::Information};
+            path = &text;
+            continue;
+        }
+        otherTailwater = otherTailwater || name == "tailwater" || name == "tailwater-channel";
+        if (name == "units" && EqualsIgnoringCase(text, "si"))
+            units = UnitSystem::SI;
+        rest.push_back(entry);
+    }
+    if (!path)
+        return ReadCulvertInputs(rest, inputs);
+    if (otherTailwater) {
+        const IrregularSection unread;
+        return ReadCulvertInputs(rest, inputs, &unread);
+    }
+    const SectionFileRead read = ReadSectionFile(*path, units);
+    if (!read.section)
+        return Message{kCulvertErrorTitle, "The section downstream: " + read.error, MessageIcon::Warning};
+    return ReadCulvertInputs(rest, inputs, &*read.section);
 }
 
 }  // namespace sluvara

@@ -9,6 +9,7 @@
 // written in one form whatever the locale.
 #pragma once
 
+#include "engine/hydraulics/culvert.h"
 #include "engine/hydraulics/irregularsection.h"
 
 #include <cstddef>
@@ -37,5 +38,11 @@ SectionFileRead ReadSectionFile(const std::string &path, UnitSystem csvUnits = U
 // The section as a JSON file, one member a line, ending in "\n"; numbers the
 // shortest way that reads back the same.
 std::string SectionFileJson(const IrregularSection &section);
+
+// ReadCulvertInputs with one more name, "tailwater-section": the path of a
+// section file (read as ReadSectionFile reads it, CSV in the culvert's
+// units) whose section's normal depth is the tailwater. A file that cannot
+// be read is refused; with another tailwater given too it is left unread.
+std::optional<Message> ReadCulvertInputsWithFiles(const NamedTexts &texts, CulvertInputs &inputs);
 
 }  // namespace sluvara

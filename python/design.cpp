@@ -9,6 +9,7 @@
 #include "engine/profile/shapes.h"
 #include "files/culvertformats.h"
 #include "files/designformats.h"
+#include "files/sectionfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,7 +295,7 @@ py::tuple CulvertAnswer(const py::dict &inputs)
     CulvertOutcome outcome;
     {
         py::gil_scoped_release release;
-        refusal = ReadCulvertInputs(texts, culvert);
+        refusal = ReadCulvertInputsWithFiles(texts, culvert);
         if (!refusal) {
             outcome = ComputeCulvert(culvert);
             refusal = outcome.error;

@@ -257,10 +257,13 @@ struct Culvert {
     const InletConfiguration &inlet;
     Hds5Constants k;
     Barrel barrel;
+    std::optional<PreparedSection> downstream;  // tabulated once for every discharge
 
     Culvert(const CulvertInputs &in, const InletConfiguration &config)
         : inputs(in), inlet(config), k(constantsOf(in.units)), barrel(in, k)
     {
+        if (in.tailwaterSection)
+            downstream.emplace(in.tailwaterSection->section);
     }
 
     double perBarrel(double Q) const { return Q / inputs.barrels; }
@@ -390,6 +393,10 @@ struct Culvert {
     {
         if (inputs.tailwater)
             return *inputs.tailwater;
+        if (downstream) {
+            const std::vector<double> depths = downstream->normalDepths(Q, inputs.tailwaterSection->slope);
+            return depths.empty() ? 0.0 : depths.front();
+        }
         const TailwaterChannel &channel = *inputs.tailwaterChannel;
         const SectionGeometry geometry{ChannelShape::Trapezoidal, channel.width, channel.side};
         const SectionFlow flow{inputs.units, Q, channel.n, channel.slope};
@@ -475,6 +482,12 @@ struct Culvert {
         if (inputs.tailwaterChannel)
             notes.push_back("The tailwater is the normal depth of the channel downstream at " + formatted(Q) +
                             " " + units.discharge + ": " + formatted(tailwater) + " " + units.length + ".");
+        if (inputs.tailwaterSection)
+            notes.push_back(
+                "The tailwater is the normal depth of the section downstream, above its lowest "
+                "point, at " +
+                formatted(Q) + " " + units.discharge + ": " + formatted(tailwater) + " " + units.length +
+                ".");
         if (b.inlet.condition == InletCondition::Transition)
             notes.push_back(
                 "The inlet is between unsubmerged and submerged: its headwater is interpolated "
@@ -627,7 +640,10 @@ std::optional<Message> CheckCulvertInputs(const CulvertInputs &in)
         return culvertError(std::string("The inlet \"") + inlet->name + "\" is for a " +
                             BarrelShapeName(inlet->shape) + " barrel, not a " + BarrelShapeName(in.barrel) +
                             " one.");
-    if (!in.tailwater && !in.tailwaterChannel)
+    if (in.tailwaterSection && (in.tailwater || in.tailwaterChannel))
+        return culvertError(
+            "Give the tailwater one way: a depth, the channel downstream or the section downstream.");
+    if (!in.tailwater && !in.tailwaterChannel && !in.tailwaterSection)
         return culvertError("Give the tailwater: a depth, or the channel downstream.");
     if (in.tailwater && in.tailwaterChannel)
         return culvertError("Give the tailwater as a depth or as the channel downstream, not both.");
@@ -639,6 +655,14 @@ std::optional<Message> CheckCulvertInputs(const CulvertInputs &in)
             return culvertError(
                 "The channel downstream needs a width, n and slope greater than zero, and "
                 "a side slope of zero or more.");
+    }
+    if (const auto &downstream = in.tailwaterSection) {
+        if (!std::isfinite(downstream->slope) || !(downstream->slope > 0))
+            return culvertError("The section downstream needs a slope greater than zero.");
+        if (downstream->section.units != in.units)
+            return culvertError("The section downstream must be in the culvert's units.");
+        if (const auto fault = sectionFault(downstream->section))
+            return culvertError("The section downstream: " + *fault);
     }
     if (in.crestHeight.has_value() != in.crestLength.has_value())
         return culvertError("The road's crest height and crest length go together: give both, or neither.");
@@ -767,13 +791,14 @@ std::optional<Message> readChannel(std::string_view text, TailwaterChannel &chan
 
 }  // namespace
 
-std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs &inputs)
+std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs &inputs,
+                                         const IrregularSection *tailwaterSection)
 {
     static constexpr const char *kNames[] = {
-        "units",        "barrel",       "diameter",        "span",
-        "barrels",      "length",       "slope",           "n",
-        "inlet",        "discharge",    "tailwater",       "tailwater-channel",
-        "crest-height", "crest-length", "weir-coefficient"};
+        "units",           "barrel",       "diameter",     "span",
+        "barrels",         "length",       "slope",        "n",
+        "inlet",           "discharge",    "tailwater",    "tailwater-channel",
+        "tailwater-slope", "crest-height", "crest-length", "weir-coefficient"};
     std::array<const std::string *, std::size(kNames)> given{};
     for (const auto &[name, text] : texts) {
         std::size_t i = 0;
@@ -861,6 +886,17 @@ std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs 
         if (auto error = readChannel(*text, channel))
             return error;
         inputs.tailwaterChannel = channel;
+    }
+    const std::string *sectionSlope = textOf("tailwater-slope");
+    if (sectionSlope && !tailwaterSection)
+        return culvertError("A tailwater slope goes with the section downstream.");
+    if (tailwaterSection) {
+        if (!sectionSlope)
+            return culvertError("The section downstream needs its slope.");
+        const auto slope = readNumber(*sectionSlope);
+        if (!slope)
+            return notANumber("The slope of the section downstream", *sectionSlope);
+        inputs.tailwaterSection = TailwaterSection{*tailwaterSection, *slope};
     }
     if (const std::string *text = textOf("inlet"))
         inputs.inlet = *text;

@@ -11,6 +11,7 @@
 // Failures cross as a Message; nothing throws.
 #pragma once
 
+#include "engine/hydraulics/irregularsection.h"
 #include "engine/messages.h"
 #include "engine/types.h"
 
@@ -49,6 +50,13 @@ struct TailwaterChannel {
     double width = 0, side = 0, n = 0, slope = 0;
 };
 
+// A surveyed section downstream and its slope, whose normal depth above its
+// lowest point is the tailwater.
+struct TailwaterSection {
+    IrregularSection section;
+    double slope = 0;
+};
+
 struct CulvertInputs {
     UnitSystem units = UnitSystem::English;
     BarrelShape barrel = BarrelShape::Circular;
@@ -61,6 +69,7 @@ struct CulvertInputs {
     // The tailwater: a depth above the outlet invert, or a channel's.
     std::optional<double> tailwater;
     std::optional<TailwaterChannel> tailwaterChannel;
+    std::optional<TailwaterSection> tailwaterSection;
     // The road: its crest above the inlet invert and its length, both or
     // neither; the weir coefficient defaults to 3.0 (English) or 1.66 (SI).
     std::optional<double> crestHeight, crestLength, weirCoefficient;
@@ -143,10 +152,13 @@ CulvertCurve ComputeCulvertCurve(const CulvertInputs &inputs, double from, doubl
 // The inputs by the names of the command-line options without their
 // dashes: units, barrel, diameter, span, barrels, length, slope, n, inlet,
 // discharge, tailwater, tailwater-channel ("width=..,side=..,n=..,slope=.."),
-// crest-height, crest-length, weir-coefficient. Diameter, n, slope, length
+// tailwater-slope, crest-height, crest-length, weir-coefficient. Diameter, n, slope, length
 // and discharge are read as Compute reads its fields, with its messages.
+// With `tailwaterSection` (a section read from its file), the tailwater is
+// that section's normal depth at the slope named "tailwater-slope".
 using NamedTexts = std::vector<std::pair<std::string, std::string>>;
-std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs &inputs);
+std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs &inputs,
+                                         const IrregularSection *tailwaterSection = nullptr);
 
 // The title of the culvert's own refusals.
 inline constexpr const char *kCulvertErrorTitle = "Culvert Error";

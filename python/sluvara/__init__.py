@@ -217,7 +217,7 @@ def rating(*, shape=None, units=None, diameter=None, width=None, n=None, slope=N
 def culvert(*, units=None, barrel=None, diameter=None, span=None, barrels=None, length=None,
             slope=None, n=None, inlet=None, discharge=None, tailwater=None,
             tailwater_channel=None, crest_height=None, crest_length=None,
-            weir_coefficient=None, errors="return"):
+            weir_coefficient=None, tailwater_section=None, tailwater_slope=None, errors="return"):
     """The headwater a culvert needs (FHWA HDS-5) under inlet and outlet
     control, as `sluvara-cli culvert` computes it.
 
@@ -226,7 +226,9 @@ def culvert(*, units=None, barrel=None, diameter=None, span=None, barrels=None, 
     [ft|m]), barrels (identical barrels sharing the flow), length [ft|m],
     slope [ft/ft|m/m], n (Manning's n), inlet (one of `sluvara-cli culvert
     --list-inlets`), discharge [cfs|m³/s], tailwater (a depth [ft|m]) or
-    tailwater_channel ("width=..,side=..,n=..,slope=.."), and for a road
+    tailwater_channel ("width=..,side=..,n=..,slope=..") or tailwater_section
+    (a section file's path, as `sluvara-cli section --section` reads it) with
+    tailwater_slope [ft/ft|m/m], its normal depth above its lowest point; for a road
     that may overtop crest_height (above the inlet invert [ft|m]),
     crest_length [ft|m] and weir_coefficient; each a str or a number, None
     for an option not given.
@@ -240,7 +242,8 @@ def culvert(*, units=None, barrel=None, diameter=None, span=None, barrels=None, 
                  length=length, slope=slope, n=n, inlet=inlet, discharge=discharge,
                  tailwater=tailwater, tailwater_channel=tailwater_channel,
                  crest_height=crest_height, crest_length=crest_length,
-                 weir_coefficient=weir_coefficient)
+                 weir_coefficient=weir_coefficient, tailwater_section=tailwater_section,
+                 tailwater_slope=tailwater_slope)
     answer, problem = _culvert_json({k.replace("_", "-"): v for k, v in given.items()
                                      if v is not None})
     if problem is not None:

@@ -52,7 +52,8 @@ def culvert(*, units: Value = ..., barrel: Value = ..., diameter: Value = ..., s
             barrels: Value = ..., length: Value = ..., slope: Value = ..., n: Value = ...,
             inlet: Value = ..., discharge: Value = ..., tailwater: Value = ...,
             tailwater_channel: Value = ..., crest_height: Value = ..., crest_length: Value = ...,
-            weir_coefficient: Value = ..., errors: Errors = ...) -> dict[str, Any]: ...
+            weir_coefficient: Value = ..., tailwater_section: Value = ...,
+            tailwater_slope: Value = ..., errors: Errors = ...) -> dict[str, Any]: ...
 
 class BatchResults(Sequence[dict[str, Any]]):
     @overload

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace {
 
 using sluvara::clitest::CliRun;
@@ -192,6 +195,119 @@ TEST(CliCulvert, ServeAnswersACulvertRequest)
         sluvara::CulvertJson(in, sluvara::ComputeCulvert(in).result) +
             "\n{\"error\": {\"title\": \"Culvert Error\", \"text\": \"Give the tailwater: a depth, or the "
             "channel downstream.\"}}\n");
+}
+
+// The number after the first `"name": ` in a json answer.
+double JsonNumber(const std::string &json, const std::string &name)
+{
+    const std::size_t at = json.find("\"" + name + "\": ");
+    return at == std::string::npos ? -1 : std::strtod(json.c_str() + at + name.size() + 4, nullptr);
+}
+
+// A trapezoid 10 ft wide with 2:1 sides, entered as points, gives the
+// tailwater and headwater of the same trapezoid given as a channel.
+TEST(CliCulvert, TailwaterFromASectionFile)
+{
+    QTemporaryDir dir;
+    const QString trapezoid = dir.filePath("trapezoid.json"), bad = dir.filePath("bad.csv");
+    std::ofstream(trapezoid.toStdString())
+        << R"({"units": "english", "points": [[0, 10], [20, 0], [30, 0], [50, 10]], "roughness": {"n": 0.035}})";
+    std::ofstream(bad.toStdString()) << "garbage\n";
+    const QStringList pipe = {"--diameter", "3",   "--length", "200",     "--slope",
+                              "0.001",      "--n", "0.013",    "--inlet", "concrete-square-headwall"};
+    const QStringList channel = {"--tailwater-channel", "width=10,side=2,n=0.035,slope=0.001"};
+    const QStringList section = {"--tailwater-section", trapezoid, "--tailwater-slope", "0.001"};
+
+    for (const char *discharge : {"20", "60", "150"}) {
+        const QStringList args =
+            QStringList{"culvert"} + pipe + QStringList{"--discharge", discharge, "--format", "json"};
+        const CliRun byChannel = RunCli(args + channel), bySection = RunCli(args + section);
+        ASSERT_EQ(bySection.status, 0) << bySection.err;
+        EXPECT_EQ(bySection.err, "");
+        EXPECT_NEAR(JsonNumber(bySection.out, "headwater"), JsonNumber(byChannel.out, "headwater"), 1e-9)
+            << discharge;
+        EXPECT_NEAR(JsonNumber(bySection.out, "tailwater"), JsonNumber(byChannel.out, "tailwater"), 1e-9)
+            << discharge;
+        EXPECT_GT(JsonNumber(bySection.out, "tailwater"), 0.5) << discharge;
+    }
+    const CliRun text = RunCli(QStringList{"culvert"} + pipe + QStringList{"--discharge", "60"} + section);
+    EXPECT_NE(text.out.find("  Headwater           5.8502 ft\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  The tailwater is the normal depth of the section downstream, above its lowest "
+                            "point, at 60 cfs: 2.238 ft.\n"),
+              std::string::npos)
+        << text.out;
+
+    // The curve, row by row.
+    const QStringList curve = QStringList{"culvert-curve"} + pipe +
+                              QStringList{"--from", "10", "--to", "150", "--steps", "8", "--format", "csv"};
+    const CliRun curveByChannel = RunCli(curve + channel), curveBySection = RunCli(curve + section);
+    ASSERT_EQ(curveBySection.status, 0) << curveBySection.err;
+    std::size_t a = 0, b = 0, rows = 0;
+    while (a < curveByChannel.out.size() && b < curveBySection.out.size()) {
+        if (rows > 0) {
+            const char *x = curveByChannel.out.c_str() + curveByChannel.out.find(',', a) + 1;
+            const char *y = curveBySection.out.c_str() + curveBySection.out.find(',', b) + 1;
+            EXPECT_NEAR(std::strtod(y, nullptr), std::strtod(x, nullptr), 1e-9) << rows;
+        }
+        a = curveByChannel.out.find('\n', a) + 1;
+        b = curveBySection.out.find('\n', b) + 1;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 9u);
+
+    struct Case {
+        QStringList arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--tailwater-section", dir.filePath("none.json"), "--tailwater-slope", "0.001"},
+         "Culvert Error: The section downstream: The section file " +
+             dir.filePath("none.json").toStdString() + " cannot be read: No such file or directory\n"},
+        {{"--tailwater-section", bad, "--tailwater-slope", "0.001"},
+         "Culvert Error: The section downstream: The section file gives no Manning's n: add it as a third "
+         "column, station,elevation,n.\n"},
+        {section + QStringList{"--tailwater", "1"},
+         "Culvert Error: Give the tailwater one way: a depth, the channel downstream or the section "
+         "downstream.\n"},
+        {section + channel,
+         "Culvert Error: Give the tailwater one way: a depth, the channel downstream or the section "
+         "downstream.\n"},
+        {{"--tailwater-section", trapezoid}, "Culvert Error: The section downstream needs its slope.\n"},
+        {{"--tailwater", "1", "--tailwater-slope", "0.001"},
+         "Culvert Error: A tailwater slope goes with the section downstream.\n"},
+        {{"--tailwater-section", trapezoid, "--tailwater-slope", "0"},
+         "Culvert Error: The section downstream needs a slope greater than zero.\n"},
+        {section + QStringList{"--units", "si"},
+         "Culvert Error: The section downstream must be in the culvert's units.\n"},
+    };
+    for (const Case &c : cases)
+        for (const QStringList &command :
+             {QStringList{"culvert", "--discharge", "60"},
+              QStringList{"culvert-curve", "--from", "10", "--to", "20", "--steps", "2"}}) {
+            const CliRun run = RunCli(command + pipe + c.arguments);
+            EXPECT_EQ(run.status, 2) << c.arguments.join(' ').toStdString();
+            EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
+            EXPECT_EQ(run.out, "") << c.arguments.join(' ').toStdString();
+        }
+
+    // serve takes the file's path too.
+    QProcess serve;
+    serve.start(QStringLiteral(SLUVARA_CLI_PATH), {"serve"});
+    ASSERT_TRUE(serve.waitForStarted());
+    serve.write(
+        QByteArray(R"({"command": "culvert", "diameter": 3, "length": 200, "slope": 0.001, "n": 0.013, )"
+                   R"("inlet": "concrete-square-headwall", "discharge": 60, "tailwater_section": ")") +
+        trapezoid.toUtf8() + R"(", "tailwater_slope": 0.001})" + "\n");
+    serve.closeWriteChannel();
+    ASSERT_TRUE(serve.waitForFinished(60000));
+    const std::string served = serve.readAllStandardOutput().toStdString();
+    EXPECT_NEAR(JsonNumber(served, "headwater"),
+                JsonNumber(RunCli(QStringList{"culvert"} + pipe +
+                                  QStringList{"--discharge", "60", "--format", "json"} + channel)
+                               .out,
+                           "headwater"),
+                1e-9)
+        << served;
 }
 
 }  // namespace
