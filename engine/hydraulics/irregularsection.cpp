@@ -40,6 +40,8 @@ std::optional<std::string> nFault(double n, const std::string &whose)
            (std::isfinite(n) ? number(n) : "not a number") + ".";
 }
 
+constexpr double kMaxCoordinate = 1e8;
+
 bool finite(double value)
 {
     return std::isfinite(value);
@@ -55,6 +57,9 @@ std::optional<std::string> sectionFault(const IrregularSection &section)
     for (std::size_t i = 0; i < p.size(); ++i) {
         if (!finite(p[i].station) || !finite(p[i].elevation))
             return "Point " + std::to_string(i + 1) + " has a station or elevation that is not a number.";
+        // Beyond this a depth of flow is lost in the rounding of the coordinates.
+        if (std::abs(p[i].station) > kMaxCoordinate || std::abs(p[i].elevation) > kMaxCoordinate)
+            return "Point " + std::to_string(i + 1) + " has a station or elevation beyond 100000000 in size.";
         if (i > 0 && p[i].station < p[i - 1].station)
             return "The stations go back at point " + std::to_string(i + 1) + ": station " +
                    number(p[i].station) + " lies left of the station before it, " + number(p[i - 1].station) +

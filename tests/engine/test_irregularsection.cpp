@@ -205,6 +205,7 @@ TEST(IrregularSection, RefusalsSayWhatIsWrong)
         {OneN({{0, 5}, {10, 0}, {8, 1}, {20, 5}}),
          "The stations go back at point 3: station 8 lies left of the station before it, 10."},
         {OneN({{0, 5}, {10, NAN}, {20, 5}}), "Point 2 has a station or elevation that is not a number."},
+        {OneN({{0, 8}, {0, 3}, {1.1e83, 5}}), "Point 3 has a station or elevation beyond 100000000 in size."},
         {OneN({{3, 5}, {3, 0}, {3, 5}}), "The section has no width: every point stands at station 3."},
         {OneN(v, 0), "Manning's n must be greater than 0; the section's is 0."},
         {Banks(v, 0.05, 0.03, 0.05, -1, 15),
