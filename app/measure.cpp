@@ -55,7 +55,9 @@ private:
         std::printf("compute-to-filled-table-ms median %.3f max %.3f stations %d\n", times[times.size() / 2],
                     times.back(), m_window.profileTable().stationCount());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        // exit, not quit: quit asks the window to close, and the window would ask
+        // whether to save the profile just computed.
+        QCoreApplication::exit(0);
     }
 
     MainWindow &m_window;
