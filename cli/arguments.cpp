@@ -8,7 +8,7 @@ namespace sluvara::cli {
 
 namespace {
 
-std::optional<std::size_t> LongOption(std::span<const OptionSpec> options, std::string_view name)
+std::optional<std::size_t> LongOption(std::span<const OptionRule> options, std::string_view name)
 {
     for (std::size_t i = 0; i < options.size(); ++i)
         if (name == options[i].name)
@@ -16,7 +16,7 @@ std::optional<std::size_t> LongOption(std::span<const OptionSpec> options, std::
     return std::nullopt;
 }
 
-std::optional<std::size_t> ShortOption(std::span<const OptionSpec> options, char name)
+std::optional<std::size_t> ShortOption(std::span<const OptionRule> options, char name)
 {
     for (std::size_t i = 0; i < options.size(); ++i)
         if (options[i].shortName != 0 && name == options[i].shortName)
@@ -26,7 +26,7 @@ std::optional<std::size_t> ShortOption(std::span<const OptionSpec> options, char
 
 }  // namespace
 
-ParsedArguments ParseArguments(int argc, char *const argv[], int first, std::span<const OptionSpec> options)
+ParsedArguments ParseArguments(int argc, char *const argv[], int first, std::span<const OptionRule> options)
 {
     ParsedArguments parsed;
     parsed.values.resize(options.size());
@@ -110,7 +110,7 @@ ParsedArguments ParseArguments(int argc, char *const argv[], int first, std::spa
     return parsed;
 }
 
-std::optional<std::string> SingleValue(const ParsedArguments &parsed, std::span<const OptionSpec> options,
+std::optional<std::string> SingleValue(const ParsedArguments &parsed, std::span<const OptionRule> options,
                                        std::size_t option, std::string &problem)
 {
     const std::vector<std::string> &values = parsed.values[option];

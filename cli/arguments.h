@@ -10,17 +10,17 @@
 
 namespace sluvara::cli {
 
-struct OptionSpec {
+struct OptionRule {
     const char *name;  // "control-depth", given as --control-depth
     char shortName = 0;  // 'o' for -o, or 0
     bool takesValue = true;
 };
 
 // The usual -h, --help.
-inline constexpr OptionSpec kHelpOption{"help", 'h', false};
+inline constexpr OptionRule kHelpOption{"help", 'h', false};
 
 struct ParsedArguments {
-    // Each option's values in the order given, by its index in the specs (a
+    // Each option's values in the order given, by its index in the option rules (a
     // flag's values are empty texts). A value that is not UTF-8 has each
     // stray byte replaced by U+FFFD; a file name among `positional` is kept
     // byte for byte.
@@ -35,12 +35,12 @@ struct ParsedArguments {
 };
 
 // Parses argv[first] to argv[argc - 1] by `options`.
-ParsedArguments ParseArguments(int argc, char *const argv[], int first, std::span<const OptionSpec> options);
+ParsedArguments ParseArguments(int argc, char *const argv[], int first, std::span<const OptionRule> options);
 
 // The option's one value; nullopt when it is not given. When it is given more
 // than once and `problem` is still empty, `problem` becomes "--NAME is given
 // more than once" (the last value is still returned).
-std::optional<std::string> SingleValue(const ParsedArguments &parsed, std::span<const OptionSpec> options,
+std::optional<std::string> SingleValue(const ParsedArguments &parsed, std::span<const OptionRule> options,
                                        std::size_t option, std::string &problem);
 
 }  // namespace sluvara::cli

@@ -80,7 +80,7 @@ int RunBatch(int argc, char *argv[])
     BatchOptions options;
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
 
-    static constexpr OptionSpec kOptions[] = {kHelpOption,         {"format"},     {"jobs"},
+    static constexpr OptionRule kOptions[] = {kHelpOption,         {"format"},     {"jobs"},
                                               {"quiet", 0, false}, {"first-case"}, {"numbers"}};
     enum { kFormat = 1, kJobs, kQuiet, kFirstCase, kNumbers };
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);

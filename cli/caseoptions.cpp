@@ -56,13 +56,13 @@ std::string NumbersProblem(std::string_view value)
 ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char *const> extraOptions,
                               std::span<const Format> formats)
 {
-    std::vector<OptionSpec> specs = {kHelpOption};
+    std::vector<OptionRule> optionRules = {kHelpOption};
     for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n", "slope",
                              "control-depth", "side", "name", "format", "output"})
-        specs.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
+        optionRules.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
     for (const char *name : extraOptions)
-        specs.push_back({name});
-    const ParsedArguments parsed = ParseArguments(argc, argv, 2, specs);
+        optionRules.push_back({name});
+    const ParsedArguments parsed = ParseArguments(argc, argv, 2, optionRules);
     if (parsed.problem)
         return *parsed.problem;
     if (parsed.given(0))
@@ -73,9 +73,9 @@ ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char
     std::string problem;
     const auto value = [&](std::string_view name) {
         std::size_t index = 1;
-        while (specs[index].name != name)
+        while (optionRules[index].name != name)
             ++index;
-        return SingleValue(parsed, specs, index, problem);
+        return SingleValue(parsed, optionRules, index, problem);
     };
     CaseOptions options;
     for (std::size_t i = 0; i < kCaseOptionCount; ++i)

@@ -106,24 +106,24 @@ constexpr std::array kInputNames = {"units",
                                     "weir-coefficient"};
 
 struct Parsed {
-    std::vector<OptionSpec> specs;
+    std::vector<OptionRule> optionRules;
     ParsedArguments arguments;
 };
 
-std::vector<OptionSpec> SpecsWith(std::initializer_list<OptionSpec> extra)
+std::vector<OptionRule> SpecsWith(std::initializer_list<OptionRule> extra)
 {
-    std::vector<OptionSpec> specs{kHelpOption};
+    std::vector<OptionRule> optionRules{kHelpOption};
     for (const char *name : kInputNames)
-        specs.push_back({name});
-    for (const OptionSpec &spec : extra)
-        specs.push_back(spec);
-    return specs;
+        optionRules.push_back({name});
+    for (const OptionRule &rule : extra)
+        optionRules.push_back(rule);
+    return optionRules;
 }
 
-std::size_t IndexOf(const std::vector<OptionSpec> &specs, std::string_view name)
+std::size_t IndexOf(const std::vector<OptionRule> &optionRules, std::string_view name)
 {
     std::size_t i = 0;
-    while (i < specs.size() && specs[i].name != name)
+    while (i < optionRules.size() && optionRules[i].name != name)
         ++i;
     return i;
 }
@@ -135,7 +135,7 @@ NamedTexts NamedInputs(const Parsed &p, std::string &problem, bool withDischarge
     for (const char *name : kInputNames) {
         if (!withDischarge && std::string_view(name) == "discharge")
             continue;
-        if (const auto value = SingleValue(p.arguments, p.specs, IndexOf(p.specs, name), problem))
+        if (const auto value = SingleValue(p.arguments, p.optionRules, IndexOf(p.optionRules, name), problem))
             texts.emplace_back(name, *value);
     }
     return texts;
@@ -143,7 +143,7 @@ NamedTexts NamedInputs(const Parsed &p, std::string &problem, bool withDischarge
 
 std::optional<std::string> Value(const Parsed &p, std::string_view name, std::string &problem)
 {
-    return SingleValue(p.arguments, p.specs, IndexOf(p.specs, name), problem);
+    return SingleValue(p.arguments, p.optionRules, IndexOf(p.optionRules, name), problem);
 }
 
 int Finish(std::string_view command, const std::string &output, const std::string &path, int status)
@@ -188,14 +188,14 @@ int RunCulvert(int argc, char *argv[])
 {
     const CommandUsage usage{"culvert", kCulvertUsage};
     Parsed p{SpecsWith({{"list-inlets", 0, false}, {"format"}, {"output", 'o'}}), {}};
-    if (const auto status = ParseCommandLine(argc, argv, p.specs, usage, p.arguments))
+    if (const auto status = ParseCommandLine(argc, argv, p.optionRules, usage, p.arguments))
         return *status;
     if (!p.arguments.positional.empty())
         return usage.wrong("unexpected argument '" + ValidUtf8(p.arguments.positional.front()) + "'");
     std::string problem;
     const auto format = Value(p, "format", problem).value_or("text");
     const auto output = Value(p, "output", problem).value_or("");
-    if (p.arguments.given(IndexOf(p.specs, "list-inlets"))) {
+    if (p.arguments.given(IndexOf(p.optionRules, "list-inlets"))) {
         if (!problem.empty())
             return usage.wrong(problem);
         return Finish("culvert", InletListText(), output, kExitOk);
@@ -224,7 +224,7 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
 {
     const CommandUsage usage{"culvert-curve", kCurveUsage};
     Parsed p{SpecsWith({{"from"}, {"to"}, {"steps"}, {"format"}, {"output", 'o'}, {"plot"}}), {}};
-    if (const auto status = ParseCommandLine(argc, argv, p.specs, usage, p.arguments))
+    if (const auto status = ParseCommandLine(argc, argv, p.optionRules, usage, p.arguments))
         return *status;
     if (!p.arguments.positional.empty())
         return usage.wrong("unexpected argument '" + ValidUtf8(p.arguments.positional.front()) + "'");
@@ -234,7 +234,7 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
     const auto from = Value(p, "from", problem), to = Value(p, "to", problem),
                steps = Value(p, "steps", problem);
     const auto plot = Value(p, "plot", problem);
-    if (p.arguments.given(IndexOf(p.specs, "discharge")) && problem.empty())
+    if (p.arguments.given(IndexOf(p.optionRules, "discharge")) && problem.empty())
         problem = "--discharge is not an option of culvert-curve: give --from, --to and --steps";
     NamedTexts texts = NamedInputs(p, problem, false);
     if (problem.empty() && format != "text" && format != "csv" && format != "json")

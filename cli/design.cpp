@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    std::vector<OptionSpec> m_specs;
+    std::vector<OptionRule> m_specs;
     ParsedArguments m_parsed;
     std::string m_problem;
 };

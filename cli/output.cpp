@@ -38,7 +38,7 @@ int CommandUsage::help() const
     return kExitOk;
 }
 
-std::optional<int> ParseCommandLine(int argc, char *const argv[], std::span<const OptionSpec> options,
+std::optional<int> ParseCommandLine(int argc, char *const argv[], std::span<const OptionRule> options,
                                     const CommandUsage &usage, ParsedArguments &parsed)
 {
     parsed = ParseArguments(argc, argv, 2, options);

@@ -34,7 +34,7 @@ struct CommandUsage {
 // Parses the command's own arguments (argv[2] on) by `options`, -h/--help
 // first among them. nullopt when the command goes on; otherwise its exit
 // status, the help or the usage problem printed.
-std::optional<int> ParseCommandLine(int argc, char *const argv[], std::span<const OptionSpec> options,
+std::optional<int> ParseCommandLine(int argc, char *const argv[], std::span<const OptionRule> options,
                                     const CommandUsage &usage, ParsedArguments &parsed);
 
 // The one profile file named among the positional arguments. Otherwise prints

@@ -69,7 +69,7 @@ std::optional<QSize> ParseSize(const QString &text)
 
 int RunPlot(int argc, char *argv[])
 {
-    static constexpr OptionSpec kOptions[] = {kHelpOption, {"output", 'o'}, {"size"}, {"format"}, {"view"}};
+    static constexpr OptionRule kOptions[] = {kHelpOption, {"output", 'o'}, {"size"}, {"format"}, {"view"}};
     enum { kOutput = 1, kSize, kFormat, kView };
     ParsedArguments parsed;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kPlotUsage, parsed))

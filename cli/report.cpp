@@ -45,7 +45,7 @@ const CommandUsage kReportUsage{"report", kUsage};
 
 int RunReport(int argc, char *argv[])
 {
-    static constexpr OptionSpec kOptions[] = {kHelpOption, {"output", 'o'}, {"copies"}};
+    static constexpr OptionRule kOptions[] = {kHelpOption, {"output", 'o'}, {"copies"}};
     ParsedArguments parsed;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kReportUsage, parsed))
         return *done;

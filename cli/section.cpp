@@ -27,7 +27,7 @@ const char kSectionUsage[] =
     "section file: JSON {\"units\", \"points\", \"roughness\", \"banks\"} or CSV lines\n"
     "station,elevation[,n]. --units gives a CSV file's units (english when not given).\n";
 
-const OptionSpec kOptions[] = {kHelpOption, {"section"}, {"discharge"}, {"depth"},
+const OptionRule kOptions[] = {kHelpOption, {"section"}, {"discharge"}, {"depth"},
                                {"slope"},   {"units"},   {"format"},    {"output", 'o'}};
 enum { kHelp, kSection, kDischarge, kDepth, kSlope, kUnits, kFormat, kOutput };
 
@@ -110,7 +110,7 @@ const char kDesignSectionUsage[] =
     "Uniform flow in the section of a section file solved for one unknown, from\n"
     "the others (n for a section of one n).\n";
 
-const OptionSpec kDesignOptions[] = {kHelpOption, {"section"}, {"solve"},  {"discharge"},  {"depth"},
+const OptionRule kDesignOptions[] = {kHelpOption, {"section"}, {"solve"},  {"discharge"},  {"depth"},
                                      {"slope"},   {"units"},   {"format"}, {"output", 'o'}};
 enum { kDHelp, kDSection, kDSolve, kDDischarge, kDDepth, kDSlope, kDUnits, kDFormat, kDOutput };
 

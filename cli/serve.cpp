@@ -69,7 +69,7 @@ bool IsBlank(std::string_view line)
 
 int RunServe(int argc, char *argv[])
 {
-    static constexpr OptionSpec kOptions[] = {kHelpOption};
+    static constexpr OptionRule kOptions[] = {kHelpOption};
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
     if (parsed.problem) {
         PrintProblem("serve", *parsed.problem);

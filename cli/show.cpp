@@ -35,7 +35,7 @@ const CommandUsage kShowUsage{"show", kUsage};
 
 int RunShow(int argc, char *argv[])
 {
-    static constexpr OptionSpec kOptions[] = {kHelpOption, {"format"}, {"numbers"}};
+    static constexpr OptionRule kOptions[] = {kHelpOption, {"format"}, {"numbers"}};
     ParsedArguments parsed;
     if (const std::optional<int> done = ParseCommandLine(argc, argv, kOptions, kShowUsage, parsed))
         return *done;
