@@ -1,13 +1,14 @@
-// The json writer of every answer built member by member (the analysis, a
-// design answer, a rating row, serve's errors): {"name": value, ...} with the
-// separators the profile's json uses, its texts escaped by AppendJsonString
-// and its numbers written by jsonNumber, as the profile's own fast writer
-// (profileformats.cpp) writes them.
+// The one json writer of every output: a profile (a batch writes one per
+// case), its analysis, a design answer, a rating, a culvert's and a section's
+// answers, serve's errors. It appends to a string through a cursor into room
+// taken ahead, so that a value costs a bounds check and a copy: no temporary
+// text, no growth byte by byte. Members are separated by ", " and written
+// "name": value, the layout of every json the program prints.
 #pragma once
 
-#include "files/analysisformats.h"
-#include "files/profileformats.h"
-
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,66 +16,150 @@
 
 namespace sluvara {
 
-// Opens an object at the end of `out` and closes it when it goes out of scope.
+class JsonWriter {
+public:
+    // Appends to `out` from its end, taking `expectedBytes` of room at once
+    // and more when a write needs it. While the writer lives, `out` is its
+    // own (its length counts room not yet written); the writer's end leaves
+    // `out` ending where the json ends.
+    explicit JsonWriter(std::string &out, std::size_t expectedBytes = 256);
+    ~JsonWriter() { m_out.resize(static_cast<std::size_t>(m_p - m_out.data())); }
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
+
+    // Bytes that are json as they stand: punctuation, a member's name.
+    template <std::size_t N>
+    void literal(const char (&text)[N])
+    {
+        need(N - 1);
+        std::memcpy(m_p, text, N - 1);
+        m_p += N - 1;
+    }
+    // Json written elsewhere, as it is.
+    void raw(std::string_view json)
+    {
+        need(json.size());
+        std::memcpy(m_p, json.data(), json.size());
+        m_p += json.size();
+    }
+    // `text` as a json string, quotes included. Quotes, backslashes and
+    // control characters are escaped; valid UTF-8 passes through, and each
+    // byte of an invalid sequence becomes U+FFFD, so that the output stays
+    // valid json whatever the text holds.
+    void string(std::string_view text);
+    void null() { literal("null"); }
+    // The shortest text that reads back the same value, whatever the locale;
+    // null when it is not finite.
+    void number(double value);
+    void number(float value);
+    void number(const std::optional<double> &value) { value ? number(*value) : null(); }
+    void number(const std::optional<float> &value) { value ? number(*value) : null(); }
+    void integer(std::int64_t value);
+
+    // `bytes` of room checked once, then `write(start)` writes there and
+    // returns where it ended: a loop that writes many small values.
+    template <class Write>
+    void direct(std::size_t bytes, Write write)
+    {
+        need(bytes);
+        m_p = write(m_p);
+    }
+
+    // The most number() writes (-1.7976931348623157e+308 and more).
+    static constexpr std::size_t kNumberRoom = 32;
+    // Writes what number() would at `p`, which has kNumberRoom bytes.
+    static char *writeNumber(char *p, double value);
+    static char *writeNumber(char *p, float value);
+
+private:
+    void need(std::size_t bytes)
+    {
+        if (static_cast<std::size_t>(m_end - m_p) < bytes)
+            grow(bytes);
+    }
+    void grow(std::size_t bytes);
+
+    std::string &m_out;
+    std::size_t m_start;
+    char *m_p;
+    char *m_end;
+};
+
+// {"name": value, ...}: opened when made, closed when it goes out of scope.
 class JsonObject {
 public:
-    explicit JsonObject(std::string &out) : m_out(out) { m_out += '{'; }
-    ~JsonObject() { m_out += '}'; }
+    explicit JsonObject(JsonWriter &json) : m_json(json) { m_json.literal("{"); }
+    // An object of its own appended to `out`, with a writer of its own.
+    explicit JsonObject(std::string &out) : m_own(std::in_place, out), m_json(*m_own) { m_json.literal("{"); }
+    ~JsonObject() { m_json.literal("}"); }
     JsonObject(const JsonObject &) = delete;
     JsonObject &operator=(const JsonObject &) = delete;
 
-    // The member's name and colon; its value follows.
-    std::string &member(std::string_view name)
+    // The member's name (the program's own, a plain word written as it is)
+    // and colon; the writer returned writes its value.
+    JsonWriter &member(std::string_view name)
     {
         if (!m_first)
-            m_out += ", ";
+            m_json.literal(", ");
         m_first = false;
-        AppendJsonString(m_out, name);
-        m_out += ": ";
-        return m_out;
+        m_json.direct(name.size() + 4, [name](char *p) {
+            *p++ = '"';
+            std::memcpy(p, name.data(), name.size());
+            p += name.size();
+            std::memcpy(p, "\": ", 3);
+            return p + 3;
+        });
+        return m_json;
     }
+    // Members that are objects and arrays, closed when they go out of scope.
+    JsonObject object(std::string_view name) { return JsonObject(member(name)); }
+
     // A number in full precision; a value that is not finite is null.
-    void number(std::string_view name, double value) { member(name) += jsonNumber(value); }
-    void optional(std::string_view name, const std::optional<double> &value)
-    {
-        member(name) += value ? jsonNumber(*value) : "null";
-    }
-    void text(std::string_view name, std::string_view value) { AppendJsonString(member(name), value); }
+    void number(std::string_view name, double value) { member(name).number(value); }
+    void optional(std::string_view name, const std::optional<double> &value) { member(name).number(value); }
+    void text(std::string_view name, std::string_view value) { member(name).string(value); }
     // An empty text is null.
     void textOrNull(std::string_view name, std::string_view value)
     {
         if (value.empty())
-            member(name) += "null";
+            member(name).null();
         else
             text(name, value);
     }
-
     // [a, b, ...] with the members' separator.
-    void texts(std::string_view name, const std::vector<std::string> &values)
+    void texts(std::string_view name, const std::vector<std::string> &values);
+    void numbers(std::string_view name, const std::vector<double> &values);
+
+private:
+    std::optional<JsonWriter> m_own;
+    JsonWriter &m_json;
+    bool m_first = true;
+};
+
+// [a, b, ...]: opened when made, closed when it goes out of scope.
+class JsonArray {
+public:
+    explicit JsonArray(JsonWriter &json) : m_json(json) { m_json.literal("["); }
+    ~JsonArray() { m_json.literal("]"); }
+    JsonArray(const JsonArray &) = delete;
+    JsonArray &operator=(const JsonArray &) = delete;
+
+    // The separator before all but the first; the writer returned writes the item.
+    JsonWriter &item()
     {
-        list(name, values, [](std::string &out, const std::string &v) { AppendJsonString(out, v); });
-    }
-    void numbers(std::string_view name, const std::vector<double> &values)
-    {
-        list(name, values, [](std::string &out, double v) { out += jsonNumber(v); });
+        if (!m_first)
+            m_json.literal(", ");
+        m_first = false;
+        return m_json;
     }
 
 private:
-    template <class T, class Write>
-    void list(std::string_view name, const std::vector<T> &values, Write write)
-    {
-        std::string &out = member(name);
-        out += '[';
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i)
-                out += ", ";
-            write(out, values[i]);
-        }
-        out += ']';
-    }
-
-    std::string &m_out;
+    JsonWriter &m_json;
     bool m_first = true;
 };
+
+// A number as JsonWriter::number writes it, as a text of its own (a csv cell).
+std::string jsonNumber(double value);
+std::string jsonNumber(float value);
 
 }  // namespace sluvara
