@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace sluvara {
 
@@ -73,73 +74,76 @@ char *WriteString(char *out, std::string_view text)
 }
 
 template <class T>
-char *WriteShortest(char *p, T value)
-{
-    if (!std::isfinite(value)) {
-        std::memcpy(p, "null", 4);
-        return p + 4;
-    }
-    return std::to_chars(p, p + JsonWriter::kNumberRoom, value).ptr;
-}
-
-template <class T>
 std::string ShortestText(T value)
 {
     char text[JsonWriter::kNumberRoom];
-    return std::string(text, WriteShortest(text, value));
+    return std::string(text, JsonWriter::writeNumber(text, value));
 }
+
+// Each thread's scratch room, one for each writer open on it at once (a
+// writer opened while another writes takes the next), kept from one object
+// to the next; left uninitialised, so that only what is written is touched.
+struct Scratch {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+};
+thread_local std::vector<Scratch> t_scratch;
+thread_local std::size_t t_open = 0;
+// Room beyond this was an outlier's (a huge name) and is given back.
+constexpr std::size_t kKeptScratch = 256 * 1024;
 
 }  // namespace
 
-JsonWriter::JsonWriter(std::string &out, std::size_t expectedBytes) : m_out(out), m_start(out.size())
+JsonWriter::JsonWriter(std::string &out, std::size_t expectedBytes)
+    : m_out(out), m_start(out.size()), m_level(t_open)
 {
-    m_out.resize(m_start + expectedBytes);
-    m_p = m_out.data() + m_start;
-    m_end = m_out.data() + m_out.size();
+    if (t_scratch.size() <= m_level)
+        t_scratch.resize(m_level + 1);
+    Scratch &scratch = t_scratch[m_level];
+    if (scratch.size < expectedBytes) {
+        scratch.bytes.reset(new char[expectedBytes]);
+        scratch.size = expectedBytes;
+    }
+    m_out.reserve(m_start + expectedBytes);
+    m_begin = m_p = scratch.bytes.get();
+    m_end = m_begin + expectedBytes;
+    ++t_open;
+}
+
+JsonWriter::~JsonWriter()
+{
+    m_out.append(m_begin, m_p);  // into the room reserved: no allocation
+    --t_open;
+    Scratch &scratch = t_scratch[m_level];
+    if (scratch.size > kKeptScratch) {
+        scratch.bytes.reset();
+        scratch.size = 0;
+    }
 }
 
 void JsonWriter::grow(std::size_t bytes)
 {
-    // At least as much again as this writer has written: a long object grows
-    // a few times, never byte by byte.
-    const auto used = static_cast<std::size_t>(m_p - m_out.data());
-    m_out.resize(used + std::max(bytes, used - m_start + 256));
-    m_p = m_out.data() + used;
-    m_end = m_out.data() + m_out.size();
+    // At least twice the room: a long object grows a few times, never byte
+    // by byte.
+    const auto used = static_cast<std::size_t>(m_p - m_begin);
+    const std::size_t room = std::max(2 * static_cast<std::size_t>(m_end - m_begin), used + bytes);
+    m_out.reserve(m_start + room);
+    Scratch &scratch = t_scratch[m_level];
+    if (scratch.size < room) {
+        std::unique_ptr<char[]> grown(new char[room]);
+        std::memcpy(grown.get(), m_begin, used);
+        scratch.bytes = std::move(grown);
+        scratch.size = room;
+    }
+    m_begin = scratch.bytes.get();
+    m_p = m_begin + used;
+    m_end = m_begin + room;
 }
 
 void JsonWriter::string(std::string_view text)
 {
     need(kEscapeRoom * text.size() + 2);
     m_p = WriteString(m_p, text);
-}
-
-char *JsonWriter::writeNumber(char *p, double value)
-{
-    return WriteShortest(p, value);
-}
-
-char *JsonWriter::writeNumber(char *p, float value)
-{
-    return WriteShortest(p, value);
-}
-
-void JsonWriter::number(double value)
-{
-    need(kNumberRoom);
-    m_p = WriteShortest(m_p, value);
-}
-
-void JsonWriter::number(float value)
-{
-    need(kNumberRoom);
-    m_p = WriteShortest(m_p, value);
-}
-
-void JsonWriter::integer(std::int64_t value)
-{
-    need(kNumberRoom);
-    m_p = std::to_chars(m_p, m_p + kNumberRoom, value).ptr;
 }
 
 void JsonObject::texts(std::string_view name, const std::vector<std::string> &values)

@@ -1,11 +1,13 @@
 // The one json writer of every output: a profile (a batch writes one per
 // case), its analysis, a design answer, a rating, a culvert's and a section's
-// answers, serve's errors. It appends to a string through a cursor into room
-// taken ahead, so that a value costs a bounds check and a copy: no temporary
-// text, no growth byte by byte. Members are separated by ", " and written
-// "name": value, the layout of every json the program prints.
+// answers, serve's errors. It writes through a cursor into room taken ahead
+// and kept from one object to the next, so that a value costs a bounds check
+// and a copy: no temporary text, no growth byte by byte, no zeroed room. Members are separated by ", " and
+// written "name": value, the layout of every json the program prints.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,12 +20,12 @@ namespace sluvara {
 
 class JsonWriter {
 public:
-    // Appends to `out` from its end, taking `expectedBytes` of room at once
-    // and more when a write needs it. While the writer lives, `out` is its
-    // own (its length counts room not yet written); the writer's end leaves
-    // `out` ending where the json ends.
+    // Writes into this thread's scratch room, `expectedBytes` of it to begin
+    // with and more when a write needs it, and appends what it wrote to `out`
+    // when it ends. `out` has that room reserved from the start, so that the
+    // append allocates nothing. One writer at a time appends to a string.
     explicit JsonWriter(std::string &out, std::size_t expectedBytes = 256);
-    ~JsonWriter() { m_out.resize(static_cast<std::size_t>(m_p - m_out.data())); }
+    ~JsonWriter();
     JsonWriter(const JsonWriter &) = delete;
     JsonWriter &operator=(const JsonWriter &) = delete;
 
@@ -50,11 +52,23 @@ public:
     void null() { literal("null"); }
     // The shortest text that reads back the same value, whatever the locale;
     // null when it is not finite.
-    void number(double value);
-    void number(float value);
+    void number(double value)
+    {
+        need(kNumberRoom);
+        m_p = writeNumber(m_p, value);
+    }
+    void number(float value)
+    {
+        need(kNumberRoom);
+        m_p = writeNumber(m_p, value);
+    }
     void number(const std::optional<double> &value) { value ? number(*value) : null(); }
     void number(const std::optional<float> &value) { value ? number(*value) : null(); }
-    void integer(std::int64_t value);
+    void integer(std::int64_t value)
+    {
+        need(kNumberRoom);
+        m_p = std::to_chars(m_p, m_p + kNumberRoom, value).ptr;
+    }
 
     // `bytes` of room checked once, then `write(start)` writes there and
     // returns where it ended: a loop that writes many small values.
@@ -68,8 +82,15 @@ public:
     // The most number() writes (-1.7976931348623157e+308 and more).
     static constexpr std::size_t kNumberRoom = 32;
     // Writes what number() would at `p`, which has kNumberRoom bytes.
-    static char *writeNumber(char *p, double value);
-    static char *writeNumber(char *p, float value);
+    template <class Real>
+    static char *writeNumber(char *p, Real value)
+    {
+        if (!std::isfinite(value)) {
+            std::memcpy(p, "null", 4);
+            return p + 4;
+        }
+        return std::to_chars(p, p + kNumberRoom, value).ptr;
+    }
 
 private:
     void need(std::size_t bytes)
@@ -80,7 +101,9 @@ private:
     void grow(std::size_t bytes);
 
     std::string &m_out;
-    std::size_t m_start;
+    std::size_t m_start;  // out's length when the writer began
+    std::size_t m_level;  // the writers open on this thread before this one
+    char *m_begin;
     char *m_p;
     char *m_end;
 };
@@ -99,10 +122,13 @@ public:
     // and colon; the writer returned writes its value.
     JsonWriter &member(std::string_view name)
     {
-        if (!m_first)
-            m_json.literal(", ");
+        const bool first = m_first;
         m_first = false;
-        m_json.direct(name.size() + 4, [name](char *p) {
+        m_json.direct(name.size() + 6, [name, first](char *p) {
+            if (!first) {
+                *p++ = ',';
+                *p++ = ' ';
+            }
             *p++ = '"';
             std::memcpy(p, name.data(), name.size());
             p += name.size();

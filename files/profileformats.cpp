@@ -114,7 +114,9 @@ std::optional<float> NumberOfText(std::string_view text)
 
 // The bytes one station's values take at most: its brackets and separators,
 // seven numbers.
-constexpr std::size_t kValuesRowRoom = 4 + ProfileTable::kColumns * (JsonWriter::kNumberRoom + 2);
+constexpr std::size_t kValuesRowRoom = 6 + ProfileTable::kColumns * (JsonWriter::kNumberRoom + 2);
+// What one usually takes: seven numbers of eight digits or so.
+constexpr std::size_t kValuesRowBytes = 4 + ProfileTable::kColumns * 12;
 
 void WriteValues(JsonWriter &json, const ProfileValues &values)
 {
@@ -124,10 +126,16 @@ void WriteValues(JsonWriter &json, const ProfileValues &values)
     o.member("criticalDepth").number(values.criticalDepth);
     o.member("criticalArea").number(values.criticalArea);
     o.member("controlDepth").number(values.controlDepth);
-    JsonArray stations(o.member("stations"));
+    o.member("stations").literal("[");
+    bool firstRow = true;
     for (const ProfileValues::Station &station : values.writtenStations()) {
         // A row's room is checked once; a cell a failure left empty is null.
-        stations.item().direct(kValuesRowRoom, [&station](char *p) {
+        json.direct(kValuesRowRoom, [&station, &firstRow](char *p) {
+            if (!firstRow) {
+                *p++ = ',';
+                *p++ = ' ';
+            }
+            firstRow = false;
             *p++ = '[';
             for (int c = 0; c < ProfileTable::kColumns; ++c) {
                 if (c != 0) {
@@ -145,6 +153,7 @@ void WriteValues(JsonWriter &json, const ProfileValues &values)
             return p;
         });
     }
+    json.literal("]");
 }
 
 }  // namespace
@@ -157,7 +166,7 @@ void AppendShortestFloat(std::string &out, float value)
 
 void AppendValuesJson(std::string &out, const ProfileValues &values)
 {
-    JsonWriter json(out, 128 + values.writtenStations().size() * kValuesRowRoom);
+    JsonWriter json(out, 128 + values.writtenStations().size() * kValuesRowBytes);
     WriteValues(json, values);
 }
 
@@ -188,7 +197,7 @@ ProfileValues ValuesFromTexts(const ProfileRecord &profile)
 namespace {
 
 // The stations of a profile's json as texts: bytes(), about what they take,
-// and write(stations).
+// and write(json), the whole array.
 struct TextRows {
     StationRows rows;
 
@@ -203,8 +212,9 @@ struct TextRows {
         return bytes;
     }
 
-    void write(JsonArray &stations) const
+    void write(JsonWriter &json) const
     {
+        JsonArray stations(json);
         for (const auto &row : rows) {
             JsonArray cells(stations.item());
             for (const std::string &cell : row)
@@ -222,13 +232,18 @@ struct NumberRows {
         return cells.rowCount() * (4 + 4 * ProfileTable::kColumns) + cells.textBytes();
     }
 
-    void write(JsonArray &stations) const
+    void write(JsonWriter &json) const
     {
-        // A row's room is checked once: "[" and "]", each cell's quotes and
-        // ", ", its text, and the padded copy of the last text.
-        constexpr std::size_t kRowFrame = 2 + 4 * ProfileTable::kColumns + StationTexts::kReadPadding;
+        // A row's room is checked once: ", [" and "]", each cell's quotes
+        // and ", ", its text, and the padded copy of the last text.
+        constexpr std::size_t kRowFrame = 4 + 4 * ProfileTable::kColumns + StationTexts::kReadPadding;
+        json.literal("[");
         for (std::size_t r = 0; r < cells.rowCount(); ++r) {
-            stations.item().direct(kRowFrame + cells.rowTextBytes(r), [&](char *p) {
+            json.direct(kRowFrame + cells.rowTextBytes(r), [&](char *p) {
+                if (r != 0) {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
                 *p++ = '[';
                 for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
                     if (c != 0) {
@@ -241,6 +256,7 @@ struct NumberRows {
                 return p;
             });
         }
+        json.literal("]");
     }
 };
 
@@ -275,7 +291,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     if (error)
         bytes += error->title.size() + error->text.size();
     if (values)
-        bytes += values->writtenStations().size() * kValuesRowRoom;
+        bytes += 128 + values->writtenStations().size() * kValuesRowBytes;
     JsonWriter json(out, bytes);
 
     JsonObject object(json);
@@ -302,10 +318,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
         outputs.text("criticalArea", o.criticalArea);
         outputs.text("control", o.control);
     }
-    {
-        JsonArray stations(object.member("stations"));
-        rows.write(stations);
-    }
+    rows.write(object.member("stations"));
     WriteError(object, error);
     if (values)
         WriteValues(object.member("values"), *values);
