@@ -2,8 +2,9 @@
 // case), its analysis, a design answer, a rating, a culvert's and a section's
 // answers, serve's errors. It writes through a cursor into room taken ahead
 // and kept from one object to the next, so that a value costs a bounds check
-// and a copy: no temporary text, no growth byte by byte, no zeroed room. Members are separated by ", " and
-// written "name": value, the layout of every json the program prints.
+// and a copy: no temporary text, no growth byte by byte, no zeroed room.
+// Members are separated by ", " and written "name": value, the layout of
+// every json the program prints.
 #pragma once
 
 #include <charconv>
