@@ -7,6 +7,9 @@
 // every json the program prints.
 #pragma once
 
+#include "engine/text.h"
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -25,8 +28,19 @@ public:
     // with and more when a write needs it, and appends what it wrote to `out`
     // when it ends. `out` has that room reserved from the start, so that the
     // append allocates nothing. One writer at a time appends to a string.
-    explicit JsonWriter(std::string &out, std::size_t expectedBytes = 256);
-    ~JsonWriter();
+    explicit JsonWriter(std::string &out, std::size_t expectedBytes = 256) : m_out(out), m_start(out.size())
+    {
+        m_out.reserve(m_start + expectedBytes);
+        const Room room = openRoom(expectedBytes);
+        m_begin = m_p = room.begin;
+        m_end = room.end;
+        m_level = room.level;
+    }
+    ~JsonWriter()
+    {
+        m_out.append(m_begin, m_p);  // into the room reserved: no allocation
+        closeRoom(m_level);
+    }
     JsonWriter(const JsonWriter &) = delete;
     JsonWriter &operator=(const JsonWriter &) = delete;
 
@@ -49,7 +63,11 @@ public:
     // control characters are escaped; valid UTF-8 passes through, and each
     // byte of an invalid sequence becomes U+FFFD, so that the output stays
     // valid json whatever the text holds.
-    void string(std::string_view text);
+    void string(std::string_view text)
+    {
+        need(kEscapeRoom * text.size() + 2);
+        m_p = writeString(m_p, text);
+    }
     void null() { literal("null"); }
     // The shortest text that reads back the same value, whatever the locale;
     // null when it is not finite.
@@ -80,6 +98,10 @@ public:
         m_p = write(m_p);
     }
 
+    // The most string() writes for each byte of the text (\u00XX).
+    static constexpr std::size_t kEscapeRoom = 6;
+    // Writes what string() would at `out`, which has room for it.
+    static char *writeString(char *out, std::string_view text);
     // The most number() writes (-1.7976931348623157e+308 and more).
     static constexpr std::size_t kNumberRoom = 32;
     // Writes what number() would at `p`, which has kNumberRoom bytes.
@@ -94,12 +116,32 @@ public:
     }
 
 private:
+    // The scratch room of the writers open on a thread, each its own. These
+    // take and give values, never the writer, so that the compiler can keep
+    // a writer's cursor in a register.
+    struct Room {
+        char *begin, *end;
+        std::size_t level;
+    };
+    struct Cursor {
+        char *begin, *p, *end;
+    };
+    static Room openRoom(std::size_t bytes);
+    static void closeRoom(std::size_t level);
+    // At least `bytes` more room after `cursor.p`, what was written kept,
+    // and as much reserved in `out`.
+    static Cursor grown(std::string &out, std::size_t start, std::size_t level, Cursor cursor,
+                        std::size_t bytes);
+
     void need(std::size_t bytes)
     {
-        if (static_cast<std::size_t>(m_end - m_p) < bytes)
-            grow(bytes);
+        if (static_cast<std::size_t>(m_end - m_p) < bytes) [[unlikely]] {
+            const Cursor cursor = grown(m_out, m_start, m_level, {m_begin, m_p, m_end}, bytes);
+            m_begin = cursor.begin;
+            m_p = cursor.p;
+            m_end = cursor.end;
+        }
     }
-    void grow(std::size_t bytes);
 
     std::string &m_out;
     std::size_t m_start;  // out's length when the writer began
@@ -108,6 +150,64 @@ private:
     char *m_p;
     char *m_end;
 };
+
+// Writes `text` as a json string at `out` and returns the end; inline, as
+// every object writes many short strings. (A local pointer: a member one
+// would be reloaded after every byte written.)
+inline char *JsonWriter::writeString(char *out, std::string_view text)
+{
+    // The bytes a json string holds as they are.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c)
+            plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        return plain;
+    }();
+    static constexpr char kHex[] = "0123456789abcdef";
+    *out++ = '"';
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (kPlain[c]) {
+            *out++ = static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(p, end);
+            if (length != 0) {
+                std::memcpy(out, p, length);
+                out += length;
+                p += length;
+            } else {
+                std::memcpy(out, "\\ufffd", 6);
+                out += 6;
+                ++p;
+            }
+            continue;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '\b': *out++ = 'b'; break;
+        case '\f': *out++ = 'f'; break;
+        case '\n': *out++ = 'n'; break;
+        case '\r': *out++ = 'r'; break;
+        case '\t': *out++ = 't'; break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0xF];
+        }
+        ++p;
+    }
+    *out++ = '"';
+    return out;
+}
 
 // {"name": value, ...}: opened when made, closed when it goes out of scope.
 class JsonObject {
@@ -125,17 +225,7 @@ public:
     {
         const bool first = m_first;
         m_first = false;
-        m_json.direct(name.size() + 6, [name, first](char *p) {
-            if (!first) {
-                *p++ = ',';
-                *p++ = ' ';
-            }
-            *p++ = '"';
-            std::memcpy(p, name.data(), name.size());
-            p += name.size();
-            std::memcpy(p, "\": ", 3);
-            return p + 3;
-        });
+        m_json.direct(name.size() + kNameFrame, [name, first](char *p) { return writeName(p, name, first); });
         return m_json;
     }
     // Members that are objects and arrays, closed when they go out of scope.
@@ -144,7 +234,16 @@ public:
     // A number in full precision; a value that is not finite is null.
     void number(std::string_view name, double value) { member(name).number(value); }
     void optional(std::string_view name, const std::optional<double> &value) { member(name).number(value); }
-    void text(std::string_view name, std::string_view value) { member(name).string(value); }
+    [[gnu::always_inline]] void text(std::string_view name, std::string_view value)
+    {
+        // The name and the text in one room: most members are short texts.
+        const bool first = m_first;
+        m_first = false;
+        m_json.direct(name.size() + kNameFrame + JsonWriter::kEscapeRoom * value.size() + 2,
+                      [name, value, first](char *p) {
+                          return JsonWriter::writeString(writeName(p, name, first), value);
+                      });
+    }
     // An empty text is null.
     void textOrNull(std::string_view name, std::string_view value)
     {
@@ -158,6 +257,21 @@ public:
     void numbers(std::string_view name, const std::vector<double> &values);
 
 private:
+    // ", " before all but the first member, the name's quotes, ": ".
+    static constexpr std::size_t kNameFrame = 6;
+    static char *writeName(char *p, std::string_view name, bool first)
+    {
+        if (!first) {
+            *p++ = ',';
+            *p++ = ' ';
+        }
+        *p++ = '"';
+        std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        std::memcpy(p, "\": ", 3);
+        return p + 3;
+    }
+
     std::optional<JsonWriter> m_own;
     JsonWriter &m_json;
     bool m_first = true;

@@ -115,8 +115,11 @@ std::optional<float> NumberOfText(std::string_view text)
 // The bytes one station's values take at most: its brackets and separators,
 // seven numbers.
 constexpr std::size_t kValuesRowRoom = 6 + ProfileTable::kColumns * (JsonWriter::kNumberRoom + 2);
-// What one usually takes: seven numbers of eight digits or so.
-constexpr std::size_t kValuesRowBytes = 4 + ProfileTable::kColumns * 12;
+// The most the "values" object takes.
+std::size_t ValuesRoom(const ProfileValues &values)
+{
+    return 256 + values.writtenStations().size() * kValuesRowRoom;
+}
 
 void WriteValues(JsonWriter &json, const ProfileValues &values)
 {
@@ -166,7 +169,7 @@ void AppendShortestFloat(std::string &out, float value)
 
 void AppendValuesJson(std::string &out, const ProfileValues &values)
 {
-    JsonWriter json(out, 128 + values.writtenStations().size() * kValuesRowBytes);
+    JsonWriter json(out, ValuesRoom(values));
     WriteValues(json, values);
 }
 
@@ -196,20 +199,20 @@ ProfileValues ValuesFromTexts(const ProfileRecord &profile)
 
 namespace {
 
-// The stations of a profile's json as texts: bytes(), about what they take,
-// and write(json), the whole array.
+// The stations of a profile's json as texts: room(), the most they take, and
+// write(json), the whole array.
 struct TextRows {
     StationRows rows;
 
-    std::size_t bytes() const
+    std::size_t room() const
     {
-        std::size_t bytes = 0;
+        std::size_t room = 2;
         for (const auto &row : rows) {
-            bytes += 4 + 4 * ProfileTable::kColumns;
+            room += 4 + 4 * ProfileTable::kColumns;
             for (const std::string &cell : row)
-                bytes += cell.size();
+                room += 6 * cell.size();
         }
-        return bytes;
+        return room;
     }
 
     void write(JsonWriter &json) const
@@ -227,9 +230,10 @@ struct TextRows {
 struct NumberRows {
     const StationTexts &cells;
 
-    std::size_t bytes() const
+    std::size_t room() const
     {
-        return cells.rowCount() * (4 + 4 * ProfileTable::kColumns) + cells.textBytes();
+        return 2 + cells.rowCount() * (4 + 4 * ProfileTable::kColumns) + cells.textBytes() +
+               StationTexts::kReadPadding;
     }
 
     void write(JsonWriter &json) const
@@ -281,17 +285,18 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
-    // The room the object takes unless its texts need escaping (then the
-    // writer takes more): the names and punctuation take under 600 bytes.
-    std::size_t bytes = 600 + profile.channelName.size() + rows.bytes();
+    // The most the object can take (every byte of its texts escaped as
+    // \u00XX), so that no write has to grow the writer's room: the names and
+    // punctuation take under 600 bytes.
+    std::size_t bytes = 600 + 6 * profile.channelName.size() + rows.room();
     for (const std::string *text :
          {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
           &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
-        bytes += text->size();
+        bytes += 6 * text->size();
     if (error)
-        bytes += error->title.size() + error->text.size();
+        bytes += 6 * (error->title.size() + error->text.size());
     if (values)
-        bytes += 128 + values->writtenStations().size() * kValuesRowBytes;
+        bytes += ValuesRoom(*values);
     JsonWriter json(out, bytes);
 
     JsonObject object(json);
@@ -426,7 +431,17 @@ void StationTexts::writeCell(int row, int column, double value)
 
 void StationTexts::writeRow(int row, std::span<const double> values)
 {
-    const std::size_t r = beginCells(row, values.size());
+    // The usual call, the next row whole with room for it, skips the checks
+    // of beginCells but the one of the row's number.
+    const auto next = static_cast<std::size_t>(row - 1);
+    std::size_t r;
+    if (row >= 1 && next == m_rows && next < ProfileTable::kRows - 1 &&
+        values.size() == ProfileTable::kColumns &&
+        m_capacity - m_used >= ProfileTable::kColumns * kFixed2MaxLength + kReadPadding) {
+        r = m_rows++;
+    } else {
+        r = beginCells(row, values.size());
+    }
     char *const text = m_text.get();
     std::size_t used = m_used;
     for (std::size_t column = 0; column < values.size(); ++column) {
