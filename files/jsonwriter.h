@@ -116,9 +116,8 @@ public:
     }
 
 private:
-    // The scratch room of the writers open on a thread, each its own. These
-    // take and give values, never the writer, so that the compiler can keep
-    // a writer's cursor in a register.
+    // The thread's scratch room, one for each writer open on it (`level`:
+    // the writers opened before it), taken, grown and given back by value.
     struct Room {
         char *begin, *end;
         std::size_t level;
