@@ -7,8 +7,9 @@ namespace sluvara::cases {
 
 namespace {
 
-// `name` is input.name when it may be taken rather than copied.
-bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result)
+// Everything `result` held from the case before goes; `name` is input.name
+// when it may be taken rather than copied.
+void Begin(const CaseInput &input, std::string *name, CaseResult &result)
 {
     ProfileRecord &profile = result.profile;
     result.outcome = CaseOutcome::Computed;
@@ -28,21 +29,12 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
     result.values.stationCount = 0;
     result.values.normalDepth = result.values.normalArea = result.values.criticalDepth =
         result.values.criticalArea = result.values.controlDepth = std::nullopt;
+}
 
-    // The window refuses a non-number as it is typed, before Compute can run.
-    const FieldTexts &fields = input.fields;
-    for (const std::string *text :
-         {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
-          &fields.controlDepth, &fields.side}) {
-        if (!PassesNumericField(*text)) {
-            result.outcome = CaseOutcome::Refused;
-            result.message = messages::InputError();
-            profile.inputs = fields;
-            return false;
-        }
-    }
-
-    ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, cells);
+bool RunCompute(const CaseInput &input, StationCells &cells, CaseResult &result)
+{
+    ProfileRecord &profile = result.profile;
+    ComputeCommandResult command = RunComputeCommand(input.fields, input.shape, input.units, cells);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
     result.inputs = command.inputs;
@@ -59,11 +51,36 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
     return command.cleared;
 }
 
+bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result)
+{
+    Begin(input, name, result);
+
+    // The window refuses a non-number as it is typed, before Compute can run.
+    const FieldTexts &fields = input.fields;
+    for (const std::string *text :
+         {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
+          &fields.controlDepth, &fields.side}) {
+        if (!PassesNumericField(*text)) {
+            result.outcome = CaseOutcome::Refused;
+            result.message = messages::InputError();
+            result.profile.inputs = fields;
+            return false;
+        }
+    }
+    return RunCompute(input, cells, result);
+}
+
 }  // namespace
 
 bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
 {
     return ComputeInto(input, nullptr, cells, result);
+}
+
+bool ComputeCheckedCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
+{
+    Begin(input, nullptr, result);
+    return RunCompute(input, cells, result);
 }
 
 bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result)

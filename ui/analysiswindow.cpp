@@ -1,7 +1,7 @@
 #include "ui/analysiswindow.h"
 
+#include "cases/computecase.h"
 #include "engine/numerictext.h"
-#include "engine/profile/computecommand.h"
 #include "files/analysisformats.h"
 
 #include <QFontDatabase>
@@ -104,15 +104,18 @@ void AnalysisWindow::refresh()
         text = kOutOfDate;
     } else if (m_source && m_source->shape != ChannelShape::None) {
         // The same computation as Compute, on a table of its own.
+        const cases::CaseInput input{m_source->shape, m_source->units, m_source->fields,
+                                     m_source->channelName};
         ProfileTable scratch;
-        const ComputeCommandResult run =
-            RunComputeCommand(m_source->fields, m_source->shape, m_source->units, scratch);
+        TableCells cells(scratch);
+        cases::CaseResult run;
+        cases::ComputeCheckedCaseInto(input, cells, run);
         if (run.inputs) {
             AnalysisOptions options;
             options.atDepth = depthOf(m_atDepth);
             options.upstreamDepth = depthOf(m_upstreamDepth);
-            const ProfileAnalysis analysis = analyzeProfile(m_source->shape, *run.inputs, run.trace, options);
-            text = sluvara::analysisText(analysis, m_source->channelName);
+            const ProfileAnalysis analysis = analyzeProfile(input.shape, *run.inputs, run.trace, options);
+            text = sluvara::analysisText(analysis, run.profile.channelName);
             if (run.message)
                 text += "\n" + run.message->title + ": the profile stops where the computation failed.\n";
         }
