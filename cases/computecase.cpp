@@ -77,15 +77,15 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
     return ComputeInto(input, nullptr, cells, result);
 }
 
+bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result)
+{
+    return ComputeInto(input, input.name ? &*input.name : nullptr, cells, result);
+}
+
 bool ComputeCheckedCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
 {
     Begin(input, nullptr, result);
     return RunCompute(input, cells, result);
-}
-
-bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result)
-{
-    return ComputeInto(input, input.name ? &*input.name : nullptr, cells, result);
 }
 
 std::span<const std::array<std::string, ProfileTable::kColumns>>
