@@ -343,10 +343,7 @@ bool MainWindow::computeNow()
             setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
         if (cleared) {
-            setAnalysisSource(result.inputs
-                                  ? std::optional(AnalysisSource{input.fields, input.shape, input.units,
-                                                                 result.profile.channelName})
-                                  : std::nullopt);
+            setAnalysisSource(result.inputs ? std::optional(input) : std::nullopt);
             const bool computed = m_table.stationCount() > 0;
             if (computed)
                 markComputed();
