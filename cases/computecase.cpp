@@ -7,9 +7,12 @@ namespace sluvara::cases {
 
 namespace {
 
-// Everything `result` held from the case before goes; `name` is input.name
-// when it may be taken rather than copied.
-void Begin(const CaseInput &input, std::string *name, CaseResult &result)
+// Whether the numeric test of every field runs before Compute.
+enum class NumericTest { Run, Skip };
+
+// `name` is input.name when it may be taken rather than copied.
+bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result,
+                 NumericTest test = NumericTest::Run)
 {
     ProfileRecord &profile = result.profile;
     result.outcome = CaseOutcome::Computed;
@@ -29,12 +32,21 @@ void Begin(const CaseInput &input, std::string *name, CaseResult &result)
     result.values.stationCount = 0;
     result.values.normalDepth = result.values.normalArea = result.values.criticalDepth =
         result.values.criticalArea = result.values.controlDepth = std::nullopt;
-}
 
-bool RunCompute(const CaseInput &input, StationCells &cells, CaseResult &result)
-{
-    ProfileRecord &profile = result.profile;
-    ComputeCommandResult command = RunComputeCommand(input.fields, input.shape, input.units, cells);
+    // The window refuses a non-number as it is typed, before Compute can run.
+    const FieldTexts &fields = input.fields;
+    for (const std::string *text :
+         {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
+          &fields.controlDepth, &fields.side}) {
+        if (test == NumericTest::Run && !PassesNumericField(*text)) {
+            result.outcome = CaseOutcome::Refused;
+            result.message = messages::InputError();
+            profile.inputs = fields;
+            return false;
+        }
+    }
+
+    ComputeCommandResult command = RunComputeCommand(fields, input.shape, input.units, cells);
     profile.inputs = std::move(command.fields);
     profile.outputs = std::move(command.outputs);
     result.inputs = command.inputs;
@@ -51,25 +63,6 @@ bool RunCompute(const CaseInput &input, StationCells &cells, CaseResult &result)
     return command.cleared;
 }
 
-bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result)
-{
-    Begin(input, name, result);
-
-    // The window refuses a non-number as it is typed, before Compute can run.
-    const FieldTexts &fields = input.fields;
-    for (const std::string *text :
-         {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
-          &fields.controlDepth, &fields.side}) {
-        if (!PassesNumericField(*text)) {
-            result.outcome = CaseOutcome::Refused;
-            result.message = messages::InputError();
-            result.profile.inputs = fields;
-            return false;
-        }
-    }
-    return RunCompute(input, cells, result);
-}
-
 }  // namespace
 
 bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
@@ -84,8 +77,7 @@ bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result)
 
 bool ComputeCheckedCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
 {
-    Begin(input, nullptr, result);
-    return RunCompute(input, cells, result);
+    return ComputeInto(input, nullptr, cells, result, NumericTest::Skip);
 }
 
 std::span<const std::array<std::string, ProfileTable::kColumns>>
