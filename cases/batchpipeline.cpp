@@ -29,22 +29,14 @@ namespace sluvara::cases {
 
 namespace {
 
-// The names of compute's options, where they differ from the column's;
-// `spelling` gets the name as it was written.
-std::optional<std::size_t> ColumnNamed(std::string_view name, const char *&spelling)
+// The names of compute's options, where they differ from the column's.
+std::optional<std::size_t> ColumnNamed(std::string_view name)
 {
-    for (std::size_t column = 0; column < kBatchColumnCount; ++column) {
-        for (const char *known : {kCaseFields[column].column, kCaseFields[column].option}) {
-            if (name == known) {
-                spelling = known;
-                return column;
-            }
-        }
-    }
-    if (name == kWidthName) {
-        spelling = kWidthName;
+    for (std::size_t column = 0; column < kBatchColumnCount; ++column)
+        if (name == kCaseFields[column].column || name == kCaseFields[column].option)
+            return column;
+    if (name == kWidthName)
         return static_cast<std::size_t>(BatchColumn::Diameter);
-    }
     return std::nullopt;
 }
 
@@ -193,8 +185,8 @@ void ComputeChunk(const BatchHeader &header, BatchFormat format, BatchChunk &chu
         ComputeBatchRowInto(header, chunk.records[i], workspace);
         if (workspace.result.outcome != CaseOutcome::Computed)
             ++chunk.bad;
-        AppendCaseOutput(format, chunk.firstCase + static_cast<long long>(i), workspace, chunk.out, chunk.err,
-                         &header);
+        AppendCaseOutput(format, chunk.firstCase + static_cast<long long>(i), workspace, chunk.out,
+                         chunk.err);
     }
     TrimWorkspace(workspace);
 }
@@ -308,8 +300,7 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
         // A byte order mark some spreadsheets write before the first name.
         if (i == 0 && name.starts_with("\xEF\xBB\xBF"))
             name.remove_prefix(3);
-        const char *spelling = nullptr;
-        const std::optional<std::size_t> column = ColumnNamed(name, spelling);
+        const std::optional<std::size_t> column = ColumnNamed(name);
         if (!column) {
             error = "unknown column " + QuotedHeaderName(name);
             return std::nullopt;
@@ -324,7 +315,6 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
             return std::nullopt;
         }
         header.index[*column] = static_cast<int>(i);
-        header.spelling[*column] = spelling;
     }
     for (std::size_t column = 0; column < kBatchColumnCount; ++column) {
         if (header.index[column] < 0 && IsRequiredColumn(static_cast<BatchColumn>(column))) {
@@ -417,7 +407,7 @@ namespace {
 
 template <class Rows>
 void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &result, const Rows &rows,
-                std::string &out, std::string &err, const BatchHeader *header)
+                std::string &out, std::string &err)
 {
     const std::optional<BatchColumn> refused = RefusedColumn(result.outcome, result.message, result.profile);
     if (format == BatchFormat::Jsonl) {
@@ -448,10 +438,8 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
         const std::size_t textStart = err.size();
         err += result.message->text;
         std::replace(err.begin() + static_cast<std::ptrdiff_t>(textStart), err.end(), '\r', ' ');
-        if (refused) {
-            const char *spelt = header ? header->spelling[static_cast<std::size_t>(*refused)] : nullptr;
-            err += FieldSuffix("column", spelt ? spelt : BatchColumnName(*refused));
-        }
+        if (refused)
+            err += FieldSuffix("column", BatchColumnName(*refused));
         err += '\n';
     }
 }
@@ -459,18 +447,18 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
 }  // namespace
 
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result, std::string &out,
-                      std::string &err, const BatchHeader *header)
+                      std::string &err)
 {
-    AppendCase(format, caseNumber, result, StationRows(result.profile.rows), out, err, header);
+    AppendCase(format, caseNumber, result, StationRows(result.profile.rows), out, err);
 }
 
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
-                      std::string &out, std::string &err, const BatchHeader *header)
+                      std::string &out, std::string &err)
 {
     if (workspace.hasStations)
-        AppendCase(format, caseNumber, workspace.result, workspace.stations, out, err, header);
+        AppendCase(format, caseNumber, workspace.result, workspace.stations, out, err);
     else
-        AppendCase(format, caseNumber, workspace.result, StationRows(), out, err, header);
+        AppendCase(format, caseNumber, workspace.result, StationRows(), out, err);
 }
 
 unsigned DefaultBatchJobs()

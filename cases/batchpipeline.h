@@ -36,9 +36,6 @@ bool IsRequiredColumn(BatchColumn column);
 struct BatchHeader {
     std::array<int, kBatchColumnCount> index{};  // field index of each column, -1 when absent
     std::size_t fieldCount = 0;
-    // Each column's name as the header spells it ("width", "control-depth"),
-    // for a message to name it so; null where not known.
-    std::array<const char *, kBatchColumnCount> spelling{};
 
     int operator[](BatchColumn column) const { return index[static_cast<std::size_t>(column)]; }
 };
@@ -72,14 +69,15 @@ std::string BatchOutputHeader(BatchFormat format);
 // Appends case `caseNumber`'s output lines to `out` and, for csv, the
 // message of a refused or failed case to `err` as "case N: Title: text",
 // one line, each carriage return of the text shown as a blank. A refusal
-// names its input: the csv's message ends " (column discharge)", the column
-// as `header` spells it, and the json's error object gains "field" with the
-// input's member in "inputs" ("controlDepth"), or "shape" or "units".
+// names its input: the csv's message ends " (column control_depth)", by the
+// column's own name whichever name the header gave it, and the json's error
+// object gains "field" with the input's member in "inputs" ("controlDepth"),
+// or "shape" or "units".
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result, std::string &out,
-                      std::string &err, const BatchHeader *header = nullptr);
+                      std::string &err);
 // The same for a case computed into a workspace.
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const BatchWorkspace &workspace,
-                      std::string &out, std::string &err, const BatchHeader *header = nullptr);
+                      std::string &out, std::string &err);
 
 // What a batch tells its caller as it goes, on the thread that writes; either
 // may be left empty.
