@@ -407,7 +407,7 @@ TEST(Batch, RefusesABadHeaderBeforeAnyCase)
         SCOPED_TRACE(c.input);
         for (const char *format : {"jsonl", "csv"}) {
             const CliRun batch = RunCli({"batch", "-", "--format", format}, c.input);
-            EXPECT_EQ(batch.status, 1);
+            EXPECT_EQ(batch.status, 2);
             EXPECT_EQ(batch.out, "");
             EXPECT_EQ(batch.err, c.firstLine + "\nTry 'sluvara-cli batch --help' for more information.\n");
         }
@@ -463,7 +463,7 @@ TEST(Batch, ExitStatuses)
         {{"batch", good, "--format", "csv", "--jobs", "3"}, 0},
         {{"batch", good, "--format=csv", "--jobs=2"}, 0},
         {{"batch"}, 1},
-        {{"batch", TempPath("no-such-file.csv")}, 1},
+        {{"batch", TempPath("no-such-file.csv")}, 2},
         {{"batch", good, good}, 1},
         {{"batch", good, "--jobs", "0"}, 1},
         {{"batch", good, "--jobs", "two"}, 1},
@@ -578,9 +578,9 @@ CliRun RunBatchAfter(const std::string &pipeline, const std::vector<std::string>
 
 TEST(Batch, InputWithNoLineEndInSightEnds)
 {
-    // No header line end within its limit: a usage error, at once.
+    // No header line end within its limit: refused, at once.
     const CliRun zeros = RunCli({"batch", "/dev/zero"});
-    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.status, 2);
     EXPECT_EQ(Lines(zeros.err).at(0),
               "sluvara-cli batch: the header line is too long: more than "
               "1048576 bytes or 4096 fields");
