@@ -616,3 +616,27 @@ TEST(Batch, AcceptsAByteOrderMarkBeforeAQuotedHeader)
     EXPECT_EQ(quoted.err, "");
     EXPECT_EQ(quoted.out, plain.out);
 }
+
+TEST(Batch, ARefusalsFieldGoesIntoItsErrorObjectWhateverTheNameHolds)
+{
+    // A name that reads like the error object itself, braces and escapes
+    // included, is a string: the field still lands in the error object.
+    const CliRun batch =
+        RunCli({"batch", "-"},
+               "shape,length,discharge,diameter,n,slope,name\n"
+               "circular,1000,1a,3,0.013,0.001,\"x\"\"error\"\": {\"\"t\"\": \"\"}\\\"\"}\"\n"
+               "\"o}\"\"val\",1000,10,3,0.013,0.001,\n");
+    EXPECT_EQ(batch.status, 4);
+    const std::string name = R"("channelName": "x\"error\": {\"t\": \"}\\\"}")";
+    EXPECT_NE(batch.out.find(name), std::string::npos) << batch.out;
+    EXPECT_NE(
+        batch.out.find("\"error\": {\"title\": \"Input Error\", \"text\": \"Only numbers can be used in "
+                       "this field.\", \"field\": \"discharge\"}, \"values\": "),
+        std::string::npos)
+        << batch.out;
+    // A brace and a quote in the error's own text.
+    EXPECT_NE(batch.out.find("\"text\": \"'o}\\\"val' is not a channel type: use trapezoidal, circular, "
+                             "u-shaped or elongated-circular.\", \"field\": \"shape\"}, \"values\": "),
+              std::string::npos)
+        << batch.out;
+}
