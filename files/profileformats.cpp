@@ -264,8 +264,9 @@ struct NumberRows {
     }
 };
 
-// The profile's "error": null, or {"title": ..., "text": ...}.
-void WriteError(JsonObject &profile, const std::optional<Message> &error)
+// The profile's "error": null, or {"title": ..., "text": ...} with "field"
+// last when the message names an input.
+void WriteError(JsonObject &profile, const std::optional<Message> &error, std::string_view field)
 {
     JsonWriter &json = profile.member("error");
     if (!error) {
@@ -275,12 +276,14 @@ void WriteError(JsonObject &profile, const std::optional<Message> &error)
     JsonObject o(json);
     o.text("title", error->title);
     o.text("text", error->text);
+    if (!field.empty())
+        o.text("field", field);
 }
 
 template <class Rows>
 void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows,
                 const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                const ProfileValues *values)
+                const ProfileValues *values, std::string_view errorField)
 {
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
@@ -294,7 +297,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
           &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         bytes += 6 * text->size();
     if (error)
-        bytes += 6 * (error->title.size() + error->text.size());
+        bytes += 16 + 6 * (error->title.size() + error->text.size() + errorField.size());
     if (values)
         bytes += ValuesRoom(*values);
     JsonWriter json(out, bytes);
@@ -324,7 +327,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
         outputs.text("control", o.control);
     }
     rows.write(object.member("stations"));
-    WriteError(object, error);
+    WriteError(object, error, errorField);
     if (values)
         WriteValues(object.member("values"), *values);
 }
@@ -332,30 +335,31 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
 }  // namespace
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
-                       std::optional<std::int64_t> caseNumber, const ProfileValues *values)
+                       std::optional<std::int64_t> caseNumber, const ProfileValues *values,
+                       std::string_view errorField)
 {
-    AppendProfileJson(out, profile, profile.rows, error, caseNumber, values);
+    AppendProfileJson(out, profile, profile.rows, error, caseNumber, values, errorField);
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                       const ProfileValues *values)
+                       const ProfileValues *values, std::string_view errorField)
 {
-    AppendJson(out, profile, TextRows{rows}, error, caseNumber, values);
+    AppendJson(out, profile, TextRows{rows}, error, caseNumber, values, errorField);
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &cells,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                       const ProfileValues *values)
+                       const ProfileValues *values, std::string_view errorField)
 {
-    AppendJson(out, profile, NumberRows{cells}, error, caseNumber, values);
+    AppendJson(out, profile, NumberRows{cells}, error, caseNumber, values, errorField);
 }
 
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error,
-                        const ProfileValues *values)
+                        const ProfileValues *values, std::string_view errorField)
 {
     std::string out;
-    AppendProfileJson(out, profile, error, std::nullopt, values);
+    AppendProfileJson(out, profile, error, std::nullopt, values, errorField);
     return out;
 }
 
