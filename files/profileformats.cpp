@@ -129,16 +129,16 @@ void WriteValues(JsonWriter &json, const ProfileValues &values)
     o.member("criticalDepth").number(values.criticalDepth);
     o.member("criticalArea").number(values.criticalArea);
     o.member("controlDepth").number(values.controlDepth);
-    o.member("stations").literal("[");
-    bool firstRow = true;
-    for (const ProfileValues::Station &station : values.writtenStations()) {
-        // A row's room is checked once; a cell a failure left empty is null.
-        json.direct(kValuesRowRoom, [&station, &firstRow](char *p) {
-            if (!firstRow) {
+    // All the rows' room checked once; a cell a failure left empty is null.
+    const std::span<const ProfileValues::Station> stations = values.writtenStations();
+    o.member("stations").direct(2 + stations.size() * kValuesRowRoom, [stations](char *p) {
+        *p++ = '[';
+        for (std::size_t r = 0; r < stations.size(); ++r) {
+            const ProfileValues::Station &station = stations[r];
+            if (r != 0) {
                 *p++ = ',';
                 *p++ = ' ';
             }
-            firstRow = false;
             *p++ = '[';
             for (int c = 0; c < ProfileTable::kColumns; ++c) {
                 if (c != 0) {
@@ -153,10 +153,10 @@ void WriteValues(JsonWriter &json, const ProfileValues &values)
                 }
             }
             *p++ = ']';
-            return p;
-        });
-    }
-    json.literal("]");
+        }
+        *p++ = ']';
+        return p;
+    });
 }
 
 }  // namespace
@@ -238,12 +238,12 @@ struct NumberRows {
 
     void write(JsonWriter &json) const
     {
-        // A row's room is checked once: ", [" and "]", each cell's quotes
-        // and ", ", its text, and the padded copy of the last text.
-        constexpr std::size_t kRowFrame = 4 + 4 * ProfileTable::kColumns + StationTexts::kReadPadding;
-        json.literal("[");
-        for (std::size_t r = 0; r < cells.rowCount(); ++r) {
-            json.direct(kRowFrame + cells.rowTextBytes(r), [&](char *p) {
+        // The room of all the rows checked once: "[" and "]", each row's
+        // ", [" and "]", each cell's quotes and ", ", its text, and the
+        // padded copy of the last text.
+        json.direct(room(), [this](char *p) {
+            *p++ = '[';
+            for (std::size_t r = 0, rows = cells.rowCount(); r < rows; ++r) {
                 if (r != 0) {
                     *p++ = ',';
                     *p++ = ' ';
@@ -257,10 +257,10 @@ struct NumberRows {
                     p = PaddedString(p, cells.cell(r, c));
                 }
                 *p++ = ']';
-                return p;
-            });
-        }
-        json.literal("]");
+            }
+            *p++ = ']';
+            return p;
+        });
     }
 };
 
