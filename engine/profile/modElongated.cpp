@@ -39,7 +39,7 @@ float PerimeterOf(float y, const Geometry &geo, Place &p)
     return Single(2.0 * r * p.angle().get().theta);
 }
 
-float AreaOf(float y, const Geometry &geo, Place &p)
+float FormArea(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
@@ -53,6 +53,12 @@ float AreaOf(float y, const Geometry &geo, Place &p)
     if (y <= 0)
         return 0;
     return modCircular::FlowAreaWith(y, modCircular::Geometry{r}, p.angle());
+}
+
+// The flow area, kept with the place once formed.
+float AreaOf(float y, const Geometry &geo, Place &p)
+{
+    return p.area([&] { return FormArea(y, geo, p); });
 }
 
 float EnergyOf(float y, const Geometry &geo, const Flow &flow, Place &p)

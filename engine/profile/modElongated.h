@@ -45,10 +45,22 @@ public:
     Zone zone();
     float circularDepth();
     LazyAngle &angle();
+    // The conduit's flow area at this depth, formed by `form` on first use
+    // and then kept (a failure is met each time, as forming it would).
+    template <class Form>
+    float area(Form form)
+    {
+        if (!m_areaTaken) {
+            m_area = form();
+            m_areaTaken = true;
+        }
+        return m_area;
+    }
 
 private:
     float m_y, m_r, m_h;
-    bool m_zoneTaken = false, m_depthTaken = false;
+    bool m_zoneTaken = false, m_depthTaken = false, m_areaTaken = false;
+    float m_area = 0;
     Zone m_zone = Zone::Bottom;
     float m_circular = 0;
     modCircular::PipeAngle m_angle;
