@@ -130,34 +130,22 @@ double ForceOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 
 }  // namespace
 
-Zone Place::zone()
+void Place::takeZone()
 {
-    if (!m_zoneTaken) {
-        // Walls first, then the top: with a negative side height the top
-        // zone (above r + h) reaches below r, and a depth there is in it.
-        const float wallTop = WallTop(m_r, m_h);
-        m_zone = m_r <= m_y && m_y <= wallTop ? Zone::Wall : m_y > wallTop ? Zone::Top : Zone::Bottom;
-        m_zoneTaken = true;
-    }
-    return m_zone;
+    // Walls first, then the top: with a negative side height the top
+    // zone (above r + h) reaches below r, and a depth there is in it.
+    const float wallTop = WallTop(m_r, m_h);
+    m_zone = m_r <= m_y && m_y <= wallTop ? Zone::Wall : m_y > wallTop ? Zone::Top : Zone::Bottom;
+    m_zoneTaken = true;
 }
 
-float Place::circularDepth()
+void Place::takeCircularDepth()
 {
-    if (!m_depthTaken) {
-        m_circular = m_y;
-        if (zone() == Zone::Top)
-            m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
-        m_angle.setDepth(m_circular);
-        m_depthTaken = true;
-    }
-    return m_circular;
-}
-
-LazyAngle &Place::angle()
-{
-    circularDepth();
-    return m_angle;
+    m_circular = m_y;
+    if (zone() == Zone::Top)
+        m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
+    m_angle.setDepth(m_circular);
+    m_depthTaken = true;
 }
 
 float HalfAngle(float y, float r)
