@@ -38,6 +38,12 @@ void ProfileTable::writeCell(int row, int column, std::string_view text)
     cell.append(text);
 }
 
+std::array<std::string, ProfileTable::kColumns> &ProfileTable::rowCells(int row)
+{
+    checkCell(row, 0);
+    return m_cells[static_cast<std::size_t>(row)];
+}
+
 void ProfileTable::setCurrentRow(int row)
 {
     checkCell(row, 0);
