@@ -139,7 +139,8 @@ struct IterableSteps {
 std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigned jobs)
 {
     IterableSteps steps(Steal(PyObject_GetIter(cases.ptr())));
-    OrderedPipeline pipeline(steps, PipelineLimits{jobs, 4 * static_cast<std::size_t>(jobs), 0});
+    // A chunk in flight holds only pointers: reading may run well ahead.
+    OrderedPipeline pipeline(steps, PipelineLimits{jobs, 16 * static_cast<std::size_t>(jobs), 0});
     {
         py::gil_scoped_release release;
         pipeline.run();

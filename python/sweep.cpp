@@ -295,7 +295,9 @@ void RunChunks(Sweeper &sweeper, unsigned jobs)
 {
     SweepSteps steps{sweeper, (sweeper.count + kChunk - 1) / kChunk};
     jobs = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(steps.chunks, 1)));
-    OrderedPipeline pipeline(steps, PipelineLimits{jobs, 4 * static_cast<std::size_t>(jobs), 0});
+    // Every chunk may be in flight: a chunk holds only its index, and a
+    // thread the machine stalls then holds up no other.
+    OrderedPipeline pipeline(steps, PipelineLimits{jobs, std::max<std::size_t>(steps.chunks, 1), 0});
     py::gil_scoped_release release;
     pipeline.run();
 }

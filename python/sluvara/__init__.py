@@ -370,6 +370,8 @@ def batch(cases, jobs=None, errors="return"):
 def _sweep_column(name, values, count):
     """A column as the module takes it: float64 numbers, or a list of values."""
     import numpy
+    if isinstance(values, list) and values and isinstance(values[0], str):
+        return values  # texts, read one by one as they are: no numpy array of them first
     if isinstance(values, (str, bytes)) or numpy.ndim(values) == 0:
         return (values,)  # one value for every case
     pandas = sys.modules.get("pandas")
