@@ -1,5 +1,5 @@
-// A batch on threads with the GIL released: the cases of an iterable read
-// while earlier ones compute, or the columns of a DataFrame.
+// A batch on the ordered pipeline with the GIL released: the cases of an
+// iterable read while earlier ones compute, or the columns of a DataFrame.
 #pragma once
 
 #include "python/conversions.h"
