@@ -336,7 +336,9 @@ def batch(cases, jobs=None, errors="return"):
     BatchResults sequence of the objects `sluvara-cli batch` writes as lines,
     "case" (counted from 1) first; for a pandas DataFrame, a DataFrame on the
     same index with the columns FRAME_COLUMNS (inputs, outputs and error
-    under dotted names, the stations as lists of texts). A column a case
+    under dotted names, the stations as lists of texts, and the numbers of
+    "values" but its stations as floats: values.normalDepth ...
+    values.controlDepth [ft|m, ft²|m²], NaN for null). A column a case
     leaves out, None or NaN is an empty field (a short row of
     csv.DictReader too). A case that cannot be computed is a result with its
     error; with errors="raise" the first such case raises InputError or
