@@ -84,51 +84,37 @@ unsigned CheckedJobs(long jobs)
 
 namespace {
 
-// The steps of the ordered pipeline for the cases of an iterable: a chunk of
-// them read into case inputs with the GIL taken (on whichever thread reads
-// next), then computed into stored results with it released, while the next
-// chunk is read.
-struct IterableSteps {
+// The steps of the ordered pipeline for a block of an iterable's cases
+// already read: chunks of it computed into their stored results.
+struct BlockSteps {
     static constexpr std::size_t kChunk = 64;
     struct Chunk {
-        std::vector<std::pair<const CsvRecord *, StoredCase *>> cases;
+        std::size_t first = 0, count = 0;
     };
     struct Workspace {
         BatchWorkspace batch;
     };
 
-    explicit IterableSteps(py::object of) : iterator(std::move(of)) {}
-
-    py::object iterator;
-    BatchInput batch;
-    std::deque<StoredCase> stored;  // neither deque moves what it holds
-    long long caseNumber = 0;
+    const BatchInput &batch;
+    std::deque<StoredCase> &stored;
+    std::size_t next, end;
 
     bool read(Chunk &chunk)
     {
-        chunk.cases.clear();
-        py::gil_scoped_acquire acquire;
-        while (chunk.cases.size() < kChunk) {
-            PyObject *item = PyIter_Next(iterator.ptr());
-            if (!item)
-                break;
-            const py::object owned = py::reinterpret_steal<py::object>(item);
-            AddCase(batch, item, ++caseNumber);
-            chunk.cases.emplace_back(&batch.records.back(), &stored.emplace_back());
-        }
-        // A wrong case, the iterable's own error or Ctrl-C stops the reading
-        // and is raised by the caller.
-        if (PyErr_Occurred() || PyErr_CheckSignals() != 0)
-            throw py::error_already_set();
-        return !chunk.cases.empty();
+        if (next >= end)
+            return false;
+        chunk.first = next;
+        chunk.count = std::min(kChunk, end - next);
+        next += chunk.count;
+        return true;
     }
     std::size_t reserve(const Chunk &) const { return 0; }
     std::size_t held(const Chunk &) const { return 0; }
     void compute(Chunk &chunk, Workspace &workspace)
     {
-        for (const auto &[record, result] : chunk.cases) {
-            ComputeBatchRowInto(batch.header, *record, workspace.batch);
-            StoreCase(workspace.batch, *result);
+        for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
+            ComputeBatchRowInto(batch.header, batch.records[i], workspace.batch);
+            StoreCase(workspace.batch, stored[i]);
         }
     }
     bool finish(Chunk &) { return true; }
@@ -136,17 +122,44 @@ struct IterableSteps {
 
 }  // namespace
 
+// Reads the iterable block by block with the GIL held, each block then
+// computed through the ordered pipeline with the GIL released; reading on the
+// one thread that holds the GIL keeps the Python objects off the others.
 std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigned jobs)
 {
-    IterableSteps steps(Steal(PyObject_GetIter(cases.ptr())));
-    // A chunk in flight holds only pointers: reading may run well ahead.
-    OrderedPipeline pipeline(steps, PipelineLimits{jobs, 16 * static_cast<std::size_t>(jobs), 0});
-    {
+    constexpr std::size_t kBlock = 16384;
+    constexpr std::size_t kSignalCheck = 64;
+    const py::object iterator = Steal(PyObject_GetIter(cases.ptr()));
+    BatchInput batch;
+    std::deque<StoredCase> stored;  // neither deque moves what it holds
+    long long caseNumber = 0;
+    for (bool more = true; more;) {
+        const std::size_t first = batch.records.size();
+        while (batch.records.size() - first < kBlock) {
+            PyObject *item = PyIter_Next(iterator.ptr());
+            if (!item) {
+                more = false;
+                break;
+            }
+            const py::object owned = py::reinterpret_steal<py::object>(item);
+            AddCase(batch, item, ++caseNumber);
+            stored.emplace_back();
+            if (caseNumber % kSignalCheck == 0 && PyErr_CheckSignals() != 0)
+                throw py::error_already_set();  // Ctrl-C
+        }
+        if (PyErr_Occurred())
+            throw py::error_already_set();
+        BlockSteps steps{batch, stored, first, batch.records.size()};
+        const std::size_t chunks = (steps.end - first + steps.kChunk - 1) / steps.kChunk;
+        if (chunks == 0)
+            break;
+        const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, chunks));
+        OrderedPipeline pipeline(steps, PipelineLimits{threads, chunks, 0});
         py::gil_scoped_release release;
         pipeline.run();
     }
-    CheckColumnsNamed(steps.batch);
-    return std::make_unique<BatchResults>(std::move(steps.stored));
+    CheckColumnsNamed(batch);
+    return std::make_unique<BatchResults>(std::move(stored));
 }
 
 py::dict BatchColumns(const BatchInput &batch, unsigned jobs)
