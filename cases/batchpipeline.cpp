@@ -2,6 +2,7 @@
 
 #include "cases/batchmessages.h"
 #include "cases/orderedpipeline.h"
+#include "cases/refusals.h"
 #include "engine/messages.h"
 #include "engine/numberformat.h"
 #include "engine/text.h"
@@ -408,8 +409,12 @@ template <class Rows>
 void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &result, const Rows &rows,
                 std::string &out, std::string &err)
 {
+    const std::optional<BatchColumn> refused = RefusedColumn(result.outcome, result.message, result.profile);
     if (format == BatchFormat::Jsonl) {
+        const std::size_t start = out.size();
         AppendProfileJson(out, result.profile, rows, result.message, caseNumber, &result.values);
+        if (refused)
+            AddErrorField(out, start, ColumnJsonName(*refused));
         out += '\n';
         return;
     }
@@ -433,6 +438,8 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
         const std::size_t textStart = err.size();
         err += result.message->text;
         std::replace(err.begin() + static_cast<std::ptrdiff_t>(textStart), err.end(), '\r', ' ');
+        if (refused)
+            err += FieldSuffix("column", BatchColumnName(*refused));
         err += '\n';
     }
 }

@@ -68,7 +68,11 @@ std::string BatchOutputHeader(BatchFormat format);
 
 // Appends case `caseNumber`'s output lines to `out` and, for csv, the
 // message of a refused or failed case to `err` as "case N: Title: text",
-// one line, each carriage return of the text shown as a blank.
+// one line, each carriage return of the text shown as a blank. A refusal
+// names its input: the csv's message ends " (column control_depth)", by the
+// column's own name whichever name the header gave it, and the json's error
+// object gains "field" with the input's member in "inputs" ("controlDepth"),
+// or "shape" or "units".
 void AppendCaseOutput(BatchFormat format, long long caseNumber, const CaseResult &result, std::string &out,
                       std::string &err);
 // The same for a case computed into a workspace.

@@ -7,6 +7,7 @@
 #include "cases/caseinput.h"
 #include "cases/computecase.h"
 #include "cases/optioninputs.h"
+#include "cases/refusals.h"
 #include "engine/hydraulics/culvert.h"
 #include "engine/messages.h"
 #include "files/culvertformats.h"
@@ -34,7 +35,9 @@ std::string Quoted(std::string_view name)
     return "\"" + std::string(name) + "\"";
 }
 
-std::string ErrorAnswer(const Message &message)
+// {"error": {"title", "text"}}, and "field" naming the input refused when
+// `field` is not empty.
+std::string ErrorAnswer(const Message &message, std::string_view field = {})
 {
     std::string answer;
     {
@@ -42,6 +45,8 @@ std::string ErrorAnswer(const Message &message)
         JsonObject error(o.member("error"));
         error.text("title", message.title);
         error.text("text", message.text);
+        if (!field.empty())
+            error.text("field", field);
     }
     return answer;
 }
@@ -131,7 +136,7 @@ std::string AnswerCulvert(const Json &request)
     }
     CulvertInputs inputs;
     if (const auto refusal = ReadCulvertInputsWithFiles(texts, inputs))
-        return ErrorAnswer(*refusal);
+        return ErrorAnswer(*refusal, RefusedCulvertInput(texts, *refusal).value_or(""));
     const CulvertOutcome outcome = ComputeCulvert(inputs);
     if (outcome.error)
         return ErrorAnswer(*outcome.error);
@@ -264,9 +269,12 @@ std::string AnswerRequest(std::string_view line)
         return RequestError(why + ".");
     }
     if (analyze)
-        return AnalysisResultJson(std::get<CaseInput>(input), analysis);
+        return AnalysisResultJson(std::get<CaseInput>(input), analysis, true);
     const CaseResult result = ComputeCase(std::get<CaseInput>(input));
-    return ProfileJson(result.profile, result.message, &result.values);
+    std::string answer = ProfileJson(result.profile, result.message, &result.values);
+    if (const auto column = RefusedColumn(result.outcome, result.message, result.profile))
+        AddErrorField(answer, 0, ColumnJsonName(*column));
+    return answer;
 }
 
 }  // namespace sluvara::cases

@@ -28,9 +28,11 @@
 //   AnswerRequest answers one json request line as serve does: the case's
 //   compute or analyze object, or a Request Error.
 //
-// The messages (batchmessages.h)
+// The messages (batchmessages.h, refusals.h)
 //   What a batch row that cannot be a case is told; every other message is
-//   the window's own (engine/messages.h).
+//   the window's own (engine/messages.h). RefusedColumn, RefusedQuantity and
+//   RefusedCulvertInput say which input a refusal is about, for a front end
+//   to name it after the message.
 #pragma once
 
 #include "cases/batchmessages.h"
@@ -41,3 +43,4 @@
 #include "cases/csvreader.h"
 #include "cases/optioninputs.h"
 #include "cases/orderedpipeline.h"
+#include "cases/refusals.h"

@@ -1,5 +1,6 @@
 #include "cases/optioninputs.h"
 
+#include "cases/refusals.h"
 #include "engine/numerictext.h"
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
@@ -19,7 +20,7 @@ std::optional<double> AnalysisDepth(const std::string &text)
     return value;
 }
 
-std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &options)
+std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &options, bool nameField)
 {
     const CaseResult result = ComputeCase(input);
     std::string json;
@@ -36,6 +37,9 @@ std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &op
         JsonObject error(json);
         error.text("title", result.message->title);
         error.text("text", result.message->text);
+        if (nameField)
+            if (const auto column = RefusedColumn(result.outcome, result.message, result.profile))
+                error.text("field", ColumnJsonName(*column));
     } else {
         json += "null";
     }

@@ -22,7 +22,9 @@ std::optional<double> AnalysisDepth(const std::string &text);
 // The case's analysis as one json object on one line: analyze's json with
 // "error" last (null, or the message analyze prints: a failed computation's,
 // with what could still be analysed). A refused input has no analysis: the
-// object then holds only shape, units and error.
-std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &options);
+// object then holds only shape, units and error. With `nameField`, a
+// refusal's error object ends with "field", as a batch's does.
+std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &options,
+                               bool nameField = false);
 
 }  // namespace sluvara::cases

@@ -72,7 +72,7 @@ int RunAnalyze(int argc, char *argv[])
     const CaseResult result = ComputeCase(request.input);
     if (result.outcome == CaseOutcome::Refused || !result.inputs) {
         if (result.message)
-            PrintMessage(*result.message);
+            PrintRefusal(*result.message, RefusedOption(request, result));
         return kExitRefused;
     }
 

@@ -3,6 +3,7 @@
 #include "cli/batchprogress.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/profilefile.h"
 #include "engine/text.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -61,7 +63,8 @@ const char kBatchUsage[] =
     "                  parallel --pipe -N1 --recend '\\0' --rrs (see the README)\n"
     "\n"
     "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
-    "5 the output could not be written.\n";
+    "2 the input cannot be read or has no header line batch knows, 5 the\n"
+    "output could not be written.\n";
 
 int UsageError(const std::string &what)
 {
@@ -70,26 +73,34 @@ int UsageError(const std::string &what)
     return kExitUsage;
 }
 
+// An input that is no cases file, as show refuses a file that is no profile
+// file; --help lists the columns it needs.
+int RefusedInput(const std::string &what)
+{
+    PrintProblem("batch", what);
+    PrintHelpPointer("batch");
+    return kExitRefused;
+}
+
 // --split: the cases as blocks for GNU parallel, nothing computed.
 int WriteSplit(CsvReader &reader, const CsvRecord &header, long long blockCases, std::FILE *out,
                SpooledOutput &spool, const char *path)
 {
     const SplitSummary summary = WriteSplitBlocks(reader, header, blockCases, out);
     if (summary.readError) {
-        PrintProblem("batch", "reading '" + std::string(path) + "' failed after case " +
-                                  std::to_string(summary.cases));
-        return kExitUsage;
+        PrintProblem("batch",
+                     "reading '" + ValidUtf8(path) + "' failed after case " + std::to_string(summary.cases));
+        return kExitRefused;
     }
     if (summary.nulCase > 0) {
         PrintProblem("batch",
                      "case " + std::to_string(summary.nulCase) +
                          " holds a NUL byte, which ends a block of --split; nothing after it is written");
-        return kExitUsage;
+        return kExitRefused;
     }
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        PrintProblem("batch", out == stdout
-                                  ? "writing the results failed: " + StandardOutputError(errno)
-                                  : "cannot write the blocks: " + std::string(std::strerror(errno)));
+        PrintProblem("batch", out == stdout ? "writing the results failed: " + StandardOutputError(errno)
+                                            : "cannot write " + spool.target() + ": " + std::strerror(errno));
         return kExitOutputFailed;
     }
     if (out != stdout) {
@@ -180,12 +191,21 @@ int RunBatch(int argc, char *argv[])
         return UsageError("no input file (- reads standard input)");
     const char *path = parsed.positional.front().c_str();
 
+    // A FIFO is read as it comes (a shell's <(...), a named pipe), unlike a
+    // profile file: cases may stream in without end.
     int fd = 0;
     if (std::strcmp(path, "-") != 0) {
         fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            PrintProblem("batch", "cannot open '" + std::string(path) + "': " + std::strerror(errno));
-            return kExitUsage;
+        struct stat status {};
+        const int error = fd < 0                      ? errno
+                          : ::fstat(fd, &status) != 0 ? errno
+                          : S_ISDIR(status.st_mode)   ? EISDIR
+                                                      : 0;
+        if (error != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            PrintProblem("batch", CannotRead(path, std::strerror(error)));
+            return kExitRefused;
         }
     }
     struct CloseInput {
@@ -201,19 +221,19 @@ int RunBatch(int argc, char *argv[])
     CsvRecord headerRecord;
     if (!reader.next(headerRecord)) {
         if (reader.readError()) {
-            PrintProblem("batch", "cannot read '" + std::string(path) + "': " + std::strerror(errno));
-            return kExitUsage;
+            PrintProblem("batch", CannotRead(path, std::strerror(errno)));
+            return kExitRefused;
         }
-        return UsageError("the input has no header line");
+        return RefusedInput("the input has no header line");
     }
     if (headerRecord.tooLong)
-        return UsageError("the header line is too long: more than " +
-                          std::to_string(CsvReader::kMaxRecordBytes) + " bytes or " +
-                          std::to_string(CsvReader::kMaxFields) + " fields");
+        return RefusedInput("the header line is too long: more than " +
+                            std::to_string(CsvReader::kMaxRecordBytes) + " bytes or " +
+                            std::to_string(CsvReader::kMaxFields) + " fields");
     std::string error;
     const std::optional<BatchHeader> header = ParseBatchHeader(headerRecord, error);
     if (!header)
-        return UsageError(error);
+        return RefusedInput(error);
 
     std::FILE *out = stdout;
     SpooledOutput spool;
@@ -244,9 +264,9 @@ int RunBatch(int argc, char *argv[])
         summary.writeErrno = errno;
     }
     if (summary.readError) {
-        PrintProblem("batch", "reading '" + std::string(path) + "' failed after case " +
+        PrintProblem("batch", "reading '" + ValidUtf8(path) + "' failed after case " +
                                   std::to_string(summary.lastCase));
-        return kExitUsage;
+        return kExitRefused;
     }
     if (reader.abandoned())
         std::fprintf(stderr,

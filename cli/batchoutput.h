@@ -25,6 +25,7 @@ public:
     // Opens the temporary for `target`; the failure's description otherwise.
     std::optional<std::string> open(const std::string &target);
     std::FILE *file() const { return m_file; }
+    const std::string &target() const { return m_target; }
     // Flushes the temporary and saves its bytes to the target; the failure's
     // description ("cannot write PATH: reason") otherwise.
     std::optional<std::string> save();
@@ -36,7 +37,7 @@ private:
 
 // The cases of `reader` (its header already read as `header`) as blocks of
 // `blockCases` cases each, every block the header line and its cases as CSV,
-// ended by a NUL byte (which no case can hold): the input of
+// ended by a NUL byte (so a case that holds one ends the blocks): the input of
 // `parallel --pipe -N1 --recend '\0' --rrs`, one block a job. Each case reads
 // back as the same case: a quoted line break stays in its field, a row that
 // ends inside quotes or is too long is refused alike.

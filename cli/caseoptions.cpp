@@ -1,6 +1,7 @@
 #include "cli/caseoptions.h"
 
 #include "cases/caseinput.h"
+#include "cases/refusals.h"
 
 #include "files/profileformats.h"
 
@@ -38,6 +39,17 @@ std::string FormatList(std::span<const Format> formats)
 }
 
 }  // namespace
+
+std::string RefusedOption(const CaseRequest &request, const CaseResult &result)
+{
+    const std::optional<BatchColumn> column = RefusedColumn(result.outcome, result.message, result.profile);
+    if (!column)
+        return {};
+    if (*column == BatchColumn::Diameter && request.widthNamed)
+        return std::string("--") + kWidthName;
+    // The options and the columns are the fields table's, in its order.
+    return std::string("--") + CaseOptionName(static_cast<CaseOption>(*column));
+}
 
 std::optional<bool> FullNumbersOption(const std::optional<std::string> &value)
 {
@@ -90,6 +102,7 @@ ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char
 
     CaseRequest request;
     request.extra = std::move(extra);
+    request.widthNamed = options[static_cast<std::size_t>(CaseOption::Width)].has_value();
     auto input = CaseInputFromOptions(std::move(options));
     if (const auto *wrong = std::get_if<CaseOptionsProblem>(&input))
         return DescribeProblem(*wrong, [](std::string_view option) { return "--" + std::string(option); });

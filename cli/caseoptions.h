@@ -20,6 +20,7 @@ struct CaseRequest {
     CaseInput input;
     Format format = Format::Text;
     std::string outputPath;  // empty: standard output
+    bool widthNamed = false;  // the diameter was given as --width
     // The values of the command's own further options, in the order named;
     // nullopt where not given.
     std::vector<std::optional<std::string>> extra;
@@ -34,6 +35,10 @@ using ParsedCase = std::variant<CaseRequest, HelpRequest, std::string>;
 // `extraOptions`.
 ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char *const> extraOptions,
                               std::span<const Format> formats);
+
+// The option of the input a refused case is about ("--discharge"; "--width"
+// where the diameter was given so), or "" when the refusal names none.
+std::string RefusedOption(const CaseRequest &request, const CaseResult &result);
 
 // --numbers: true for "full" (csv cells as the computed numbers), false for
 // "texts" or when not given; nullopt for anything else (NumbersProblem).

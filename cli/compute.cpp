@@ -85,7 +85,7 @@ int RunCompute(int argc, char *argv[])
     const CaseResult result = ComputeCase(request.input);
     if (result.outcome == CaseOutcome::Refused) {
         if (result.message)
-            PrintMessage(*result.message);
+            PrintRefusal(*result.message, RefusedOption(request, result));
         return kExitRefused;
     }
 

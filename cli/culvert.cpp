@@ -1,5 +1,6 @@
 // sluvara-cli culvert and culvert-curve: the headwater a culvert needs to
 // pass a flow (engine/hydraulics/culvert.h), and its performance curve.
+#include "cases/refusals.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -146,6 +147,16 @@ std::optional<std::string> Value(const Parsed &p, std::string_view name, std::st
     return SingleValue(p.arguments, p.optionRules, IndexOf(p.optionRules, name), problem);
 }
 
+// The option of the input a refusal is about ("" when the message names it
+// itself), the discharge's given as `dischargeOption`.
+std::string RefusedOption(const NamedTexts &texts, const Message &refusal, const char *dischargeOption)
+{
+    const std::optional<std::string> input = cases::RefusedCulvertInput(texts, refusal);
+    if (!input)
+        return {};
+    return *input == "discharge" ? std::string(dischargeOption) : "--" + *input;
+}
+
 int Finish(std::string_view command, const std::string &output, const std::string &path, int status)
 {
     if (const auto failure = WriteOutput(output, path)) {
@@ -207,7 +218,7 @@ int RunCulvert(int argc, char *argv[])
         return usage.wrong(problem);
     CulvertInputs inputs;
     if (const auto refusal = ReadCulvertInputsWithFiles(texts, inputs)) {
-        PrintMessage(*refusal);
+        PrintRefusal(*refusal, RefusedOption(texts, *refusal, "--discharge"));
         return kExitRefused;
     }
     const CulvertOutcome outcome = ComputeCulvert(inputs);
@@ -261,7 +272,7 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
         one.emplace_back("discharge", *end);
         CulvertInputs check;
         if (const auto refusal = ReadCulvertInputsWithFiles(one, check)) {
-            PrintMessage(*refusal);
+            PrintRefusal(*refusal, RefusedOption(one, *refusal, end == &*from ? "--from" : "--to"));
             return kExitRefused;
         }
     }

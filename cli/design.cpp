@@ -1,5 +1,6 @@
 // sluvara-cli design and rating: uniform flow solved for one unknown, and a
 // table of normal and critical depths over a series of discharges.
+#include "cases/refusals.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 
@@ -179,8 +180,8 @@ std::string ReadCommon(Options &options, Common &common, std::initializer_list<c
     return {};
 }
 
-// --diameter or --width, as compute takes them.
-std::string ReadSize(Options &options, std::optional<std::string> &size, bool &named)
+// --diameter or --width, as compute takes them; `option` is the one given.
+std::string ReadSize(Options &options, std::optional<std::string> &size, bool &named, std::string &option)
 {
     const auto diameter = options.value("diameter");
     const auto width = options.value("width");
@@ -188,6 +189,24 @@ std::string ReadSize(Options &options, std::optional<std::string> &size, bool &n
         return "give --diameter or --width, not both";
     size = diameter ? diameter : width;
     named = diameter || width;
+    option = width ? "--width" : "--diameter";
+    return {};
+}
+
+// The option of a quantity refused in `texts` ("" when none is named).
+std::string RefusedOption(const DesignTexts &texts, const Message &refusal, const std::string &sizeOption)
+{
+    const std::optional<DesignQuantity> quantity = cases::RefusedQuantity(texts, refusal);
+    if (!quantity)
+        return {};
+    switch (*quantity) {
+    case DesignQuantity::Discharge: return "--discharge";
+    case DesignQuantity::Size: return sizeOption;
+    case DesignQuantity::ManningsN: return "--n";
+    case DesignQuantity::Slope: return "--slope";
+    case DesignQuantity::Depth: return "--depth";
+    case DesignQuantity::Side: return "--side";
+    }
     return {};
 }
 
@@ -207,6 +226,7 @@ struct DesignCommand {
     DesignQuantity unknown = DesignQuantity::Depth;
     std::string solveName;
     DesignTexts texts;
+    std::string sizeOption;  // --diameter or --width
     std::optional<double> maxDepthRatio;
 };
 
@@ -229,7 +249,7 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(int argc, char *const
     const auto ratio = options.value("max-depth-ratio");
     bool sizeNamed = false;
     if (problem.empty())
-        problem = ReadSize(options, texts.size, sizeNamed);
+        problem = ReadSize(options, texts.size, sizeNamed, command.sizeOption);
     if (problem.empty())
         problem = options.problem();
     if (!problem.empty())
@@ -295,6 +315,7 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(int argc, char *const
 struct RatingCommand {
     Common common;
     DesignTexts geometry;  // size, n, slope, side
+    std::string sizeOption;  // --diameter or --width
     std::vector<std::string> discharges;  // the texts of a list
     std::optional<std::string> from, to;
     int steps = 0;
@@ -322,7 +343,7 @@ std::variant<RatingCommand, Help, std::string> ParseRating(int argc, char *const
     const auto list = options.value("discharges");
     bool sizeNamed = false;
     if (problem.empty())
-        problem = ReadSize(options, texts.size, sizeNamed);
+        problem = ReadSize(options, texts.size, sizeNamed, command.sizeOption);
     if (problem.empty())
         problem = options.problem();
     if (!problem.empty())
@@ -371,36 +392,50 @@ std::variant<RatingCommand, Help, std::string> ParseRating(int argc, char *const
 }
 
 // The discharges of the command, through the Discharge field's rules; the
-// geometry texts too. A refusal when one is refused.
-std::optional<Message> ReadRating(const RatingCommand &command, RatingRequest &request)
+// geometry texts too. A refusal when one is refused, `option` then naming
+// what it refuses.
+std::optional<Message> ReadRating(const RatingCommand &command, RatingRequest &request, std::string &option)
 {
     std::vector<std::string> texts = command.discharges;
     if (command.from) {
         texts = {*command.from, *command.to};
     }
+    const auto dischargeOption = [&](std::size_t i) {
+        return command.from ? (i == 0 ? "--from" : "--to") : "--discharges";
+    };
     // The numeric test of every text first, as the fields apply it while typing.
-    for (const std::string &text : texts)
-        if (!PassesNumericField(text))
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!PassesNumericField(texts[i])) {
+            option = dischargeOption(i);
             return messages::InputError();
+        }
     DesignTexts geometry = command.geometry;
     geometry.discharge = texts.front();
     if (command.sectionPath) {
         // The section file holds the size and n: only the slope is read here.
         geometry = DesignTexts{};
         geometry.slope = command.geometry.slope;
-        if (!PassesNumericField(*geometry.slope))
+        if (!PassesNumericField(*geometry.slope)) {
+            option = "--slope";
             return messages::InputError();
+        }
     }
     DesignValues values;
-    if (auto refusal = ReadDesignTexts(geometry, values))
+    if (auto refusal = ReadDesignTexts(geometry, values)) {
+        option = RefusedOption(geometry, *refusal, command.sizeOption);
+        if (option == "--discharge")
+            option = dischargeOption(0);
         return refusal;
+    }
     std::vector<double> discharges;
-    for (const std::string &text : texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         DesignTexts one;
-        one.discharge = text;
+        one.discharge = texts[i];
         DesignValues value;
-        if (auto refusal = ReadDesignTexts(one, value))
+        if (auto refusal = ReadDesignTexts(one, value)) {
+            option = dischargeOption(i);
             return refusal;
+        }
         discharges.push_back(value.discharge);
     }
     request.size = values.size;
@@ -437,7 +472,7 @@ int RunDesign(int argc, char *argv[])
     request.unknown = command.unknown;
     request.maxDepthRatio = command.maxDepthRatio;
     if (const auto refusal = ReadDesignTexts(command.texts, request.known)) {
-        PrintMessage(*refusal);
+        PrintRefusal(*refusal, RefusedOption(command.texts, *refusal, command.sizeOption));
         return kExitRefused;
     }
 
@@ -460,8 +495,9 @@ int RunRating(int argc, char *argv[])
     RatingRequest request;
     request.shape = command.common.shape;
     request.units = command.common.units;
-    if (const auto refusal = ReadRating(command, request)) {
-        PrintMessage(*refusal);
+    std::string refusedOption;
+    if (const auto refusal = ReadRating(command, request, refusedOption)) {
+        PrintRefusal(*refusal, refusedOption);
         return kExitRefused;
     }
     if (command.sectionPath) {

@@ -5,6 +5,7 @@
 #include "cli/helpers.h"
 #include "cli/printing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,11 +59,14 @@ std::string Usage()
         "       sluvara-cli --version\n"
         "\n"
         "commands:\n";
+    // The summaries in one column, two blanks after the longest name.
+    std::size_t longest = 0;
+    for (const Command &command : kCommands)
+        longest = std::max(longest, std::strlen(command.name));
     for (const Command &command : kCommands) {
         usage += "  ";
         usage += command.name;
-        const std::size_t length = std::strlen(command.name);
-        usage += std::string(length < 10 ? 10 - length : 1, ' ');
+        usage += std::string(longest + 2 - std::strlen(command.name), ' ');
         usage += command.summary;
         usage += '\n';
     }

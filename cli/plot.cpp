@@ -45,8 +45,8 @@ const char kUsage[] =
     "                        along the channel\n"
     "  -h, --help            show this text\n"
     "\n"
-    "Exit status: 0 written, 1 wrong usage, 2 the file was refused or holds no\n"
-    "profile, 5 the picture could not be written.\n";
+    "Exit status: 0 written, 1 wrong usage, 2 the file cannot be read, was\n"
+    "refused or holds no profile, 5 the picture could not be written.\n";
 
 constexpr int kMaxSide = 10000;
 
@@ -112,14 +112,7 @@ int RunPlot(int argc, char *argv[])
         pixels = *chosen;
     }
 
-    // Unlike Open, a file that cannot be read is named with the system's reason.
-    std::string reason;
-    const std::optional<std::string> bytes = ReadWholeFile(*profileFile, kMaxProfileFileBytes, &reason);
-    if (!bytes && !reason.empty()) {
-        PrintProblem("plot", "cannot read " + *profileFile + ": " + reason);
-        return kExitRefused;
-    }
-    const std::optional<ProfileRecord> profile = ReadProfileFileOrSay(bytes.value_or(std::string()));
+    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay("plot", *profileFile);
     if (!profile)
         return kExitRefused;
     if (!HoldsProfile(*profile)) {

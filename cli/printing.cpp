@@ -1,5 +1,6 @@
 #include "cli/printing.h"
 
+#include "cases/refusals.h"
 #include "engine/text.h"
 
 #include <cerrno>
@@ -63,6 +64,15 @@ void PrintMessage(const Message &message, std::string_view prefix)
 {
     std::string line(prefix);
     line += MessageLines(message);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void PrintRefusal(const Message &message, std::string_view option)
+{
+    std::string line = MessageLines(message);
+    if (!option.empty())
+        line += cases::FieldSuffix({}, WithoutControlCharacters(option));
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

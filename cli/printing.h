@@ -31,6 +31,11 @@ std::string MessageLines(const Message &message);
 // (a batch writes "case N: ").
 void PrintMessage(const Message &message, std::string_view prefix = {});
 
+// PrintMessage for a refused input, naming it after the message when
+// `option` is not empty: "Input Error: Only numbers can be used in this
+// field. (--discharge)".
+void PrintRefusal(const Message &message, std::string_view option);
+
 // "sluvara-cli COMMAND: problem" on standard error ("sluvara-cli: problem"
 // for an empty command), without the problem's control characters (it may
 // quote the user's text).

@@ -36,8 +36,8 @@ const char kUsage[] =
     "                      0 prints one; the default is 1)\n"
     "  -h, --help          show this text\n"
     "\n"
-    "Exit status: 0 written, 1 wrong usage, 2 the file would not open or holds\n"
-    "no profile, 5 the PDF could not be written.\n";
+    "Exit status: 0 written, 1 wrong usage, 2 the file cannot be read, would not\n"
+    "open or holds no profile, 5 the PDF could not be written.\n";
 
 const CommandUsage kReportUsage{"report", kUsage};
 
@@ -63,7 +63,7 @@ int RunReport(int argc, char *argv[])
             return kReportUsage.wrong("--copies takes one whole number from 0 to 32767");
     }
 
-    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay(*profileFile);
+    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay("report", *profileFile);
     if (!profile)
         return kExitRefused;
     if (!HoldsProfile(*profile)) {

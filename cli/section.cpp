@@ -9,6 +9,7 @@
 #include "files/sectionformats.h"
 
 #include "engine/hydraulics/design.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,7 +51,7 @@ int RunSection(int argc, char *argv[])
     if (const auto status = ParseCommandLine(argc, argv, kOptions, usage, parsed))
         return *status;
     if (!parsed.positional.empty())
-        return usage.wrong("unexpected argument '" + parsed.positional.front() + "'");
+        return usage.wrong("unexpected argument '" + ValidUtf8(parsed.positional.front()) + "'");
     std::string problem;
     const auto value = [&](std::size_t option) { return SingleValue(parsed, kOptions, option, problem); };
     const auto file = value(kSection), discharge = value(kDischarge), depth = value(kDepth),
@@ -71,7 +72,7 @@ int RunSection(int argc, char *argv[])
                             const char *name) -> std::optional<double> {
         const auto v = numberOf(*text);
         if (!v)
-            problem = std::string("--") + name + " must be a number, not '" + *text + "'";
+            problem = std::string("--") + name + " must be a number, not '" + ValidUtf8(*text) + "'";
         return v;
     };
     const auto S = number(slope, "slope");
@@ -135,7 +136,7 @@ int RunDesignSection(int argc, char *argv[])
     if (const auto status = ParseCommandLine(argc, argv, kDesignOptions, usage, parsed))
         return *status;
     if (!parsed.positional.empty())
-        return usage.wrong("unexpected argument '" + parsed.positional.front() + "'");
+        return usage.wrong("unexpected argument '" + ValidUtf8(parsed.positional.front()) + "'");
     std::string problem;
     const auto value = [&](std::size_t option) {
         return SingleValue(parsed, kDesignOptions, option, problem);
@@ -155,7 +156,7 @@ int RunDesignSection(int argc, char *argv[])
     if (!solve)
         return usage.wrong("--solve is required");
     if (named == std::end(names))
-        return usage.wrong("unknown quantity '" + *solve +
+        return usage.wrong("unknown quantity '" + ValidUtf8(*solve) +
                            "' for --solve with a --section (discharge, depth, "
                            "slope or n)");
     if (units && *units != "english" && *units != "si")
@@ -174,8 +175,8 @@ int RunDesignSection(int argc, char *argv[])
             return usage.wrong(std::string("--") + optionNames[i] + " is required");
         const auto number = numberOf(*texts[i]);
         if (!number)
-            return usage.wrong(std::string("--") + optionNames[i] + " must be a number, not '" + *texts[i] +
-                               "'");
+            return usage.wrong(std::string("--") + optionNames[i] + " must be a number, not '" +
+                               ValidUtf8(*texts[i]) + "'");
         values[i] = *number;
     }
     const SectionFileRead read =

@@ -26,8 +26,9 @@ const char kUsage[] =
     "                   the two-decimal texts, so these are the texts' numbers\n"
     "  -h, --help       show this text\n"
     "\n"
-    "Exit status: 0 shown, 1 wrong usage, 2 the file is refused (Open's message\n"
-    "on standard error), 5 output not written.\n";
+    "Exit status: 0 shown, 1 wrong usage, 2 the file cannot be read (named, with\n"
+    "the system's reason) or is refused (Open's message on standard error),\n"
+    "5 output not written.\n";
 
 const CommandUsage kShowUsage{"show", kUsage};
 
@@ -56,7 +57,7 @@ int RunShow(int argc, char *argv[])
     if (!fullNumbers)
         return kShowUsage.wrong(NumbersProblem(parsed.values[2].front()));
 
-    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay(*file);
+    const std::optional<ProfileRecord> profile = OpenProfileFileOrSay("show", *file);
     if (!profile)
         return kExitRefused;
 

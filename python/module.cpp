@@ -34,7 +34,8 @@ py::tuple Compute(const py::kwargs &kwargs)
     }
     py::object dict =
         ResultDict(result.profile, result.message, std::nullopt, {},
-                   StationsList(RecordRows{result.profile}, {}), ValuesDict(CompactValuesOf(result.values)));
+                   StationsList(RecordRows{result.profile}, {}), ValuesDict(CompactValuesOf(result.values)),
+                   RefusedColumn(result.outcome, result.message, result.profile));
     return py::make_tuple(dict, ProblemObject(ProblemOf(result.outcome, result.message, result.profile, {})));
 }
 
@@ -154,8 +155,8 @@ PYBIND11_MODULE(_sluvara, m)
           "(the json of `sluvara-cli rating --format json` or None, problem).");
     m.def("culvert_json", &CulvertAnswer, py::arg("inputs"),
           "(the json of `sluvara-cli culvert --format json` or None, problem).");
-    m.def("section_json", &SectionJson, py::arg("section"), py::arg("slope"), py::arg("discharge") = py::none(),
-          py::arg("depth") = py::none(),
+    m.def("section_json", &SectionJson, py::arg("section"), py::arg("slope"),
+          py::arg("discharge") = py::none(), py::arg("depth") = py::none(),
           "The json object of `sluvara-cli section --format json` for a section file's json text,\n"
           "or {\"error\": text}.");
 }

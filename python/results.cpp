@@ -86,7 +86,7 @@ py::object StationsList(const BatchWorkspace &workspace, TextMaker make)
     return StationsList(RecordRows{workspace.result.profile}, make);
 }
 
-py::object ErrorValue(const std::optional<Message> &error)
+py::object ErrorValue(const std::optional<Message> &error, std::optional<BatchColumn> refused)
 {
     if (!error)
         return py::none();
@@ -94,6 +94,8 @@ py::object ErrorValue(const std::optional<Message> &error)
     py::object dict = Steal(PyDict_Copy(k.errorShape));
     SetText(dict.ptr(), k.title, error->title);
     SetText(dict.ptr(), k.text, error->text);
+    if (refused)
+        dict["field"] = py::str(std::string(ColumnJsonName(*refused)));
     return dict;
 }
 
@@ -161,7 +163,7 @@ py::object ValuesDict(const CompactValues &values)
 // member for member in the same order.
 py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
                       std::optional<long long> caseNumber, TextMaker make, py::object stations,
-                      py::object values)
+                      py::object values, std::optional<BatchColumn> refused)
 {
     const Keys &k = TheKeys();
     const FieldTexts &in = profile.inputs;
@@ -194,7 +196,7 @@ py::object ResultDict(const ProfileRecord &profile, const std::optional<Message>
     SetItem(d, k.outputs, std::move(outputs));
 
     SetItem(d, k.stations, std::move(stations));
-    SetItem(d, k.error, ErrorValue(message));
+    SetItem(d, k.error, ErrorValue(message, refused));
     SetItem(d, k.values, std::move(values));
     return dict;
 }

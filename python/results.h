@@ -75,7 +75,9 @@ py::object StationsList(const Rows &stations, TextMaker make)
 // The stations of a case a batch computed into its workspace.
 py::object StationsList(const BatchWorkspace &workspace, TextMaker make);
 
-py::object ErrorValue(const std::optional<Message> &error);
+// The error's dict; "field" last when a refusal names its input, as the
+// command's json has it.
+py::object ErrorValue(const std::optional<Message> &error, std::optional<BatchColumn> refused = std::nullopt);
 
 // A profile's single-precision values, kept small: NaN where the json has
 // null (a value not computed, or a cell a failure left empty).
@@ -94,7 +96,7 @@ py::object ValuesDict(const CompactValues &values);
 // member for member in the same order.
 py::object ResultDict(const ProfileRecord &profile, const std::optional<Message> &message,
                       std::optional<long long> caseNumber, TextMaker make, py::object stations,
-                      py::object values);
+                      py::object values, std::optional<BatchColumn> refused = std::nullopt);
 
 // The columns of a batch's DataFrame: the members of the json object, those
 // of inputs, outputs and error under dotted names, and the numbers of
@@ -222,7 +224,8 @@ private:
             StoredCase &stored = m_cases[index];
             py::object stations = StationsList(StoredRows{stored}, {&m_cache});
             made = ResultDict(stored.profile, stored.message, static_cast<long long>(index) + 1, {&m_cache},
-                              std::move(stations), ValuesDict(stored.values));
+                              std::move(stations), ValuesDict(stored.values),
+                              RefusedColumn(stored.outcome, stored.message, stored.profile));
             // Like its rows, it holds texts, numbers and containers of them only, in
             // no cycle: the collector need not visit it (a dict is tracked
             // again once something that could make one is put in it).

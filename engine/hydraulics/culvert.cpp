@@ -5,6 +5,7 @@
 #include "engine/hydraulics/rootfinding.h"
 #include "engine/hydraulics/sectionproperties.h"
 #include "engine/numerictext.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <array>
@@ -61,18 +62,6 @@ constexpr InletConfiguration kInlets[] = {
     {"box-headwall-bevel-45", BarrelShape::Box, 2, 0.495, 0.667, 0.0314, 0.82, -0.5, 0.2,
      "Concrete box, 90 degree headwall with 45 degree bevels"},
 };
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 Message culvertError(std::string text)
 {
@@ -556,7 +545,7 @@ std::span<const InletConfiguration> InletConfigurations()
 const InletConfiguration *FindInlet(std::string_view name)
 {
     for (const InletConfiguration &inlet : kInlets)
-        if (equalsIgnoringCase(inlet.name, name))
+        if (EqualsIgnoringCase(inlet.name, name))
             return &inlet;
     return nullptr;
 }
@@ -568,9 +557,9 @@ const char *BarrelShapeName(BarrelShape shape)
 
 std::optional<BarrelShape> BarrelShapeFromName(std::string_view name)
 {
-    if (equalsIgnoringCase(name, "circular"))
+    if (EqualsIgnoringCase(name, "circular"))
         return BarrelShape::Circular;
-    if (equalsIgnoringCase(name, "box"))
+    if (EqualsIgnoringCase(name, "box"))
         return BarrelShape::Box;
     return std::nullopt;
 }
@@ -772,7 +761,7 @@ std::optional<Message> readChannel(std::string_view text, TailwaterChannel &chan
         const std::string_view key = part.substr(0, equals), value = part.substr(equals + 1);
         int which = -1;
         for (int i = 0; i < 4; ++i)
-            if (equalsIgnoringCase(key, names[i]))
+            if (EqualsIgnoringCase(key, names[i]))
                 which = i;
         if (which < 0 || seen[which])
             return form;
@@ -819,9 +808,9 @@ std::optional<Message> ReadCulvertInputs(const NamedTexts &texts, CulvertInputs 
 
     inputs = CulvertInputs{};
     if (const std::string *units = textOf("units")) {
-        if (equalsIgnoringCase(*units, "si"))
+        if (EqualsIgnoringCase(*units, "si"))
             inputs.units = UnitSystem::SI;
-        else if (!equalsIgnoringCase(*units, "english"))
+        else if (!EqualsIgnoringCase(*units, "english"))
             return culvertError("The units are english or si, not \"" + *units + "\".");
     }
     if (const std::string *barrel = textOf("barrel")) {

@@ -154,11 +154,42 @@ const std::string kNoValues =
     ", \"values\": {\"normalDepth\": null, \"normalArea\": null, \"criticalDepth\": null, "
     "\"criticalArea\": null, \"controlDepth\": null, \"stations\": []}";
 
-// The object of a case that compute refuses (it prints no object, only the
-// message): the texts as typed, nothing computed, compute's message.
-
-std::string RefusedObject(const Case &c, const std::string &computeErr)
+// compute's message of a refusal cut from the option it names after it
+// (" (--n)"): the message and the option without its dashes ("" for none).
+std::pair<std::string, std::string> SplitOption(const std::string &err)
 {
+    const bool lineEnd = !err.empty() && err.back() == '\n';
+    const std::string body = err.substr(0, err.size() - (lineEnd ? 1 : 0));
+    const std::size_t at = body.rfind(" (--");
+    if (at == std::string::npos || body.back() != ')')
+        return {err, ""};
+    return {body.substr(0, at) + (lineEnd ? "\n" : ""), body.substr(at + 4, body.size() - at - 5)};
+}
+
+// A batch names an option's input by its column, and by its member in json.
+std::string ColumnOf(const std::string &option)
+{
+    if (option == "width")
+        return "diameter";
+    return option == "control-depth" ? "control_depth" : option;
+}
+
+std::string JsonNameOf(const std::string &option)
+{
+    const std::string column = ColumnOf(option);
+    return column == "n"               ? "manningsN"
+           : column == "slope"         ? "invertSlope"
+           : column == "control_depth" ? "controlDepth"
+                                       : column;
+}
+
+// The object of a case that compute refuses (it prints no object, only the
+// message): the texts as typed, nothing computed, compute's message, and the
+// input compute named.
+
+std::string RefusedObject(const Case &c, const std::string &err)
+{
+    const auto [computeErr, option] = SplitOption(err);
     const std::string lower = c.shape == "CIRCULAR" ? "circular" : c.shape;
     const std::string defaultName = lower == "trapezoidal" ? "Trapezoidal Channel"
                                     : lower == "circular"  ? "Circular Channel"
@@ -184,8 +215,8 @@ std::string RefusedObject(const Case &c, const std::string &computeErr)
            "}, \"outputs\": {\"normalDepth\": \"\", \"normalArea\": \"\", "
            "\"criticalDepth\": \"\", \"criticalArea\": \"\", \"control\": \"\"}, "
            "\"stations\": [], \"error\": {" +
-           member("title", computeErr.substr(0, colon)) + ", " + member("text", escaped) + "}" + kNoValues +
-           "}";
+           member("title", computeErr.substr(0, colon)) + ", " + member("text", escaped) +
+           (option.empty() ? "" : ", " + member("field", JsonNameOf(option))) + "}" + kNoValues + "}";
 }
 
 TEST(Batch, JsonlMatchesComputeCaseByCase)
@@ -243,11 +274,13 @@ TEST(Batch, CsvMatchesComputeCaseByCase)
             if (compute.status != 0) {
                 // compute prints the message's carriage returns as line breaks;
                 // a batch keeps each message on one line.
-                std::string message = compute.err;
+                auto [message, option] = SplitOption(compute.err);
                 if (!message.empty() && message.back() == '\n')
                     message.pop_back();
                 for (char &c : message)
                     c = c == '\n' ? ' ' : c;
+                if (!option.empty())
+                    message += " (column " + ColumnOf(option) + ")";
                 expectedErr += "case " + number + ": " + message + "\n";
                 someStationsOfAFailure = someStationsOfAFailure || (compute.status == 3 && lines.size() > 1);
             }
@@ -277,9 +310,9 @@ TEST(Batch, CsvReportsEachRefusalOnOneLine)
     EXPECT_EQ(batch.err,
               "case 1: Slope Error: The invert slope is used in the denominator of the profile "
               "calculations, so, it cannot be zero.  You can use 0.000001 to approximate a "
-              "horizontal invert.\n"
+              "horizontal invert. (column slope)\n"
               "case 2: Insufficient Input Data: All values for channel geometry must be entered  "
-              "before calculating a water-surface profile.\n");
+              "before calculating a water-surface profile. (column discharge)\n");
 }
 
 TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
@@ -309,7 +342,7 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
                   noOutputs +
                   ", \"error\": {\"title\": \"Channel Type Unknown\", "
                   "\"text\": \"'hexagonal' is not a channel type: use trapezoidal, circular, u-shaped "
-                  "or elongated-circular.\"}" +
+                  "or elongated-circular.\", \"field\": \"shape\"}" +
                   kNoValues + "}");
     EXPECT_EQ(lines[1],
               "{\"case\": 2, \"shape\": \"circular\", \"units\": \"english\", "
@@ -319,7 +352,7 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
               "\"side\": \"\"}, " +
                   noOutputs +
                   ", \"error\": {\"title\": \"Units Unknown\", "
-                  "\"text\": \"'metric' is not a unit system: use english or si.\"}" +
+                  "\"text\": \"'metric' is not a unit system: use english or si.\", \"field\": \"units\"}" +
                   kNoValues + "}");
     EXPECT_EQ(lines[2], "{\"case\": 3, \"shape\": \"\", \"units\": \"english\", \"channelName\": \"\", " +
                             empty + ", " + noOutputs +
@@ -374,7 +407,7 @@ TEST(Batch, RefusesABadHeaderBeforeAnyCase)
         SCOPED_TRACE(c.input);
         for (const char *format : {"jsonl", "csv"}) {
             const CliRun batch = RunCli({"batch", "-", "--format", format}, c.input);
-            EXPECT_EQ(batch.status, 1);
+            EXPECT_EQ(batch.status, 2);
             EXPECT_EQ(batch.out, "");
             EXPECT_EQ(batch.err, c.firstLine + "\nTry 'sluvara-cli batch --help' for more information.\n");
         }
@@ -430,7 +463,7 @@ TEST(Batch, ExitStatuses)
         {{"batch", good, "--format", "csv", "--jobs", "3"}, 0},
         {{"batch", good, "--format=csv", "--jobs=2"}, 0},
         {{"batch"}, 1},
-        {{"batch", TempPath("no-such-file.csv")}, 1},
+        {{"batch", TempPath("no-such-file.csv")}, 2},
         {{"batch", good, good}, 1},
         {{"batch", good, "--jobs", "0"}, 1},
         {{"batch", good, "--jobs", "two"}, 1},
@@ -545,9 +578,9 @@ CliRun RunBatchAfter(const std::string &pipeline, const std::vector<std::string>
 
 TEST(Batch, InputWithNoLineEndInSightEnds)
 {
-    // No header line end within its limit: a usage error, at once.
+    // No header line end within its limit: refused, at once.
     const CliRun zeros = RunCli({"batch", "/dev/zero"});
-    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.status, 2);
     EXPECT_EQ(Lines(zeros.err).at(0),
               "sluvara-cli batch: the header line is too long: more than "
               "1048576 bytes or 4096 fields");
@@ -582,4 +615,28 @@ TEST(Batch, AcceptsAByteOrderMarkBeforeAQuotedHeader)
     EXPECT_EQ(quoted.status, 0);
     EXPECT_EQ(quoted.err, "");
     EXPECT_EQ(quoted.out, plain.out);
+}
+
+TEST(Batch, ARefusalsFieldGoesIntoItsErrorObjectWhateverTheNameHolds)
+{
+    // A name that reads like the error object itself, braces and escapes
+    // included, is a string: the field still lands in the error object.
+    const CliRun batch =
+        RunCli({"batch", "-"},
+               "shape,length,discharge,diameter,n,slope,name\n"
+               "circular,1000,1a,3,0.013,0.001,\"x\"\"error\"\": {\"\"t\"\": \"\"}\\\"\"}\"\n"
+               "\"o}\"\"val\",1000,10,3,0.013,0.001,\n");
+    EXPECT_EQ(batch.status, 4);
+    const std::string name = R"("channelName": "x\"error\": {\"t\": \"}\\\"}")";
+    EXPECT_NE(batch.out.find(name), std::string::npos) << batch.out;
+    EXPECT_NE(
+        batch.out.find("\"error\": {\"title\": \"Input Error\", \"text\": \"Only numbers can be used in "
+                       "this field.\", \"field\": \"discharge\"}, \"values\": "),
+        std::string::npos)
+        << batch.out;
+    // A brace and a quote in the error's own text.
+    EXPECT_NE(batch.out.find("\"text\": \"'o}\\\"val' is not a channel type: use trapezoidal, circular, "
+                             "u-shaped or elongated-circular.\", \"field\": \"shape\"}, \"values\": "),
+              std::string::npos)
+        << batch.out;
 }

@@ -116,7 +116,7 @@ TEST(BatchOutput, AFailedWriteIsNoSuccessAndKeepsTheEarlierFile)
     WriteFile(earlier, "earlier\n");
     WriteFile(input, "shape,depth\n");
     const CliRun refused = RunCli({QStringLiteral("batch"), input, QStringLiteral("-o"), earlier});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(ReadFile(earlier), "earlier\n");
 
     // A disk that fills while the cases are written leaves the earlier file whole.
@@ -165,7 +165,7 @@ TEST(BatchSplit, WritesBlocksOfWholeRecordsEachWithTheHeader)
                          "00,10,3,0.013,0.001\n");
     const CliRun nul =
         RunCli({QStringLiteral("batch"), input, QStringLiteral("--split"), QStringLiteral("1")});
-    EXPECT_EQ(nul.status, 1);
+    EXPECT_EQ(nul.status, 2);
     EXPECT_EQ(nul.err,
               "sluvara-cli batch: case 2 holds a NUL byte, which ends a block of --split; nothing after "
               "it is written\n");

@@ -278,7 +278,7 @@ TEST_F(CliConventions, BatchNumbersItsCasesFromTheFirstCaseGiven)
     EXPECT_TRUE(jsonl.out.contains("\n{\"case\": 42, ")) << jsonl.out.toStdString();
     const CliRun csv = Cli({"batch", "-", "--format", "csv", "--first-case", "41"}, rows);
     EXPECT_TRUE(csv.out.contains("\n41,0.00,")) << csv.out.toStdString();
-    EXPECT_EQ(csv.err, "case 42: Input Error: Only numbers can be used in this field.\n");
+    EXPECT_EQ(csv.err, "case 42: Input Error: Only numbers can be used in this field. (column discharge)\n");
     for (const char *wrong : {"0", "-3", "x", "1e3"}) {
         SCOPED_TRACE(wrong);
         const CliRun refused = Cli({"batch", "-", "--first-case", wrong}, rows);

@@ -155,13 +155,13 @@ TEST(CliCulvert, RefusalsAndUsageProblems)
              QStringList{"--discharge", "20", "--crest-height", "5", "--crest-length", "-3"},
          2, "Culvert Error: The crest length cannot be negative.\n"},
         {QStringList{"culvert"} + kPipe + QStringList{"--discharge", "2x"}, 2,
-         "Input Error: Only numbers can be used in this field.\n"},
+         "Input Error: Only numbers can be used in this field. (--discharge)\n"},
         {QStringList{"culvert-curve"} + kPipe + QStringList{"--from", "1", "--to", "5"}, 1,
          "sluvara-cli culvert-curve: give --from, --to and --steps\n"
          "Try 'sluvara-cli culvert-curve --help' for more information.\n"},
         {QStringList{"culvert-curve"} + kPipe + QStringList{"--from", "0", "--to", "5", "--steps", "3"}, 2,
          "Insufficient Input Data: All values for channel geometry must be entered \n"
-         "before calculating a water-surface profile.\n"},
+         "before calculating a water-surface profile. (--from)\n"},
     };
     for (const Case &c : cases) {
         const CliRun run = RunCli(c.arguments);

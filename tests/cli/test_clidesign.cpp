@@ -183,17 +183,18 @@ TEST(CliDesign, RefusedTextsGiveComputesMessages)
         QStringList arguments;
         std::string message;
     } cases[] = {
-        {replaced(Trapezoid(), "--n", "0.0l3"), "Input Error: Only numbers can be used in this field.\n"},
+        {replaced(Trapezoid(), "--n", "0.0l3"),
+         "Input Error: Only numbers can be used in this field. (--n)\n"},
         {replaced(Trapezoid(), "--width", ""),
          "Insufficient Input Data: All values for channel geometry must be entered \n"
-         "before calculating a water-surface profile.\n"},
+         "before calculating a water-surface profile. (--width)\n"},
         {replaced(Trapezoid(), "--depth", "0"),
          "Insufficient Input Data: All values for channel geometry must be entered \n"
-         "before calculating a water-surface profile.\n"},
+         "before calculating a water-surface profile. (--depth)\n"},
         {replaced(Trapezoid(), "--slope", "."),
          "Slope Error: The invert slope is used in the denominator of the profile calculations, so, it "
          "cannot be "
-         "zero.\n\nYou can use 0.000001 to approximate a horizontal invert.\n"},
+         "zero.\n\nYou can use 0.000001 to approximate a horizontal invert. (--slope)\n"},
         {replaced(Sizing(), "--discharge", "1E39"),
          "Unknown error: Sluvara has been thoroughly tested for errors; however, errors occasionally occur "
          "for "
@@ -202,7 +203,7 @@ TEST(CliDesign, RefusedTextsGiveComputesMessages)
          "with a prompt solution.  Please send a description of what you were doing before you received this "
          "message, along with your name, address, and phone number or email address to the Sluvara Tech "
          "Support "
-         "department.\n\nPlease refer to the online help file for Tech Support locations.\n"},
+         "department.\n\nPlease refer to the online help file for Tech Support locations. (--discharge)\n"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments + QStringList{"--format", "json"});
@@ -219,11 +220,12 @@ TEST(CliRating, CsvBytesWithFlags)
     const CliRun run = RunCli(Pipe({"--discharges", "5,22,23", "--format", "csv"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "discharge,normal_depth,critical_depth,velocity,froude,flag\n"
-              "5,0.9941262459637508,0.7000640452891563,2.443851683593187,0.5060001043354135,\n"
-              "22,2.5945008203530615,1.5083454459998586,3.38614993302329,0.33530956369129017,above full flow\n"
-              "23,,1.5438694743123713,,,above capacity\n");
+    EXPECT_EQ(
+        run.out,
+        "discharge,normal_depth,critical_depth,velocity,froude,flag\n"
+        "5,0.9941262459637508,0.7000640452891563,2.443851683593187,0.5060001043354135,\n"
+        "22,2.5945008203530615,1.5083454459998586,3.38614993302329,0.33530956369129017,above full flow\n"
+        "23,,1.5438694743123713,,,above capacity\n");
 }
 
 TEST(CliRating, TextIsTheDefault)
@@ -277,10 +279,11 @@ TEST(CliRating, WrongUsageAndRefusals)
         {{"rating", "--shape", "circular", "--n", "0.013", "--slope", "0.001", "--discharges", "1"},
          1,
          "sluvara-cli rating: --diameter (or --width) is required\n"},
-        {Pipe({"--discharges", "1,x"}), 2, "Input Error: Only numbers can be used in this field.\n"},
+        {Pipe({"--discharges", "1,x"}), 2,
+         "Input Error: Only numbers can be used in this field. (--discharges)\n"},
         {Pipe({"--discharges", "1,,3"}), 2,
          "Insufficient Input Data: All values for channel geometry must be entered \n"
-         "before calculating a water-surface profile.\n"},
+         "before calculating a water-surface profile. (--discharges)\n"},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli(c.arguments);

@@ -150,14 +150,15 @@ TEST(CliCompute, RefusedInputPrintsOnlyTheMessage)
     CliRun run = RunCli(With(Worked({"--format", "json"}), "--n", "n"));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Input Error: Only numbers can be used in this field.\n");
+    EXPECT_EQ(run.err, "Input Error: Only numbers can be used in this field. (--n)\n");
 
     run = RunCli(With(Worked(), "--slope", "."));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "Slope Error: The invert slope is used in the denominator of the profile calculations,"
-              " so, it cannot be zero.\n\nYou can use 0.000001 to approximate a horizontal invert.\n");
+    EXPECT_EQ(
+        run.err,
+        "Slope Error: The invert slope is used in the denominator of the profile calculations,"
+        " so, it cannot be zero.\n\nYou can use 0.000001 to approximate a horizontal invert. (--slope)\n");
 }
 
 TEST(CliCompute, FailedGeometryPrintsWhatWasComputedThenTheMessage)

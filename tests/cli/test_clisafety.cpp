@@ -399,12 +399,12 @@ TEST_F(CliSafety, HostileSurroundingsAndTextsAreSaidPlainly)
          "sluvara-cli show: cannot write to standard output: the descriptor is closed\n"},
         {{"batch", header},
          {},
-         1,
+         2,
          "sluvara-cli batch: unknown column 'len?gth'\nTry 'sluvara-cli batch --help' for more "
          "information.\n"},
         {{"batch", escapes},
          {},
-         1,
+         2,
          "sluvara-cli batch: unknown column '?]0;owned?'\n"
          "Try 'sluvara-cli batch --help' for more information.\n"},
         {{"compute", "--shape", "\x1b[2Jsquare"},

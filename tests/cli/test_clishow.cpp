@@ -137,7 +137,10 @@ TEST_F(CliShow, RefusedFilesPrintOpensMessage)
     for (const Case &c :
          {Case{path("mixed.flo"), "File Open Error: Unknown channel type. Cannot open file.\n"},
           Case{path("short.flo"), kGeneral}, Case{path("empty.flo"), kGeneral},
-          Case{path("missing.flo"), kGeneral}, Case{dir.path(), kGeneral}}) {
+          Case{path("missing.flo"), "sluvara-cli show: cannot read '" + path("missing.flo").toStdString() +
+                                        "': No such file or directory\n"},
+          Case{dir.path(),
+               "sluvara-cli show: cannot read '" + dir.path().toStdString() + "': Is a directory\n"}}) {
         const CliRun run = RunCli({"show", c.file, "--format", "json"});
         EXPECT_EQ(run.status, 2) << c.file.toStdString();
         EXPECT_EQ(run.out, "");

@@ -7,9 +7,16 @@
 // as it was before the "values" member: each json output must give those
 // bytes with the member taken out, and the member's numbers must be the exact
 // floats of an in-process computation of the same case (a show's: the floats
-// of its texts), each written shortest.
+// of its texts), each written shortest. The record also holds the refusals
+// as they were before they named their input: compute's message must give
+// those bytes without its " (--discharge)", a batch's csv message without
+// its " (column discharge)" and its json without the error's "field", and
+// the input named must be the one the case layer names.
+#include "cases/batchpipeline.h"
+#include "cases/caseinput.h"
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
+#include "cases/refusals.h"
 #include "cli/output.h"
 
 #include "files/floformat.h"
@@ -231,14 +238,87 @@ SplitJson SplitValues(const std::string &json)
     return {json.substr(0, at) + json.substr(end - 1), json.substr(start, end - 1 - start)};
 }
 
-// A whole jsonl output, each line without its values member.
-std::string WithoutValues(const std::string &jsonl)
+// Output cut into the bytes it had before a refusal named its input, and
+// the name (empty when there was none).
+struct SplitField {
+    std::string old;
+    std::string field;
+};
+
+// A json line (without its values member) whose error object ends with
+// "field": "name".
+SplitField SplitJsonField(const std::string &json)
+{
+    static const std::string kKey = ", \"field\": \"";
+    const std::size_t at = json.rfind(kKey);
+    if (at == std::string::npos || !json.ends_with("\"}}"))
+        return {json, {}};
+    const std::size_t start = at + kKey.size();
+    const std::string field = json.substr(start, json.size() - 3 - start);
+    if (field.find('"') != std::string::npos)
+        return {json, {}};
+    return {json.substr(0, at) + "}}", field};
+}
+
+// A message, its line end included, that ends with " (`where`name)".
+SplitField SplitMessageField(const std::string &message, const std::string &where)
+{
+    const std::string lead = " (" + where;
+    const bool lineEnd = message.ends_with('\n');
+    const std::string_view body(message.data(), message.size() - (lineEnd ? 1 : 0));
+    const std::size_t at = body.rfind(lead);
+    if (at == std::string::npos || !body.ends_with(')'))
+        return {message, {}};
+    const std::size_t start = at + lead.size();
+    const std::string field(body.substr(start, body.size() - 1 - start));
+    if (field.empty() || field.find_first_of(" ()") != std::string::npos)
+        return {message, {}};
+    return {std::string(body.substr(0, at)) + (lineEnd ? "\n" : ""), field};
+}
+
+// A whole jsonl output, each line without its values member, and the error's
+// field of each line ("" where it has none).
+std::string WithoutValues(const std::string &jsonl, std::vector<std::string> *fields = nullptr)
 {
     std::string old;
     std::istringstream lines(jsonl);
-    for (std::string line; std::getline(lines, line);)
-        old += SplitValues(line).old + "\n";
+    for (std::string line; std::getline(lines, line);) {
+        const SplitField split = SplitJsonField(SplitValues(line).old);
+        old += split.old + "\n";
+        if (fields)
+            fields->push_back(split.field);
+    }
     return old;
+}
+
+// compute's option of the input a refused case is about, as it was given
+// ("--width" for the diameter of a trapezoid given so); "" for none.
+std::string RefusedOption(const CaseResult &result, bool width)
+{
+    const auto column = RefusedColumn(result.outcome, result.message, result.profile);
+    if (!column)
+        return {};
+    if (*column == BatchColumn::Diameter && width)
+        return "--width";
+    return std::string("--") + CaseOptionName(static_cast<CaseOption>(*column));
+}
+
+// Each row of the cases file as the batch computes it, in the case layer.
+std::vector<CaseResult> BatchRowsInProcess()
+{
+    std::vector<CaseResult> results;
+    const int fd = ::open((kDir + "/cases.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return results;
+    CsvReader reader(fd);
+    CsvRecord record;
+    std::string error;
+    reader.next(record);
+    const std::optional<BatchHeader> header = ParseBatchHeader(record, error);
+    while (header && reader.next(record))
+        results.push_back(ComputeBatchRow(*header, record));
+    ::close(fd);
+    return results;
 }
 
 using Numbers = std::vector<std::optional<float>>;
@@ -402,18 +482,22 @@ protected:
     {
         golden = new Golden(ReadGolden());
         rows = new std::vector<Row>(ReadCases());
+        batchRows = new std::vector<CaseResult>(BatchRowsInProcess());
     }
     static void TearDownTestSuite()
     {
         delete golden;
         delete rows;
+        delete batchRows;
     }
     static Golden *golden;
     static std::vector<Row> *rows;
+    static std::vector<CaseResult> *batchRows;
 };
 
 Golden *GoldenOutput::golden = nullptr;
 std::vector<Row> *GoldenOutput::rows = nullptr;
+std::vector<CaseResult> *GoldenOutput::batchRows = nullptr;
 
 std::string Scratch(const std::string &name)
 {
@@ -485,11 +569,39 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
         ProgramRun jsonl =
             Spawn({SLUVARA_CLI, "batch", cases, "--format", "jsonl", "--jobs", jobs}, Scratch("jsonl"));
         const std::string withValues = jsonl.out;
-        jsonl.out = WithoutValues(withValues);
+        std::vector<std::string> jsonFields;
+        jsonl.out = WithoutValues(withValues, &jsonFields);
         EXPECT_EQ(Token(jsonl), At(golden->batch, "jsonl"));
-        const ProgramRun csv =
+        ProgramRun csv =
             Spawn({SLUVARA_CLI, "batch", cases, "--format", "csv", "--jobs", jobs}, Scratch("csv"));
+        // Each message without the column it names, which must be the case
+        // layer's, in the json as in the csv.
+        std::vector<std::string> csvFields(golden->rows.size());
+        {
+            std::string old;
+            std::istringstream errLines(csv.err);
+            for (std::string line; std::getline(errLines, line);) {
+                const SplitField split = SplitMessageField(line, "column ");
+                old += split.old + "\n";
+                const std::size_t number = std::stoul(line.substr(5));
+                if (number >= 1 && number <= csvFields.size())
+                    csvFields[number - 1] = split.field;
+            }
+            csv.err = old;
+        }
         EXPECT_EQ(Token(csv), At(golden->batch, "csv"));
+        ASSERT_EQ(jsonFields.size(), golden->rows.size());
+        ASSERT_EQ(batchRows->size(), golden->rows.size());
+        int wrongFields = 0;
+        for (std::size_t i = 0; i < batchRows->size() && wrongFields < 20; ++i) {
+            const CaseResult &row = (*batchRows)[i];
+            const auto column = RefusedColumn(row.outcome, row.message, row.profile);
+            const std::string json = column ? std::string(ColumnJsonName(*column)) : "";
+            const std::string named = column ? BatchColumnName(*column) : "";
+            const bool same = jsonFields[i] == json && csvFields[i] == named;
+            EXPECT_TRUE(same) << "case " << i + 1 << ": " << jsonFields[i] << " " << csvFields[i];
+            wrongFields += !same;
+        }
 
         // Case by case, to say which case differs.
         std::vector<std::string> lines(golden->rows.size()), csvLines(lines.size()), errLines(lines.size());
@@ -498,7 +610,7 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
         int wrongValues = 0;
         for (std::size_t i = 0; i < lines.size() && std::getline(jsonlText, line); ++i) {
             const SplitJson split = SplitValues(line);
-            lines[i] = split.old;
+            lines[i] = SplitJsonField(split.old).old;
             // A row that is no case has no numbers; a case has its own computation's.
             const Numbers expected = (*rows)[i].isCase ? NumbersOf(ComputeCase(InputOf((*rows)[i])).values)
                                                        : NumbersOf(ProfileValues{});
@@ -577,7 +689,15 @@ TEST_F(GoldenOutput, ComputeAndShowProgramsOnEveryTenthRow)
         const auto &expected = golden->rows[picked[k]];
         std::size_t tokens = 0;
         const CaseResult result = ComputeCase(InputOf((*rows)[picked[k]]));
+        const bool width = ShapeFromName((*rows)[picked[k]].field["shape"]) == ChannelShape::Trapezoidal &&
+                           picked[k] % 2 == 0;
         for (auto &[key, run] : runs[k]) {
+            if (key.starts_with("c.")) {
+                const SplitField split = SplitMessageField(run.err, "--");
+                EXPECT_EQ(split.field.empty() ? "" : "--" + split.field, RefusedOption(result, width))
+                    << "row " << picked[k] + 1 << ", " << key;
+                run.err = split.old;
+            }
             if ((key == "c.json" || key == "s.json") && !run.out.empty()) {
                 const SplitJson split = SplitValues(run.out);
                 run.out = split.old;

@@ -147,9 +147,12 @@ def test_jobs_must_be_a_count_of_threads(jobs):
 
 
 def without_values(line):
-    """A json line without "values": a DataFrame keeps the texts only."""
+    """A json line without "values" and the error's "field": a DataFrame
+    keeps the texts and the error's title and text only."""
     result = json.loads(line)
     del result["values"]
+    if result["error"]:
+        result["error"].pop("field", None)
     return as_json_line(result)
 
 

@@ -68,7 +68,8 @@ def test_options_as_compute_or_python_spells_them_and_numbers(cli, serve):
 def test_refused_inputs_are_answers_with_their_error(serve):
     answer = json.loads(ask(serve, dict(WORKED, n="abc", command="compute")))
     assert answer["error"] == {"title": "Input Error",
-                               "text": "Only numbers can be used in this field."}
+                               "text": "Only numbers can be used in this field.",
+                               "field": "manningsN"}
     assert answer["inputs"]["manningsN"] == "abc"
     assert answer["stations"] == []
     answer = json.loads(ask(serve, dict(WORKED, slope="0", command="compute")))
@@ -126,7 +127,8 @@ def test_analyze_answers_with_the_analysis_and_its_error(cli, serve):
     answer = json.loads(ask(serve, dict(WORKED, command="analyze", n="x")))
     assert answer == {"shape": "trapezoidal", "units": "english",
                       "error": {"title": "Input Error",
-                                "text": "Only numbers can be used in this field."}}
+                                "text": "Only numbers can be used in this field.",
+                                "field": "manningsN"}}
 
 
 def test_blank_lines_are_skipped_and_crlf_is_a_line_end(cli, serve):

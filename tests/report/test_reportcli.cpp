@@ -155,9 +155,7 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
         QString message;
     };
     const Case cases[] = {
-        {QByteArray(),
-         "Error: File cannot be opened.  It's format has been altered or is incompatible "
-         "with this program.\n"},  // no file at all
+        {QByteArray(), {}},  // no file at all: named, with the system's reason
         {"OVAL CHANNEL\r\n", "File Open Error: Unknown channel type. Cannot open file.\n"},
         {"CIRCULAR CHANNEL\r\n",
          "Error: File cannot be opened.  It's format has been altered or is incompatible "
@@ -172,7 +170,9 @@ TEST_F(ReportCliTest, RefusesWhatOpenOrPrintWouldRefuse)
         const QString pdf = dir.filePath("bad.pdf");
         const CliRun r = runCli({flo, "--output", pdf});
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.errors, c.message);
+        EXPECT_EQ(r.errors, c.bytes.isNull()
+                                ? "sluvara-cli report: cannot read '" + flo + "': No such file or directory\n"
+                                : c.message);
         EXPECT_FALSE(QFile::exists(pdf));
     }
 }
