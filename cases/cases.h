@@ -12,7 +12,8 @@
 //   ComputeCase(input) runs the window's numeric check of every field, then
 //   its Compute command, and gives a CaseResult: the outcome, the profile
 //   (fields, outputs, stations), the message the window would have shown, and
-//   what an analysis needs. AnalysisResultJson (optioninputs.h) gives the
+//   what an analysis needs. ComputeCheckedCaseInto is the same for the
+//   window, whose fields refuse a non-number as it is typed. AnalysisResultJson (optioninputs.h) gives the
 //   analysis of a case as one json object.
 //
 // A batch (csvreader.h, batchpipeline.h, orderedpipeline.h)

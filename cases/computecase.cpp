@@ -7,8 +7,12 @@ namespace sluvara::cases {
 
 namespace {
 
+// Whether the numeric test of every field runs before Compute.
+enum class NumericTest { Run, Skip };
+
 // `name` is input.name when it may be taken rather than copied.
-bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result)
+bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells, CaseResult &result,
+                 NumericTest test = NumericTest::Run)
 {
     ProfileRecord &profile = result.profile;
     result.outcome = CaseOutcome::Computed;
@@ -34,7 +38,7 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
     for (const std::string *text :
          {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
           &fields.controlDepth, &fields.side}) {
-        if (!PassesNumericField(*text)) {
+        if (test == NumericTest::Run && !PassesNumericField(*text)) {
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();
             profile.inputs = fields;
@@ -69,6 +73,11 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
 bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result)
 {
     return ComputeInto(input, input.name ? &*input.name : nullptr, cells, result);
+}
+
+bool ComputeCheckedCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result)
+{
+    return ComputeInto(input, nullptr, cells, result, NumericTest::Skip);
 }
 
 std::span<const std::array<std::string, ProfileTable::kColumns>>

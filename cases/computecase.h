@@ -53,4 +53,10 @@ bool ComputeCaseInto(const CaseInput &input, StationCells &cells, CaseResult &re
 // would otherwise be held twice).
 bool ComputeCaseInto(CaseInput &&input, StationCells &cells, CaseResult &result);
 
+// The Compute command alone, without the numeric test, for texts no
+// non-number reaches: the window's fields refuse one as it is typed, and a
+// profile file's inputs are numbers. True once Compute cleared the table and
+// the labels; false when it refused first (both keep what they had).
+bool ComputeCheckedCaseInto(const CaseInput &input, StationCells &cells, CaseResult &result);
+
 }  // namespace sluvara::cases

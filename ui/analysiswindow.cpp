@@ -1,7 +1,8 @@
 #include "ui/analysiswindow.h"
 
+#include "cases/computecase.h"
 #include "engine/numerictext.h"
-#include "engine/profile/computecommand.h"
+#include "engine/profile/shapes.h"
 #include "files/analysisformats.h"
 
 #include <QFontDatabase>
@@ -32,6 +33,12 @@ std::optional<double> depthOf(const QLineEdit *field)
         return std::nullopt;
     const double value = ValueOfText(text);
     return std::isfinite(value) && value > 0 ? std::optional(value) : std::nullopt;
+}
+
+// The name the case goes by: its own, else its shape's.
+std::string nameOf(const cases::CaseInput &input)
+{
+    return input.name ? *input.name : DefaultChannelName(input.shape);
 }
 
 }  // namespace
@@ -68,7 +75,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent) : QDialog(parent)
     refresh();
 }
 
-void AnalysisWindow::setSource(const std::optional<AnalysisSource> &source)
+void AnalysisWindow::setSource(const std::optional<cases::CaseInput> &source)
 {
     m_source = source;
     refresh();
@@ -105,20 +112,21 @@ void AnalysisWindow::refresh()
     } else if (m_source && m_source->shape != ChannelShape::None) {
         // The same computation as Compute, on a table of its own.
         ProfileTable scratch;
-        const ComputeCommandResult run =
-            RunComputeCommand(m_source->fields, m_source->shape, m_source->units, scratch);
+        TableCells cells(scratch);
+        cases::CaseResult run;
+        cases::ComputeCheckedCaseInto(*m_source, cells, run);
         if (run.inputs) {
             AnalysisOptions options;
             options.atDepth = depthOf(m_atDepth);
             options.upstreamDepth = depthOf(m_upstreamDepth);
             const ProfileAnalysis analysis = analyzeProfile(m_source->shape, *run.inputs, run.trace, options);
-            text = sluvara::analysisText(analysis, m_source->channelName);
+            text = sluvara::analysisText(analysis, run.profile.channelName);
             if (run.message)
                 text += "\n" + run.message->title + ": the profile stops where the computation failed.\n";
         }
     }
     m_text->setPlainText(QString::fromStdString(text));
-    setWindowTitle(m_source ? tr("Analysis - %1").arg(QString::fromStdString(m_source->channelName))
+    setWindowTitle(m_source ? tr("Analysis - %1").arg(QString::fromStdString(nameOf(*m_source)))
                             : tr("Analysis"));
     markStations();
 }

@@ -5,6 +5,7 @@
 // Compute and Open.
 #pragma once
 
+#include "cases/computecase.h"
 #include "engine/hydraulics/analysis.h"
 #include "engine/profile/profile.h"
 
@@ -17,23 +18,15 @@ class QPlainTextEdit;
 
 namespace sluvara {
 
-// What the profile on display was computed from: the field texts as they
-// were before Compute rewrote them (or as a file held them), shape, units
-// and name.
-struct AnalysisSource {
-    FieldTexts fields;
-    ChannelShape shape = ChannelShape::None;
-    UnitSystem units = UnitSystem::English;
-    std::string channelName;
-};
-
 class AnalysisWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AnalysisWindow(QWidget *parent = nullptr);
 
-    // The profile to analyse; none when no profile is on display.
-    void setSource(const std::optional<AnalysisSource> &source);
+    // The case of the profile to analyse, its field texts as they were
+    // before Compute rewrote them (or as a file held them); none when no
+    // profile is on display.
+    void setSource(const std::optional<cases::CaseInput> &source);
     // The inputs changed since the profile was computed: the window says so
     // instead of showing figures for the old inputs.
     void setOutOfDate(bool outOfDate);
@@ -55,7 +48,7 @@ private:
     void refresh();
     void markStations();
 
-    std::optional<AnalysisSource> m_source;
+    std::optional<cases::CaseInput> m_source;
     bool m_outOfDate = false;
     QLineEdit *m_atDepth = nullptr;
     QLineEdit *m_upstreamDepth = nullptr;

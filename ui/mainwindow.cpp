@@ -1,19 +1,19 @@
 #include "ui/mainwindow.h"
 
+#include "cases/computecase.h"
 #include "engine/messages.h"
-#include "engine/profile/computecommand.h"
 #include "engine/profile/shapes.h"
 #include "ui/aboutdialog.h"
 #include "ui/analysiswindow.h"
 #include "ui/channelnamedialog.h"
 #include "ui/culvertdialog.h"
 #include "ui/designdialog.h"
-#include "ui/sectiondialog.h"
 #include "ui/helpwindow.h"
 #include "ui/mainwindowlayout.h"
 #include "ui/modcommon.h"
 #include "ui/profiletablemodel.h"
 #include "ui/qtuserprompts.h"
+#include "ui/sectiondialog.h"
 #include "ui/userprompts.h"
 #include "ui/windowmessages.h"
 #include "widgets/units.h"
@@ -329,21 +329,21 @@ void MainWindow::Compute()
 bool MainWindow::computeNow()
 {
     try {
-        const FieldTexts typed = fieldTexts();
-        const ComputeCommandResult result = RunComputeCommand(typed, currentShape(), units(), m_table);
-        setFieldTexts(result.fields);
-        if (result.cleared) {
+        const cases::CaseInput input{currentShape(), units(), fieldTexts(), channelName().toStdString()};
+        cases::CaseResult result;
+        TableCells cells(m_table);
+        const bool cleared = cases::ComputeCheckedCaseInto(input, cells, result);
+        setFieldTexts(result.profile.inputs);
+        if (cleared) {
             ClearOutputLabels(m_lblNormalDepth, m_lblNormalArea, m_lblCriticalDepth, m_lblCriticalArea,
                               m_lblControl);
-            setOutputs(result.outputs);
+            setOutputs(result.profile.outputs);
             m_model->cellsChanged();
             selectDataBlock();
             setProfileUnits(m_table.stationCount() > 0 ? std::optional(units()) : std::nullopt);
         }
-        if (result.cleared) {
-            setAnalysisSource(result.inputs ? std::optional(AnalysisSource{typed, currentShape(), units(),
-                                                                           channelName().toStdString()})
-                                            : std::nullopt);
+        if (cleared) {
+            setAnalysisSource(result.inputs ? std::optional(input) : std::nullopt);
             const bool computed = m_table.stationCount() > 0;
             if (computed)
                 markComputed();
@@ -351,7 +351,7 @@ bool MainWindow::computeNow()
                 m_computedFrom.reset();
             m_unsaved = computed;
             setNotes(computed && result.inputs
-                         ? NotesForProfile(currentShape(), *result.inputs, result.trace, m_upstreamDepth)
+                         ? NotesForProfile(input.shape, *result.inputs, result.trace, m_upstreamDepth)
                          : ProfileNotes{});
             updateOutOfDate();
         }
@@ -359,9 +359,9 @@ bool MainWindow::computeNow()
             m_prompts->showMessage(*result.message);
         // Every Compute that got as far as clearing the table ends with data
         // row 1 as the first row in view.
-        if (result.cleared)
+        if (cleared)
             m_grid->scrollToTop();
-        return result.cleared && !result.message && m_table.stationCount() > 0;
+        return cleared && !result.message && m_table.stationCount() > 0;
     } catch (const std::exception &) {
         m_model->cellsChanged();
         ShowUnknownError(*m_prompts);

@@ -34,7 +34,10 @@ namespace sluvara {
 class AnalysisWindow;
 class HelpWindow;
 class ProfileTableModel;
-struct AnalysisSource;
+
+namespace cases {
+struct CaseInput;
+}
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -244,7 +247,7 @@ private:
     static bool acceptsDrop(const QDropEvent *event);
     static void acceptAsCopy(QDropEvent *event);
     // The profile on display changed: what the analysis works from.
-    void setAnalysisSource(const std::optional<AnalysisSource> &source);
+    void setAnalysisSource(const std::optional<cases::CaseInput> &source);
 
     std::unique_ptr<UserPrompts> m_prompts;
     ProfileTable m_table;
@@ -252,7 +255,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     HelpWindow *m_help = nullptr;
     AnalysisWindow *m_analysisWindow = nullptr;
-    std::unique_ptr<AnalysisSource> m_analysisSource;  // none: no profile on display
+    std::unique_ptr<cases::CaseInput> m_analysisSource;  // none: no profile on display
 
     // What the profile on display was computed from, as the fields held it
     // after Compute or Open; none without a profile.

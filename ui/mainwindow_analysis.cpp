@@ -61,9 +61,9 @@ void MainWindow::ShowAnalysis()
     m_analysisWindow->activateWindow();
 }
 
-void MainWindow::setAnalysisSource(const std::optional<AnalysisSource> &source)
+void MainWindow::setAnalysisSource(const std::optional<cases::CaseInput> &source)
 {
-    m_analysisSource = source ? std::make_unique<AnalysisSource>(*source) : nullptr;
+    m_analysisSource = source ? std::make_unique<cases::CaseInput>(*source) : nullptr;
     if (m_analysisWindow)
         m_analysisWindow->setSource(source);
 }

@@ -120,7 +120,8 @@ void MainWindow::OpenProfileFile(const QString &path)
         setProfileUnits(profile.rows.empty() ? std::nullopt : std::optional(profile.units));
     const std::optional<Message> message = FloFailureMessage(read.failure);
     if (!message) {
-        setAnalysisSource(AnalysisSource{profile.inputs, profile.shape, profile.units, profile.channelName});
+        setAnalysisSource(
+            cases::CaseInput{profile.shape, profile.units, profile.inputs, profile.channelName});
         markComputed();
         m_unsaved = false;
         setNotes(NotesForFields(profile.inputs, profile.shape, profile.units, m_upstreamDepth));
