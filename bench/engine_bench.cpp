@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -216,6 +217,12 @@ public:
     void writeCell(int row, int column, double value) override
     {
         m_values[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value;
+    }
+    // A row at once, as the table and a batch's texts take it, rather than
+    // a call per cell.
+    void writeRow(int row, std::span<const double> values) override
+    {
+        std::copy(values.begin(), values.end(), m_values[static_cast<std::size_t>(row)].begin());
     }
 
 private:

@@ -2,7 +2,9 @@
 # Times the Python module, sluvara-cli serve and examples/dask_sweep.py on a
 # Release build (build-release):
 #
-#   bench/python.sh [CASES]     (default 100000 cases for the batch timings)
+#   bench/python.sh [CASES [--sweep-only] [--runs N]]
+#       (default 100000 cases for the batch timings; --sweep-only: only the
+#       200,000-case sweep against batch, and its normal depths checked)
 #
 # See bench/python_bench.py for what is measured. Not part of the test suite.
 set -euo pipefail

@@ -10,7 +10,8 @@ Prints:
     every result's dict made;
   - sluvara.sweep of SWEEP_CASES mixed cases (default 200,000) given as
     columns of numbers, on 1 and 8 threads, against sluvara-cli batch of the
-    same cases with as many jobs;
+    same cases with as many jobs (see bench_sweep), and a check that its
+    normal depths are compute json's numbers;
   - sluvara-cli serve answering 10,000 requests on one core;
   - examples/dask_sweep.py on a local cluster of 1 and of 8 single-threaded workers.
 Each figure is the best of a few runs. Not part of the test suite.
@@ -108,6 +109,15 @@ def bench_batch(cli, cases, runs, work):
 
 
 def bench_sweep(cli, count, runs, work):
+    """The sweep's goal: COUNT cases in under 0.5 s on 8 threads, within 1.3x
+    of sluvara-cli batch --jobs 8 on the same cases. Both run on the same 8
+    cores (this process and the batch it starts are pinned to them) and in
+    turns, each figure the median of its runs, so that a shared machine whose
+    speed drifts slows both alike; the load average is printed beside them.
+    The batch is timed in its two formats: jsonl (the default, the objects of
+    compute --format json) and csv --numbers full, the cheapest output, whose
+    cells are the same single-precision numbers the sweep returns; the goal is
+    held against the faster of the two."""
     import numpy
     cases = mixed_cases(count)
     path = os.path.join(work, "sweep.csv")
@@ -123,10 +133,15 @@ def bench_sweep(cli, count, runs, work):
         else:
             columns[name] = numpy.array([float(v) if v else numpy.nan for v in values])
 
-    def run_cli(jobs):
+    pinned = sorted(os.sched_getaffinity(0))[:8]
+    previous = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, pinned)
+
+    def run_cli(jobs, *format_arguments):
         started = time.perf_counter()
         with open(os.devnull, "wb") as null:
-            subprocess.run([cli, "batch", path, "--jobs", str(jobs)], stdout=null, check=False)
+            subprocess.run([cli, "batch", path, "--jobs", str(jobs), *format_arguments], stdout=null,
+                           check=False)
         return time.perf_counter() - started
 
     def run_sweep(jobs):
@@ -136,15 +151,28 @@ def bench_sweep(cli, count, runs, work):
         assert len(frame) == count
         return elapsed
 
+    def median(values):
+        return sorted(values)[len(values) // 2]
+
+    run_sweep(8)  # the first call imports pandas and maps its arrays
+    turns = max(5, 2 * runs + 1)
+    print(f"sweep, {count} cases, on cores {pinned[0]}-{pinned[-1]}, medians of {turns} runs in turns:")
     for jobs in (1, 8):
-        # In turns, so that both see the same machine.
-        cli_best = sweep_best = float("inf")
-        for _ in range(runs):
-            cli_best = min(cli_best, run_cli(jobs))
-            sweep_best = min(sweep_best, run_sweep(jobs))
-        print(f"sweep, {count} cases, {jobs} thread(s): {sweep_best:.3f} s "
-              f"({count / sweep_best:,.0f}/s); sluvara-cli batch --jobs {jobs} {cli_best:.3f} s; "
-              f"sweep / batch {sweep_best / cli_best:.2f}")
+        load = os.getloadavg()[0]
+        sweeps, jsonl, full = [], [], []
+        for _ in range(turns if jobs == 8 else 3):
+            sweeps.append(run_sweep(jobs))
+            jsonl.append(run_cli(jobs))
+            full.append(run_cli(jobs, "--format", "csv", "--numbers", "full"))
+        sweep_time, jsonl_time, csv_time = median(sweeps), median(jsonl), median(full)
+        line = (f"  {jobs} thread(s): sweep {sweep_time:.3f} s ({count / sweep_time:,.0f}/s); "
+                f"batch --jobs {jobs} jsonl {jsonl_time:.3f} s, csv --numbers full {csv_time:.3f} s; "
+                f"sweep / batch {sweep_time / jsonl_time:.2f} and {sweep_time / csv_time:.2f}; "
+                f"load {load:.1f} to {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
+        if jobs == 8:
+            met = sweep_time < 0.5 and sweep_time <= 1.3 * min(jsonl_time, csv_time)
+            line += f"\n  goal (< 0.5 s, <= 1.3x the faster batch): {'met' if met else 'NOT met'}"
+        print(line)
 
     def run_stations():
         started = time.perf_counter()
@@ -153,6 +181,29 @@ def bench_sweep(cli, count, runs, work):
 
     elapsed, rows = min(run_stations() for _ in range(runs))
     print(f"  with the stations table ({rows:,} rows), 8 threads: {elapsed:.3f} s")
+    os.sched_setaffinity(0, previous)
+    check_sweep_depths(cli, path, columns, count)
+
+
+def check_sweep_depths(cli, path, columns, count):
+    """Every float normal depth of the sweep is the single-precision value of
+    the number compute --format json writes (batch's jsonl lines are those
+    objects, case by case)."""
+    import numpy
+    depths = sluvara.sweep(columns, as_arrays=True)["normal_depth"]
+    run = subprocess.run([cli, "batch", path], capture_output=True, check=False)
+    lines = run.stdout.splitlines()
+    assert len(lines) == count == len(depths)
+    equal = numbers = 0
+    for depth, line in zip(depths, lines):
+        value = json.loads(line)["values"]["normalDepth"]
+        if value is None:
+            equal += bool(numpy.isnan(depth))
+        else:
+            numbers += 1
+            equal += float(numpy.float32(value)) == depth
+    print(f"  normal depths: {equal:,} of {count:,} equal to compute json's single-precision numbers "
+          f"({numbers:,} numbers, {len(set(depths[~numpy.isnan(depths)])):,} distinct)")
 
 
 def bench_serve(cli, runs, work):
@@ -202,8 +253,12 @@ def main():
     parser.add_argument("--cases", type=int, default=100_000)
     parser.add_argument("--sweep-cases", type=int, default=200_000)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--sweep-only", action="store_true", help="only the sweep's goal and check")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="sluvara-python-bench") as work:
+        if args.sweep_only:
+            bench_sweep(args.cli, args.sweep_cases, args.runs, work)
+            return
         bench_compute(args.runs)
         bench_batch(args.cli, mixed_cases(args.cases), args.runs, work)
         bench_sweep(args.cli, args.sweep_cases, args.runs, work)

@@ -1,4 +1,5 @@
 #include "cases/batchpipeline.h"
+#include "cli/batchoutput.h"
 #include "cli/batchprogress.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -34,7 +35,8 @@ constexpr long long kMaxFirstCase = 1'000'000'000'000'000LL;
 
 const char kBatchUsage[] =
     "usage: sluvara-cli batch FILE|- [--format jsonl|csv] [--jobs N] [--quiet]\n"
-    "           [--first-case N] [--numbers texts|full]\n"
+    "           [--first-case N] [--numbers texts|full] [-o FILE]\n"
+    "       sluvara-cli batch FILE|- --split N [-o FILE]\n"
     "\n"
     "Computes one profile per row of a CSV file (- reads standard input). The\n"
     "header line names the columns, in any order:\n"
@@ -54,6 +56,11 @@ const char kBatchUsage[] =
     "                  terminal)\n"
     "  --first-case N  number the cases from N (default 1), as for a block of a\n"
     "                  file split for several machines\n"
+    "  -o, --output FILE  the results to FILE (- standard output, the default);\n"
+    "                  FILE is replaced only once every case is written\n"
+    "  --split N       computes nothing: writes the cases as blocks of N, each\n"
+    "                  with the header line and ended by a NUL byte, for\n"
+    "                  parallel --pipe -N1 --recend '\\0' --rrs (see the README)\n"
     "\n"
     "Exit status: 0 every case computed, 4 some refused or failed, 1 usage,\n"
     "2 the input cannot be read or has no header line batch knows, 5 the\n"
@@ -75,6 +82,36 @@ int RefusedInput(const std::string &what)
     return kExitRefused;
 }
 
+// --split: the cases as blocks for GNU parallel, nothing computed.
+int WriteSplit(CsvReader &reader, const CsvRecord &header, long long blockCases, std::FILE *out,
+               SpooledOutput &spool, const char *path)
+{
+    const SplitSummary summary = WriteSplitBlocks(reader, header, blockCases, out);
+    if (summary.readError) {
+        PrintProblem("batch",
+                     "reading '" + ValidUtf8(path) + "' failed after case " + std::to_string(summary.cases));
+        return kExitRefused;
+    }
+    if (summary.nulCase > 0) {
+        PrintProblem("batch",
+                     "case " + std::to_string(summary.nulCase) +
+                         " holds a NUL byte, which ends a block of --split; nothing after it is written");
+        return kExitRefused;
+    }
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        PrintProblem("batch", out == stdout ? "writing the results failed: " + StandardOutputError(errno)
+                                            : "cannot write " + spool.target() + ": " + std::strerror(errno));
+        return kExitOutputFailed;
+    }
+    if (out != stdout) {
+        if (const auto failure = spool.save()) {
+            PrintProblem("batch", *failure);
+            return kExitOutputFailed;
+        }
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunBatch(int argc, char *argv[])
@@ -93,8 +130,9 @@ int RunBatch(int argc, char *argv[])
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
 
     static constexpr OptionRule kOptions[] = {kHelpOption,         {"format"},     {"jobs"},
-                                              {"quiet", 0, false}, {"first-case"}, {"numbers"}};
-    enum { kFormat = 1, kJobs, kQuiet, kFirstCase, kNumbers };
+                                              {"quiet", 0, false}, {"first-case"}, {"numbers"},
+                                              {"output", 'o'},     {"split"}};
+    enum { kFormat = 1, kJobs, kQuiet, kFirstCase, kNumbers, kOutput, kSplit };
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, kOptions);
     if (parsed.problem)
         return UsageError(*parsed.problem);
@@ -136,6 +174,16 @@ int RunBatch(int argc, char *argv[])
                               ", not '" + value + "'");
         options.firstCase = first;
     }
+    long long splitCases = 0;
+    if (parsed.given(kSplit)) {
+        const std::string &value = parsed.values[kSplit].back();
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), splitCases);
+        if (ec != std::errc() || end != value.data() + value.size() || splitCases < 1 ||
+            splitCases > kMaxFirstCase)
+            return UsageError("--split takes a whole number from 1 to " + std::to_string(kMaxFirstCase) +
+                              ", not '" + value + "'");
+    }
+    const std::string outputPath = parsed.given(kOutput) ? parsed.values[kOutput].back() : std::string();
     const bool quiet = parsed.given(kQuiet);
     if (parsed.positional.size() > 1)
         return UsageError("one input file only");
@@ -187,10 +235,21 @@ int RunBatch(int argc, char *argv[])
     if (!header)
         return RefusedInput(error);
 
+    std::FILE *out = stdout;
+    SpooledOutput spool;
+    if (!outputPath.empty() && outputPath != "-") {
+        if (const auto failure = spool.open(outputPath)) {
+            PrintProblem("batch", *failure);
+            return kExitOutputFailed;
+        }
+        out = spool.file();
+    }
     static char outBuffer[1 << 16];
-    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    std::setvbuf(out, outBuffer, _IOFBF, sizeof outBuffer);
+    if (splitCases > 0)
+        return WriteSplit(reader, headerRecord, splitCases, out, spool, path);
     const std::string outputHeader = BatchOutputHeader(options.format);
-    std::fwrite(outputHeader.data(), 1, outputHeader.size(), stdout);
+    std::fwrite(outputHeader.data(), 1, outputHeader.size(), out);
 
     std::unique_ptr<BatchProgress> progress;
     if (!quiet && ::isatty(2)) {
@@ -198,9 +257,9 @@ int RunBatch(int argc, char *argv[])
         options.progress.written = [line = progress.get()](long long done) { line->update(done); };
         options.progress.beforeMessages = [line = progress.get()] { line->clear(); };
     }
-    BatchSummary summary = RunBatchPipeline(reader, *header, options, stdout, stderr);
+    BatchSummary summary = RunBatchPipeline(reader, *header, options, out, stderr);
     progress.reset();  // erases the line before any message below
-    if (!summary.writeError && std::fflush(stdout) != 0) {
+    if (!summary.writeError && std::fflush(out) != 0) {
         summary.writeError = true;
         summary.writeErrno = errno;
     }
@@ -215,8 +274,16 @@ int RunBatch(int argc, char *argv[])
                      "the rest of the input is not read\n",
                      summary.lastCase, CsvReader::kMaxSkippedBytes + CsvReader::kMaxRecordBytes);
     if (summary.writeError) {
-        PrintProblem("batch", "writing the results failed: " + StandardOutputError(summary.writeErrno));
+        PrintProblem("batch", out == stdout
+                                  ? "writing the results failed: " + StandardOutputError(summary.writeErrno)
+                                  : "cannot write " + outputPath + ": " + std::strerror(summary.writeErrno));
         return kExitOutputFailed;
+    }
+    if (out != stdout) {
+        if (const auto failure = spool.save()) {
+            PrintProblem("batch", *failure);
+            return kExitOutputFailed;
+        }
     }
     return summary.bad > 0 ? kExitSomeCasesBad : kExitOk;
 }

@@ -4,12 +4,7 @@
 #include "python/results.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,137 +82,81 @@ unsigned CheckedJobs(long jobs)
     return static_cast<unsigned>(jobs);
 }
 
-// Reads the cases of an iterable and computes them on `jobs` threads, the
-// GIL released there: a chunk of cases is handed to the threads as soon as
-// it is read, so reading (which needs the GIL) and computing overlap. A
-// wrong case raises at once; Ctrl-C stops it all and raises
-// KeyboardInterrupt.
+namespace {
+
+// The steps of the ordered pipeline for a block of an iterable's cases
+// already read: chunks of it computed into their stored results.
+struct BlockSteps {
+    static constexpr std::size_t kChunk = 64;
+    struct Chunk {
+        std::size_t first = 0, count = 0;
+    };
+    struct Workspace {
+        BatchWorkspace batch;
+    };
+
+    const BatchInput &batch;
+    std::deque<StoredCase> &stored;
+    std::size_t next, end;
+
+    bool read(Chunk &chunk)
+    {
+        if (next >= end)
+            return false;
+        chunk.first = next;
+        chunk.count = std::min(kChunk, end - next);
+        next += chunk.count;
+        return true;
+    }
+    std::size_t reserve(const Chunk &) const { return 0; }
+    std::size_t held(const Chunk &) const { return 0; }
+    void compute(Chunk &chunk, Workspace &workspace)
+    {
+        for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i) {
+            ComputeBatchRowInto(batch.header, batch.records[i], workspace.batch);
+            StoreCase(workspace.batch, stored[i]);
+        }
+    }
+    bool finish(Chunk &) { return true; }
+};
+
+}  // namespace
+
+// Reads the iterable block by block with the GIL held, each block then
+// computed through the ordered pipeline with the GIL released; reading on the
+// one thread that holds the GIL keeps the Python objects off the others.
 std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigned jobs)
 {
-    constexpr std::size_t kChunk = 64;
-    using Work = std::vector<std::pair<const CsvRecord *, StoredCase *>>;
+    constexpr std::size_t kBlock = 16384;
+    constexpr std::size_t kSignalCheck = 64;
+    const py::object iterator = Steal(PyObject_GetIter(cases.ptr()));
     BatchInput batch;
     std::deque<StoredCase> stored;  // neither deque moves what it holds
-    std::mutex mutex;
-    std::condition_variable ready, ended;
-    std::deque<Work> queue;
-    bool inputEnded = false;
-    bool stop = false;
-    unsigned running = 0;
-    std::exception_ptr failure;
-
-    const auto work = [&] {
-        std::exception_ptr failed;
-        try {
-            BatchWorkspace workspace;
-            for (;;) {
-                Work chunk;
-                {
-                    std::unique_lock lock(mutex);
-                    ready.wait(lock, [&] { return stop || inputEnded || !queue.empty(); });
-                    if (stop || queue.empty())
-                        break;
-                    chunk = std::move(queue.front());
-                    queue.pop_front();
-                }
-                for (const auto &[record, result] : chunk) {
-                    ComputeBatchRowInto(batch.header, *record, workspace);
-                    StoreCase(workspace, *result);
-                }
-            }
-        } catch (...) {
-            failed = std::current_exception();  // out of memory: raised by the caller
-        }
-        std::lock_guard lock(mutex);
-        if (failed && !failure) {
-            failure = failed;
-            stop = true;
-            ready.notify_all();
-        }
-        --running;
-        ended.notify_all();
-    };
-
-    std::vector<std::thread> workers;
-    // Waits, the GIL released, for every thread to end; with `abandon` they
-    // stop at their next chunk.
-    const auto finish = [&](bool abandon) {
-        {
-            std::lock_guard lock(mutex);
-            inputEnded = true;
-            stop = stop || abandon;
-        }
-        ready.notify_all();
-        py::gil_scoped_release release;
-        std::unique_lock lock(mutex);
-        while (running > 0) {
-            if (ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; }))
+    long long caseNumber = 0;
+    for (bool more = true; more;) {
+        const std::size_t first = batch.records.size();
+        while (batch.records.size() - first < kBlock) {
+            PyObject *item = PyIter_Next(iterator.ptr());
+            if (!item) {
+                more = false;
                 break;
-            lock.unlock();
-            bool interrupted;
-            {
-                py::gil_scoped_acquire acquire;
-                interrupted = PyErr_CheckSignals() != 0;
             }
-            lock.lock();
-            if (interrupted) {
-                stop = true;
-                ready.notify_all();
-            }
-        }
-        lock.unlock();
-        for (std::thread &worker : workers)
-            worker.join();
-    };
-
-    try {
-        py::object iterator = Steal(PyObject_GetIter(cases.ptr()));
-        workers.reserve(jobs);
-        for (unsigned i = 0; i < jobs; ++i) {
-            std::lock_guard lock(mutex);  // counted as it starts, before it can end
-            workers.emplace_back(work);
-            ++running;
-        }
-        Work chunk;
-        long long caseNumber = 0;
-        const auto hand = [&] {
-            if (chunk.empty())
-                return;
-            {
-                std::lock_guard lock(mutex);
-                queue.push_back(std::move(chunk));
-            }
-            ready.notify_one();
-            chunk = Work();
-        };
-        while (PyObject *item = PyIter_Next(iterator.ptr())) {
             const py::object owned = py::reinterpret_steal<py::object>(item);
             AddCase(batch, item, ++caseNumber);
-            chunk.emplace_back(&batch.records.back(), &stored.emplace_back());
-            if (chunk.size() == kChunk) {
-                hand();
-                if (PyErr_CheckSignals() != 0)
-                    throw py::error_already_set();
-            }
+            stored.emplace_back();
+            if (caseNumber % kSignalCheck == 0 && PyErr_CheckSignals() != 0)
+                throw py::error_already_set();  // Ctrl-C
         }
         if (PyErr_Occurred())
             throw py::error_already_set();
-        hand();
-    } catch (...) {
-        {
-            // The error raised stays set while the threads are waited for.
-            py::error_scope keep;
-            finish(true);
-        }
-        throw;
-    }
-    finish(false);
-    if (PyErr_Occurred())
-        throw py::error_already_set();
-    {
-        std::lock_guard lock(mutex);
-        if (failure)
-            std::rethrow_exception(failure);
+        BlockSteps steps{batch, stored, first, batch.records.size()};
+        const std::size_t chunks = (steps.end - first + steps.kChunk - 1) / steps.kChunk;
+        if (chunks == 0)
+            break;
+        const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, chunks));
+        OrderedPipeline pipeline(steps, PipelineLimits{threads, chunks, 0});
+        py::gil_scoped_release release;
+        pipeline.run();
     }
     CheckColumnsNamed(batch);
     return std::make_unique<BatchResults>(std::move(stored));

@@ -1,5 +1,5 @@
-// A batch on threads with the GIL released: the cases of an iterable read
-// while earlier ones compute, or the columns of a DataFrame.
+// A batch on the ordered pipeline with the GIL released: the cases of an
+// iterable, or the columns of a DataFrame.
 #pragma once
 
 #include "python/conversions.h"
@@ -12,10 +12,9 @@ namespace sluvara::python {
 // `jobs` as a count of threads, 1 to 256; ValueError otherwise.
 unsigned CheckedJobs(long jobs);
 
-// Reads the cases of an iterable and computes them on `jobs` threads, the
-// GIL released there: a chunk of cases is handed to the threads as soon as
-// it is read, so reading (which needs the GIL) and computing overlap. A
-// wrong case raises at once; Ctrl-C stops it all and raises
+// Reads the cases of an iterable in blocks with the GIL held and computes
+// each block on `jobs` threads with it released, through the ordered
+// pipeline. A wrong case raises at once; Ctrl-C stops it all and raises
 // KeyboardInterrupt.
 std::unique_ptr<BatchResults> BatchFromIterable(const py::handle &cases, unsigned jobs);
 

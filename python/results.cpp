@@ -240,6 +240,15 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
         SetCell(columns, c++, row, py::none());
         SetCell(columns, c++, row, py::none());
     }
+    // The numbers of "values" as floats: a column of None would be no number.
+    const ProfileValues &values = result.values;
+    for (const std::optional<float> *value : {&values.normalDepth, &values.normalArea, &values.criticalDepth,
+                                              &values.criticalArea, &values.controlDepth}) {
+        const bool number = *value && std::isfinite(**value);
+        SetCell(columns, c++, row,
+                Steal(number ? NumberObject(**value)
+                             : PyFloat_FromDouble(std::numeric_limits<double>::quiet_NaN())));
+    }
 }
 
 void StoreCase(BatchWorkspace &workspace, StoredCase &stored)

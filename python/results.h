@@ -99,8 +99,9 @@ py::object ResultDict(const ProfileRecord &profile, const std::optional<Message>
                       py::object values, std::optional<BatchColumn> refused = std::nullopt);
 
 // The columns of a batch's DataFrame: the members of the json object, those
-// of inputs, outputs and error under dotted names.
-inline constexpr std::array<const char *, 19> kFrameColumns = {
+// of inputs, outputs and error under dotted names, and the numbers of
+// "values" but its stations (floats, NaN for null).
+inline constexpr std::array<const char *, 24> kFrameColumns = {
     "case",
     "shape",
     "units",
@@ -120,6 +121,11 @@ inline constexpr std::array<const char *, 19> kFrameColumns = {
     "stations",
     "error.title",
     "error.text",
+    "values.normalDepth",
+    "values.normalArea",
+    "values.criticalDepth",
+    "values.criticalArea",
+    "values.controlDepth",
 };
 
 // Fills row `row` of a batch's DataFrame columns (lists of the batch's length).

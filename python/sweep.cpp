@@ -9,15 +9,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -248,66 +244,62 @@ struct Sweeper {
     }
 };
 
-// Computes every chunk on `jobs` threads while the calling thread waits with
-// the GIL released, answering Ctrl-C by stopping them at their next chunk
-// (KeyboardInterrupt is then raised).
-void RunChunks(Sweeper &sweeper, unsigned jobs)
-{
-    const std::size_t chunks = (sweeper.count + kChunk - 1) / kChunk;
-    jobs = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(chunks, 1)));
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable ended;
-    unsigned running = jobs;
-    std::exception_ptr failure;
-
-    const auto work = [&] {
-        std::exception_ptr failed;
-        try {
-            CaseInput input;
-            CaseResult result;
-            NumberCells cells;
-            std::string text;
-            for (std::size_t chunk; !stop && (chunk = next++) < chunks;)
-                sweeper.computeChunk(chunk, input, result, cells, text);
-        } catch (...) {
-            failed = std::current_exception();  // out of memory
-            stop = true;
-        }
-        std::lock_guard lock(mutex);
-        if (failed && !failure)
-            failure = failed;
-        --running;
-        ended.notify_all();
+// The steps of the ordered pipeline for a sweep: chunks of cases by their
+// index, computed with the GIL released straight into the output arrays, so
+// finishing one has nothing left to do. The calling thread, the one Python
+// delivers signals to, looks for Ctrl-C now and then as it reads: the sweep
+// then stops and KeyboardInterrupt is raised.
+struct SweepSteps {
+    struct Chunk {
+        std::size_t index = 0;
+    };
+    struct Workspace {
+        CaseInput input;
+        CaseResult result;
+        NumberCells cells;
+        std::string text;
     };
 
-    bool interrupted = false;
+    Sweeper &sweeper;
+    std::size_t chunks = 0;
+    std::size_t next = 0;
+    std::thread::id caller = std::this_thread::get_id();
+    std::chrono::steady_clock::time_point lastCheck = std::chrono::steady_clock::now();
+
+    bool read(Chunk &chunk)
     {
-        py::gil_scoped_release release;
-        std::vector<std::thread> threads;
-        threads.reserve(jobs);
-        for (unsigned i = 0; i < jobs; ++i)
-            threads.emplace_back(work);
-        std::unique_lock lock(mutex);
-        while (!ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
-            lock.unlock();
-            {
+        if (std::this_thread::get_id() == caller) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastCheck > std::chrono::milliseconds(20)) {
+                lastCheck = now;
                 py::gil_scoped_acquire acquire;
-                interrupted = interrupted || PyErr_CheckSignals() != 0;
+                if (PyErr_CheckSignals() != 0)
+                    throw py::error_already_set();
             }
-            if (interrupted)
-                stop = true;
-            lock.lock();
         }
-        lock.unlock();
-        for (std::thread &thread : threads)
-            thread.join();
+        if (next >= chunks)
+            return false;
+        chunk.index = next++;
+        return true;
     }
-    if (interrupted)
-        throw py::error_already_set();
-    if (failure)
-        std::rethrow_exception(failure);
+    std::size_t reserve(const Chunk &) const { return 0; }
+    std::size_t held(const Chunk &) const { return 0; }
+    void compute(Chunk &chunk, Workspace &w)
+    {
+        sweeper.computeChunk(chunk.index, w.input, w.result, w.cells, w.text);
+    }
+    bool finish(Chunk &) { return true; }
+};
+
+void RunChunks(Sweeper &sweeper, unsigned jobs)
+{
+    SweepSteps steps{sweeper, (sweeper.count + kChunk - 1) / kChunk};
+    jobs = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(steps.chunks, 1)));
+    // Every chunk may be in flight: a chunk holds only its index, and a
+    // thread the machine stalls then holds up no other.
+    OrderedPipeline pipeline(steps, PipelineLimits{jobs, std::max<std::size_t>(steps.chunks, 1), 0});
+    py::gil_scoped_release release;
+    pipeline.run();
 }
 
 py::array_t<double> FloatArray(std::size_t size)

@@ -422,12 +422,19 @@ void TableCells::writeCell(int row, int column, double value)
 // single-precision values a station's cells nearly all are.
 void TableCells::writeRow(int row, std::span<const double> values)
 {
+    if (values.empty())
+        return;
+    std::array<std::string, ProfileTable::kColumns> &cells = m_table.rowCells(row);
     std::array<char, kFixed2MaxLength> text;
-    for (std::size_t column = 0; column < values.size(); ++column) {
+    const std::size_t count = std::min(values.size(), cells.size());
+    for (std::size_t column = 0; column < count; ++column) {
         const char *end = FormatFixed2To(values[column], text.data());
-        m_table.writeCell(row, static_cast<int>(column),
-                          std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+        // Appended to the emptied cell, as ProfileTable::writeCell does.
+        cells[column].clear();
+        cells[column].append(text.data(), static_cast<std::size_t>(end - text.data()));
     }
+    if (values.size() > count)
+        throw std::out_of_range("ProfileTable: cell outside the table");
 }
 
 ProfileRun ComputeProfile(ChannelShape shape, ProfileInputs &inputs, ProfileTable &table)

@@ -58,10 +58,26 @@ public:
             get();
     }
 
+    // The flow area at this depth, formed by `form` on first use and then
+    // kept (a section function asks for it several times; a failure is met
+    // each time, as forming it each time would meet it). One section's
+    // functions keep their own area here: the angle is never shared
+    // between two formulas for it.
+    template <class Form>
+    float area(Form form)
+    {
+        if (!m_areaTaken) {
+            m_area = form();
+            m_areaTaken = true;
+        }
+        return m_area;
+    }
+
 private:
     HalfAngleFunction m_halfAngle;
     float m_y, m_r;
-    bool m_thetaTaken = false, m_taken = false;
+    bool m_thetaTaken = false, m_taken = false, m_areaTaken = false;
+    float m_area = 0;
     Angle m_angle{};
 };
 

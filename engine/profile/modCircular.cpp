@@ -11,6 +11,12 @@ using namespace checked;
 // functions below take a fresh one.
 namespace {
 
+// The flow area, kept with the angle once formed.
+float AreaAt(float y, const Geometry &geo, LazyAngle &a)
+{
+    return a.area([&] { return FlowAreaWith(y, geo, a); });
+}
+
 float TopWidthOf(const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r;
@@ -26,7 +32,7 @@ float PerimeterOf(const Geometry &geo, LazyAngle &a)
 float EnergyOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float Q = flow.Q, g = flow.g;
-    const double A = FlowAreaWith(y, geo, a);
+    const double A = AreaAt(y, geo, a);
     return Single(y + Div(static_cast<double>(Q) * Q, A * A * (2.0 * g)));
 }
 
@@ -34,7 +40,7 @@ float FroudeOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     const float Q = flow.Q, g = flow.g;
     const double T = TopWidthOf(geo, a);
-    const double A = FlowAreaWith(y, geo, a);
+    const double A = AreaAt(y, geo, a);
     return Single(1.0 - Div(T * Q * Q, A * A * A * g));
 }
 
@@ -43,7 +49,7 @@ float FroudeOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 template <class Finish>
 float FrictionWith(float y, const Geometry &geo, LazyAngle &a, Finish finish)
 {
-    const double A = FlowAreaWith(y, geo, a);
+    const double A = AreaAt(y, geo, a);
     const double P = PerimeterOf(geo, a);
     return finish(A, P);
 }
@@ -66,7 +72,7 @@ double ForceOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
     const float r = geo.r, Q = flow.Q, g = flow.g;
     const Angle &angle = a.get();
     const double D = Single(2.0 * r);
-    const double A = FlowAreaWith(y, geo, a);
+    const double A = AreaAt(y, geo, a);
     const double moment = r * ((D * D / 6.0) * (angle.sin * angle.sin * angle.sin) - A * angle.cos);
     return moment + Div(static_cast<double>(Q) * Q, A * g);
 }
@@ -156,7 +162,7 @@ float Station::SpecificEnergy()
 
 float Station::FlowArea()
 {
-    return FlowAreaWith(m_y, m_geo, m_angle);
+    return AreaAt(m_y, m_geo, m_angle);
 }
 
 float Station::TopWidth()

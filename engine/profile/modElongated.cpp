@@ -39,7 +39,7 @@ float PerimeterOf(float y, const Geometry &geo, Place &p)
     return Single(2.0 * r * p.angle().get().theta);
 }
 
-float AreaOf(float y, const Geometry &geo, Place &p)
+float FormArea(float y, const Geometry &geo, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h;
     switch (p.zone()) {
@@ -53,6 +53,12 @@ float AreaOf(float y, const Geometry &geo, Place &p)
     if (y <= 0)
         return 0;
     return modCircular::FlowAreaWith(y, modCircular::Geometry{r}, p.angle());
+}
+
+// The flow area, kept with the place once formed.
+float AreaOf(float y, const Geometry &geo, Place &p)
+{
+    return p.area([&] { return FormArea(y, geo, p); });
 }
 
 float EnergyOf(float y, const Geometry &geo, const Flow &flow, Place &p)
@@ -124,34 +130,22 @@ double ForceOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 
 }  // namespace
 
-Zone Place::zone()
+void Place::takeZone()
 {
-    if (!m_zoneTaken) {
-        // Walls first, then the top: with a negative side height the top
-        // zone (above r + h) reaches below r, and a depth there is in it.
-        const float wallTop = WallTop(m_r, m_h);
-        m_zone = m_r <= m_y && m_y <= wallTop ? Zone::Wall : m_y > wallTop ? Zone::Top : Zone::Bottom;
-        m_zoneTaken = true;
-    }
-    return m_zone;
+    // Walls first, then the top: with a negative side height the top
+    // zone (above r + h) reaches below r, and a depth there is in it.
+    const float wallTop = WallTop(m_r, m_h);
+    m_zone = m_r <= m_y && m_y <= wallTop ? Zone::Wall : m_y > wallTop ? Zone::Top : Zone::Bottom;
+    m_zoneTaken = true;
 }
 
-float Place::circularDepth()
+void Place::takeCircularDepth()
 {
-    if (!m_depthTaken) {
-        m_circular = m_y;
-        if (zone() == Zone::Top)
-            m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
-        m_angle.setDepth(m_circular);
-        m_depthTaken = true;
-    }
-    return m_circular;
-}
-
-LazyAngle &Place::angle()
-{
-    circularDepth();
-    return m_angle;
+    m_circular = m_y;
+    if (zone() == Zone::Top)
+        m_circular = IsCrown(m_y, m_r, m_h) ? Single(2.0 * m_r) : Single(static_cast<double>(m_y) - m_h);
+    m_angle.setDepth(m_circular);
+    m_depthTaken = true;
 }
 
 float HalfAngle(float y, float r)

@@ -42,13 +42,43 @@ enum class Zone { Bottom, Wall, Top };
 class Place {
 public:
     Place(float y, const Geometry &geo) : m_y(y), m_r(geo.r), m_h(geo.h), m_angle(y, geo.r) {}
-    Zone zone();
-    float circularDepth();
-    LazyAngle &angle();
+    // Once taken, each is a member read where it is asked for.
+    Zone zone()
+    {
+        if (!m_zoneTaken)
+            takeZone();
+        return m_zone;
+    }
+    float circularDepth()
+    {
+        if (!m_depthTaken)
+            takeCircularDepth();
+        return m_circular;
+    }
+    LazyAngle &angle()
+    {
+        circularDepth();
+        return m_angle;
+    }
+    // The conduit's flow area at this depth, formed by `form` on first use
+    // and then kept (a failure is met each time, as forming it would).
+    template <class Form>
+    float area(Form form)
+    {
+        if (!m_areaTaken) {
+            m_area = form();
+            m_areaTaken = true;
+        }
+        return m_area;
+    }
 
 private:
+    void takeZone();
+    void takeCircularDepth();
+
     float m_y, m_r, m_h;
-    bool m_zoneTaken = false, m_depthTaken = false;
+    bool m_zoneTaken = false, m_depthTaken = false, m_areaTaken = false;
+    float m_area = 0;
     Zone m_zone = Zone::Bottom;
     float m_circular = 0;
     modCircular::PipeAngle m_angle;

@@ -24,26 +24,65 @@ float WettedPerimeter(float y, const Geometry &geo)
     return Single(b + 2.0 * y * geo.slant);
 }
 
-float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
+// Each function in terms of the flow area at its depth (the public
+// functions form it; a station keeps it).
+namespace {
+
+float EnergyOf(float y, double A, const Flow &flow)
 {
     const float Q = flow.Q, g = flow.g;
-    const double A = FlowArea(y, geo);
     return Single(y + Div(static_cast<double>(Q) * Q, 2.0 * g * (A * A)));
+}
+
+float FroudeOf(float y, double A, const Geometry &geo, const Flow &flow)
+{
+    const float b = geo.b, m = geo.m, Q = flow.Q, g = flow.g;
+    // The top width inline, as the formula has always had it.
+    return Single(1.0 - Div(static_cast<double>(Q) * Q * (b + 2.0 * m * y), g * (A * A * A)));
+}
+
+float FrictionOf(float y, double A, const Geometry &geo, const Flow &flow)
+{
+    const double P = WettedPerimeter(y, geo);
+    return FrictionOfAreaAndPerimeter(A, P, flow);
+}
+
+float StepRatioOf(float y, double A, const Geometry &geo, const Flow &flow)
+{
+    const float froude = FroudeOf(y, A, geo, flow);
+    const float friction = FrictionOf(y, A, geo, flow);
+    return Single(Div(froude, static_cast<double>(flow.So) * friction));
+}
+
+// The moment before the area, as the formula has always had them.
+float MomentOf(float y, const Geometry &geo)
+{
+    const float b = geo.b, m = geo.m;
+    const double yy = static_cast<double>(y) * y;
+    return Single(b * yy / 2.0 + m * (yy * y) / 3.0);
+}
+
+float ForceOf(float moment, double A, const Flow &flow)
+{
+    const float Q = flow.Q, g = flow.g;
+    return Single(Div(static_cast<double>(Q) * Q, g * A) + moment);
+}
+
+}  // namespace
+
+float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
+{
+    return EnergyOf(y, FlowArea(y, geo), flow);
 }
 
 float FroudeTerm(float y, const Geometry &geo, const Flow &flow)
 {
-    const float b = geo.b, m = geo.m, Q = flow.Q, g = flow.g;
-    // The top width inline, as the formula has always had it.
-    const double A = FlowArea(y, geo);
-    return Single(1.0 - Div(static_cast<double>(Q) * Q * (b + 2.0 * m * y), g * (A * A * A)));
+    return FroudeOf(y, FlowArea(y, geo), geo, flow);
 }
 
 float FrictionTerm(float y, const Geometry &geo, const Flow &flow)
 {
-    const double A = FlowArea(y, geo);
-    const double P = WettedPerimeter(y, geo);
-    return FrictionOfAreaAndPerimeter(A, P, flow);
+    return FrictionOf(y, FlowArea(y, geo), geo, flow);
 }
 
 float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search)
@@ -55,18 +94,43 @@ float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &sea
 
 float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
-    const float froude = FroudeTerm(y, geo, flow);
-    const float friction = FrictionTerm(y, geo, flow);
-    return Single(Div(froude, static_cast<double>(flow.So) * friction));
+    return StepRatioOf(y, FlowArea(y, geo), geo, flow);
 }
 
 float SpecificForce(float y, const Geometry &geo, const Flow &flow)
 {
-    const float b = geo.b, m = geo.m, Q = flow.Q, g = flow.g;
-    const double yy = static_cast<double>(y) * y;
-    const float moment = Single(b * yy / 2.0 + m * (yy * y) / 3.0);
-    const double A = FlowArea(y, geo);
-    return Single(Div(static_cast<double>(Q) * Q, g * A) + moment);
+    const float moment = MomentOf(y, geo);
+    return ForceOf(moment, FlowArea(y, geo), flow);
+}
+
+float Station::FlowArea()
+{
+    if (!m_areaTaken) {
+        m_area = modTrapezoid::FlowArea(m_y, m_geo);
+        m_areaTaken = true;
+    }
+    return m_area;
+}
+
+float Station::SpecificEnergy()
+{
+    return EnergyOf(m_y, FlowArea(), m_flow);
+}
+
+float Station::SpecificForce()
+{
+    const float moment = MomentOf(m_y, m_geo);
+    return ForceOf(moment, FlowArea(), m_flow);
+}
+
+float Station::StepRatio()
+{
+    return StepRatioOf(m_y, FlowArea(), m_geo, m_flow);
+}
+
+float Station::FroudeTerm()
+{
+    return FroudeOf(m_y, FlowArea(), m_geo, m_flow);
 }
 
 }  // namespace sluvara::modTrapezoid

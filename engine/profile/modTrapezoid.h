@@ -32,17 +32,18 @@ float StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] ->
 float SpecificForce(float y, const Geometry &geo,
                     const Flow &flow);  // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
 
-// One station's row values at depth y; the trapezoid has nothing to share
-// between them.
+// One station's row values at depth y, each exactly as the function of the
+// same name gives it, sharing the flow area once formed (a failure to form
+// it is met each time).
 class Station {
 public:
     Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow) {}
-    float SpecificEnergy() const { return modTrapezoid::SpecificEnergy(m_y, m_geo, m_flow); }
-    float FlowArea() const { return modTrapezoid::FlowArea(m_y, m_geo); }
+    float SpecificEnergy();
+    float FlowArea();
     float TopWidth() const { return modTrapezoid::TopWidth(m_y, m_geo); }
-    float SpecificForce() const { return modTrapezoid::SpecificForce(m_y, m_geo, m_flow); }
-    float StepRatio() const { return modTrapezoid::StepRatio(m_y, m_geo, m_flow); }
-    float FroudeTerm() const { return modTrapezoid::FroudeTerm(m_y, m_geo, m_flow); }
+    float SpecificForce();
+    float StepRatio();
+    float FroudeTerm();
     float FrictionSearchTerm(const FrictionSearch &search) const
     {
         return modTrapezoid::FrictionSearchTerm(m_y, m_geo, search);
@@ -55,6 +56,8 @@ private:
     float m_y;
     Geometry m_geo;
     Flow m_flow;
+    bool m_areaTaken = false;
+    float m_area = 0;
 };
 
 }  // namespace sluvara::modTrapezoid

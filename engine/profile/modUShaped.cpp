@@ -31,7 +31,7 @@ float PerimeterOf(float y, const Geometry &geo, LazyAngle &a)
     return Single(2.0 * r * a.get().theta);
 }
 
-float AreaOf(float y, const Geometry &geo, LazyAngle &a)
+float FormArea(float y, const Geometry &geo, LazyAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
@@ -41,6 +41,12 @@ float AreaOf(float y, const Geometry &geo, LazyAngle &a)
     const double D = Single(2.0 * r);
     const Angle &angle = a.get();
     return Single((angle.theta - angle.sin * angle.cos) * D * (D * 0.25));
+}
+
+// The flow area, kept with the angle once formed.
+float AreaOf(float y, const Geometry &geo, LazyAngle &a)
+{
+    return a.area([&] { return FormArea(y, geo, a); });
 }
 
 float EnergyOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)

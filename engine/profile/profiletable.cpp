@@ -30,7 +30,18 @@ void ProfileTable::setCell(int row, int column, std::string text)
 void ProfileTable::writeCell(int row, int column, std::string_view text)
 {
     checkCell(row, column);
-    m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].assign(text);
+    // Appending to the emptied cell copies into the storage it has (a
+    // number's text fits a short string's own) without assign's checks
+    // for a text that overlaps the cell.
+    std::string &cell = m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    cell.clear();
+    cell.append(text);
+}
+
+std::array<std::string, ProfileTable::kColumns> &ProfileTable::rowCells(int row)
+{
+    checkCell(row, 0);
+    return m_cells[static_cast<std::size_t>(row)];
 }
 
 void ProfileTable::setCurrentRow(int row)

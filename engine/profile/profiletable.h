@@ -23,6 +23,8 @@ public:
     void setCell(int row, int column, std::string text);
     // The same, copying the text into the cell's own storage.
     void writeCell(int row, int column, std::string_view text);
+    // Row `row`'s cells, checked once, for a writer that fills a row.
+    std::array<std::string, kColumns> &rowCells(int row);
 
     // The insertion point of WriteProfileRow.
     int currentRow() const { return m_currentRow; }

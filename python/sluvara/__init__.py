@@ -336,7 +336,9 @@ def batch(cases, jobs=None, errors="return"):
     BatchResults sequence of the objects `sluvara-cli batch` writes as lines,
     "case" (counted from 1) first; for a pandas DataFrame, a DataFrame on the
     same index with the columns FRAME_COLUMNS (inputs, outputs and error
-    under dotted names, the stations as lists of texts). A column a case
+    under dotted names, the stations as lists of texts, and the numbers of
+    "values" but its stations as floats: values.normalDepth ...
+    values.controlDepth [ft|m, ft²|m²], NaN for null). A column a case
     leaves out, None or NaN is an empty field (a short row of
     csv.DictReader too). A case that cannot be computed is a result with its
     error; with errors="raise" the first such case raises InputError or
@@ -370,6 +372,8 @@ def batch(cases, jobs=None, errors="return"):
 def _sweep_column(name, values, count):
     """A column as the module takes it: float64 numbers, or a list of values."""
     import numpy
+    if isinstance(values, list) and values and isinstance(values[0], str):
+        return values  # texts, read one by one as they are: no numpy array of them first
     if isinstance(values, (str, bytes)) or numpy.ndim(values) == 0:
         return (values,)  # one value for every case
     pandas = sys.modules.get("pandas")

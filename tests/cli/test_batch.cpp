@@ -469,7 +469,7 @@ TEST(Batch, ExitStatuses)
         {{"batch", good, "--jobs", "two"}, 1},
         {{"batch", good, "--jobs"}, 1},
         {{"batch", good, "--format", "json"}, 1},
-        {{"batch", good, "--output", "x"}, 1},
+        {{"batch", good, "--output"}, 1},
     };
     for (const auto &c : cases) {
         std::string line;

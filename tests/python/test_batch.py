@@ -3,6 +3,7 @@
 import csv
 import io
 import json
+import math
 import pickle
 import signal
 import time
@@ -187,6 +188,24 @@ def test_a_data_frame_in_gives_a_data_frame_out(cases, expected, jobs):
     assert plain["control_depth"].isna().any()
     again = sluvara.batch(plain, jobs=jobs)
     assert [as_json_line(frame_row_as_result(row)) for _, row in again.iterrows()] == texts
+
+
+def test_a_data_frame_carries_the_numbers_of_values_as_floats(cases, expected):
+    frame = pandas.DataFrame(cases)
+    results = sluvara.batch(frame, jobs=3)
+    keys = [c.split(".", 1)[1] for c in sluvara.FRAME_COLUMNS if c.startswith("values.")]
+    assert keys == ["normalDepth", "normalArea", "criticalDepth", "criticalArea", "controlDepth"]
+    assert {str(results["values." + key].dtype) for key in keys} == {"float64"}
+    numbers = 0
+    for (_, row), line in zip(results.iterrows(), expected, strict=True):
+        values = json.loads(line)["values"]
+        for key in keys:
+            if values[key] is None:
+                assert math.isnan(row["values." + key])
+            else:
+                assert row["values." + key] == values[key]
+                numbers += 1
+    assert numbers > 100
 
 
 def test_a_data_frame_of_numbers():

@@ -9,7 +9,7 @@ import pandas
 import pytest
 import sluvara
 
-from conftest import mixed_cases, option_arguments
+from conftest import cases_csv, mixed_cases, option_arguments
 
 OUTPUTS = [("normal_depth", "normalDepth"), ("normal_area", "normalArea"),
            ("critical_depth", "criticalDepth"), ("critical_area", "criticalArea")]
@@ -55,6 +55,35 @@ def test_the_numbers_behind_the_texts_of_a_batch(cases, results, jobs):
             assert row["error"] is None
         else:
             assert row["error"].startswith(error["title"] + ": " + error["text"].replace("\r", " "))
+
+
+def test_the_float_depths_are_the_single_precision_numbers_of_compute_json(cli, cases):
+    """Each float output is the single-precision value compute --format json
+    writes among its "values" (batch's jsonl lines are those same objects)."""
+    frame = sluvara.sweep(pandas.DataFrame(cases), jobs=4)
+    run = subprocess.run([cli, "batch", "-"], input=cases_csv(cases, list(sluvara.BATCH_COLUMNS)),
+                         capture_output=True, text=True, check=False)
+    lines = [json.loads(line) for line in run.stdout.splitlines()]
+    direct = {}
+    for i in range(0, len(cases), 7):
+        one = subprocess.run([cli, "compute", "--format", "json",
+                              *option_arguments({k: v for k, v in cases[i].items() if v != ""})],
+                             capture_output=True, text=True, check=False)
+        if one.stdout:  # a case compute refuses prints no object
+            direct[i] = json.loads(one.stdout)
+    assert len(direct) > 40
+    assert len(lines) == len(frame)
+    numbers = 0
+    for i, (row, line) in enumerate(zip(frame.to_dict("records"), lines, strict=True)):
+        for source in [line] + ([direct[i]] if i in direct else []):
+            for column, key in OUTPUTS:
+                value = source["values"][key]
+                if value is None:
+                    assert math.isnan(row[column]), (i, column)
+                else:
+                    assert row[column] == float(numpy.float32(value)), (i, column, value)
+                    numbers += 1
+    assert numbers > 1000
 
 
 def test_inputs_as_compute_read_them(cases, results):

@@ -1,0 +1,93 @@
+// Prints everything Compute shows for many random field texts (every shape,
+// both unit systems): the field texts after it, the output labels, the
+// message and every cell of the table, one line per item. Two builds that
+// print the same bytes compute the same profiles; compare their md5s after
+// changing the engine:
+//
+//   build/bench/profile_texts [COUNT] | md5sum      (30000 by default)
+//
+// The texts mix ordinary numbers, tiny and huge ones, zeros, signs and words,
+// so that failures part way and refusals are reached as often as profiles.
+#include "engine/profile/computecommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+using namespace sluvara;
+
+namespace {
+
+class RandomTexts {
+public:
+    explicit RandomTexts(std::uint64_t seed) : m_random(seed) {}
+
+    std::string next()
+    {
+        switch (pick(12)) {
+        case 0: return "";
+        case 1: return number(0, 10);
+        case 2: return "-" + number(0, 10);
+        case 3: return number(0, 0.05);
+        case 4: return exponent(-50, 40);
+        case 5: return "-" + exponent(-50, 40);
+        case 6: return std::to_string(pick(200));
+        case 7: return kFixed[pick(std::size(kFixed))];
+        default: return number(0, 5);
+        }
+    }
+
+    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+
+private:
+    std::string number(double lo, double hi)
+    {
+        return std::to_string(std::uniform_real_distribution<double>(lo, hi)(m_random));
+    }
+
+    std::string exponent(int lo, int hi)
+    {
+        return std::to_string(1 + pick(9)) + "E" + std::to_string(lo + static_cast<int>(pick(hi - lo + 1)));
+    }
+
+    static constexpr const char *kFixed[] = {"0",      "-0",     ".",     "-",     "-.",       "1E38",
+                                             "3.4E38", "3.5E38", "1E-45", "1E-38", "0.000001", "100",
+                                             "1e5",    " 2.5 ",  "abc",   "1.2.3"};
+    std::mt19937_64 m_random;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const long count = argc > 1 ? std::atol(argv[1]) : 30000;
+    RandomTexts texts(27);
+    const ChannelShape shapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular, ChannelShape::UShaped,
+                                   ChannelShape::ElongatedCircular};
+    for (long i = 0; i < count; ++i) {
+        const FieldTexts fields{texts.next(), texts.next(), texts.next(), texts.next(),
+                                texts.next(), texts.next(), texts.next()};
+        const ChannelShape shape = shapes[texts.pick(4)];
+        const UnitSystem units = texts.pick(2) ? UnitSystem::SI : UnitSystem::English;
+        ProfileTable table;
+        table.InitProfileTable();
+        const ComputeCommandResult result = RunComputeCommand(fields, shape, units, table);
+        const FieldTexts &f = result.fields;
+        const ProfileOutputs &o = result.outputs;
+        std::printf("case %ld\nfields %s|%s|%s|%s|%s|%s|%s\n", i, f.length.c_str(), f.discharge.c_str(),
+                    f.diameterOrWidth.c_str(), f.manningsN.c_str(), f.invertSlope.c_str(),
+                    f.controlDepth.c_str(), f.side.c_str());
+        std::printf("outputs %d %s|%s|%s|%s|%s\n", result.cleared ? 1 : 0, o.normalDepth.c_str(),
+                    o.normalArea.c_str(), o.criticalDepth.c_str(), o.criticalArea.c_str(), o.control.c_str());
+        if (result.message)
+            std::printf("message %s\n", result.message->text.c_str());
+        for (int row = 1; row < ProfileTable::kRows && !table.cell(row, 0).empty(); ++row) {
+            std::string line;
+            for (int column = 0; column < ProfileTable::kColumns; ++column)
+                line += (column ? "|" : "") + table.cell(row, column);
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    return 0;
+}
