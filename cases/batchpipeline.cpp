@@ -411,10 +411,8 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
 {
     const std::optional<BatchColumn> refused = RefusedColumn(result.outcome, result.message, result.profile);
     if (format == BatchFormat::Jsonl) {
-        const std::size_t start = out.size();
-        AppendProfileJson(out, result.profile, rows, result.message, caseNumber, &result.values);
-        if (refused)
-            AddErrorField(out, start, ColumnJsonName(*refused));
+        AppendProfileJson(out, result.profile, rows, result.message, caseNumber, &result.values,
+                          refused ? ColumnJsonName(*refused) : std::string_view());
         out += '\n';
         return;
     }

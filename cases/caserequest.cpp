@@ -271,10 +271,9 @@ std::string AnswerRequest(std::string_view line)
     if (analyze)
         return AnalysisResultJson(std::get<CaseInput>(input), analysis, true);
     const CaseResult result = ComputeCase(std::get<CaseInput>(input));
-    std::string answer = ProfileJson(result.profile, result.message, &result.values);
-    if (const auto column = RefusedColumn(result.outcome, result.message, result.profile))
-        AddErrorField(answer, 0, ColumnJsonName(*column));
-    return answer;
+    const auto column = RefusedColumn(result.outcome, result.message, result.profile);
+    return ProfileJson(result.profile, result.message, &result.values,
+                       column ? ColumnJsonName(*column) : std::string_view());
 }
 
 }  // namespace sluvara::cases

@@ -158,31 +158,4 @@ std::string ProblemLine(const Message &message, const char *where, const char *f
     return line;
 }
 
-void AddErrorField(std::string &json, std::size_t from, std::string_view field)
-{
-    // Every quote inside a json string is escaped, so the key's bytes with
-    // its unescaped quotes can only be the key itself.
-    static constexpr std::string_view kKey = "\"error\": {";
-    const std::size_t open = json.find(kKey, from);
-    if (open == std::string::npos)
-        return;
-    bool inString = false;
-    for (std::size_t i = open + kKey.size(); i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '}') {
-            std::string member = ", \"field\": ";
-            AppendJsonString(member, field);
-            json.insert(i, member);
-            return;
-        }
-    }
-}
-
 }  // namespace sluvara::cases

@@ -44,8 +44,4 @@ std::string FieldSuffix(std::string_view where, std::string_view field);
 // blank: "Title: text", then FieldSuffix(where, field) when both are given.
 std::string ProblemLine(const Message &message, const char *where, const char *field);
 
-// Adds "field": `field` as the last member of the "error" object of the json
-// object that starts at `from` in `json` (a profile's, an analysis', serve's).
-void AddErrorField(std::string &json, std::size_t from, std::string_view field);
-
 }  // namespace sluvara::cases

@@ -198,7 +198,7 @@ int RunDesignSection(int argc, char *argv[])
             JsonObject o(text);
             o.text("solve", *solve);
             o.optional("value", design.value);
-            o.member("answer") += design.answer ? SectionAnswerJson(*design.answer) : std::string("null");
+            o.member("answer").raw(design.answer ? SectionAnswerJson(*design.answer) : std::string("null"));
         }
         text += '\n';
     } else {

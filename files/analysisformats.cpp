@@ -13,26 +13,16 @@ namespace sluvara {
 
 namespace {
 
-template <class T>
-std::string shortest(T value)
-{
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 // ---- json
 
-void appendProperties(std::string &out, const std::optional<SectionProperties> &p,
+void appendProperties(JsonWriter &json, const std::optional<SectionProperties> &p,
                       const std::optional<double> *criticalSlope = nullptr)
 {
     if (!p) {
-        out += "null";
+        json.null();
         return;
     }
-    JsonObject o(out);
+    JsonObject o(json);
     o.number("depth", p->depth);
     o.number("area", p->area);
     o.number("wettedPerimeter", p->wettedPerimeter);
@@ -50,13 +40,13 @@ void appendProperties(std::string &out, const std::optional<SectionProperties> &
         o.optional("slope", *criticalSlope);
 }
 
-void appendConduit(std::string &out, const std::optional<ConduitAnalysis> &conduit)
+void appendConduit(JsonWriter &json, const std::optional<ConduitAnalysis> &conduit)
 {
     if (!conduit) {
-        out += "null";
+        json.null();
         return;
     }
-    JsonObject o(out);
+    JsonObject o(json);
     const auto &c = conduit->capacity;
     o.optional("fullDischarge", c ? std::optional(c->fullDischarge) : std::nullopt);
     o.optional("fullVelocity", c ? std::optional(c->fullVelocity) : std::nullopt);
@@ -65,40 +55,30 @@ void appendConduit(std::string &out, const std::optional<ConduitAnalysis> &condu
     o.optional("maxVelocity", c ? std::optional(c->maxVelocity) : std::nullopt);
     o.optional("maxVelocityDepth", c ? std::optional(c->maxVelocityDepth) : std::nullopt);
     o.optional("dischargeRatio", conduit->dischargeRatio);
-    std::string &depths = o.member("normalDepths");
-    depths += '[';
-    for (std::size_t i = 0; i < conduit->normalDepths.size(); ++i) {
-        if (i > 0)
-            depths += ", ";
-        depths += jsonNumber(conduit->normalDepths[i]);
-    }
-    depths += ']';
+    o.numbers("normalDepths", conduit->normalDepths);
     o.textOrNull("status", conduit->status);
     o.text("note", conduit->note);
 }
 
-void appendAccuracy(std::string &out, const ProfileAccuracy &accuracy)
+void appendAccuracy(JsonWriter &json, const ProfileAccuracy &accuracy)
 {
-    JsonObject o(out);
-    std::string &stations = o.member("stations");
-    stations += '[';
-    for (std::size_t i = 0; i < accuracy.stations.size(); ++i) {
-        const AccuracyStation &s = accuracy.stations[i];
-        if (i > 0)
-            stations += ", ";
-        JsonObject station(stations);
-        station.member("distance") += jsonNumber(s.distance);
-        station.member("depth") += jsonNumber(s.depth);
-        station.optional("converged", s.converged);
-        station.optional("error", s.error);
+    JsonObject o(json);
+    {
+        JsonArray stations(o.member("stations"));
+        for (const AccuracyStation &s : accuracy.stations) {
+            JsonObject station(stations.item());
+            station.member("distance").number(s.distance);
+            station.member("depth").number(s.depth);
+            station.optional("converged", s.converged);
+            station.optional("error", s.error);
+        }
     }
-    stations += ']';
     o.optional("maxError", accuracy.maxError);
 }
 
-void appendJump(std::string &out, const HydraulicJump &jump)
+void appendJump(JsonWriter &json, const HydraulicJump &jump)
 {
-    JsonObject o(out);
+    JsonObject o(json);
     if (jump.formed) {
         o.number("location", jump.location);
         o.number("fromControl", jump.fromControl);
@@ -235,40 +215,35 @@ void appendPropertiesTable(std::string &out, const ProfileAnalysis &a, const Uni
 
 }  // namespace
 
-std::string jsonNumber(double value)
-{
-    return shortest(value);
-}
-
-std::string jsonNumber(float value)
-{
-    return shortest(value);
-}
-
 std::string analysisJson(const ProfileAnalysis &a)
 {
     std::string out;
-    JsonObject o(out);
-    o.text("shape", ShapeName(a.shape));
-    o.text("units", UnitsName(a.units));
-    if (a.profile) {
-        std::string &profile = o.member("profile");
-        JsonObject p(profile);
-        p.text("slope", slopeClassName(a.profile->slope));
-        p.member("zone") += a.profile->zone ? std::to_string(*a.profile->zone) : "null";
-        p.textOrNull("type", a.profile->type);
-        p.text("note", a.profile->note);
-    } else {
-        o.member("profile") += "null";
-    }
-    appendProperties(o.member("normal"), a.normal);
-    appendProperties(o.member("critical"), a.critical, &a.criticalSlope);
-    if (a.atDepth)
-        appendProperties(o.member("atDepth"), a.atDepth);
-    appendConduit(o.member("conduit"), a.conduit);
-    appendAccuracy(o.member("accuracy"), a.accuracy);
-    if (a.jump)
-        appendJump(o.member("jump"), *a.jump);
+    {
+        JsonWriter json(out, 4096);
+        JsonObject o(json);
+        o.text("shape", ShapeName(a.shape));
+        o.text("units", UnitsName(a.units));
+        if (a.profile) {
+            JsonObject p = o.object("profile");
+            p.text("slope", slopeClassName(a.profile->slope));
+            if (a.profile->zone)
+                p.member("zone").integer(*a.profile->zone);
+            else
+                p.member("zone").null();
+            p.textOrNull("type", a.profile->type);
+            p.text("note", a.profile->note);
+        } else {
+            o.member("profile").null();
+        }
+        appendProperties(o.member("normal"), a.normal);
+        appendProperties(o.member("critical"), a.critical, &a.criticalSlope);
+        if (a.atDepth)
+            appendProperties(o.member("atDepth"), a.atDepth);
+        appendConduit(o.member("conduit"), a.conduit);
+        appendAccuracy(o.member("accuracy"), a.accuracy);
+        if (a.jump)
+            appendJump(o.member("jump"), *a.jump);
+    }  // the object closes here, before it is returned
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/hydraulics/analysis.h"
+#include "files/jsonwriter.h"  // jsonNumber, the numbers of its json
 
 #include <string>
 #include <string_view>
@@ -20,10 +21,5 @@ std::string analysisJson(const ProfileAnalysis &analysis);
 std::string analysisText(const ProfileAnalysis &analysis, std::string_view channelName);
 
 inline constexpr std::string_view kAnalysisMark = "  *";
-
-// A number the shortest way that reads back the same, whatever the locale;
-// "null" when not finite.
-std::string jsonNumber(double value);
-std::string jsonNumber(float value);
 
 }  // namespace sluvara

@@ -5,8 +5,8 @@
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
-#include "files/texttable.h"
 #include "files/sectionfile.h"
+#include "files/texttable.h"
 
 #include <algorithm>
 #include <array>
@@ -51,44 +51,46 @@ double culvertOf(const CulvertCurveRow &row)
 std::string CulvertJson(const CulvertInputs &inputs, const CulvertResult &r)
 {
     std::string out;
-    JsonObject o(out);
-    o.text("units", inputs.units == UnitSystem::SI ? "si" : "english");
-    o.text("barrel", BarrelShapeName(inputs.barrel));
-    o.number("barrels", inputs.barrels);
-    o.text("inlet", inputs.inlet);
-    o.number("discharge", inputs.discharge);
-    o.text("control", ControlName(r.control));
-    o.number("headwater", r.headwater);
     {
-        JsonObject inlet(o.member("inletControl"));
-        inlet.number("headwater", r.inletControl.headwater);
-        inlet.text("condition", InletConditionName(r.inletControl.condition));
-        inlet.number("form", r.inletControl.form);
-    }
-    {
-        JsonObject outlet(o.member("outletControl"));
-        outlet.number("headwater", r.outletControl.headwater);
-        outlet.number("tailwater", r.outletControl.tailwater);
-        outlet.number("ho", r.outletControl.ho);
-        outlet.text("barrelFlow", BarrelFlowName(r.outletControl.barrelFlow));
-        outlet.optional("crownDistance", r.outletControl.crownDistance);
-    }
-    {
-        JsonObject outlet(o.member("outlet"));
-        outlet.number("depth", r.outletDepth);
-        outlet.number("velocity", r.outletVelocity);
-    }
-    o.number("criticalDepth", r.criticalDepth);
-    o.optional("normalDepth", r.normalDepth);
-    if (const auto &over = r.overtopping) {
-        JsonObject top(o.member("overtopping"));
-        top.number("culvertDischarge", over->culvertDischarge);
-        top.number("roadwayDischarge", over->roadwayDischarge);
-        top.number("headOverCrest", over->headOverCrest);
-    } else {
-        o.member("overtopping") += "null";
-    }
-    o.texts("notes", r.notes);
+        JsonObject o(out);
+        o.text("units", UnitsName(inputs.units));
+        o.text("barrel", BarrelShapeName(inputs.barrel));
+        o.number("barrels", inputs.barrels);
+        o.text("inlet", inputs.inlet);
+        o.number("discharge", inputs.discharge);
+        o.text("control", ControlName(r.control));
+        o.number("headwater", r.headwater);
+        {
+            JsonObject inlet = o.object("inletControl");
+            inlet.number("headwater", r.inletControl.headwater);
+            inlet.text("condition", InletConditionName(r.inletControl.condition));
+            inlet.number("form", r.inletControl.form);
+        }
+        {
+            JsonObject outlet = o.object("outletControl");
+            outlet.number("headwater", r.outletControl.headwater);
+            outlet.number("tailwater", r.outletControl.tailwater);
+            outlet.number("ho", r.outletControl.ho);
+            outlet.text("barrelFlow", BarrelFlowName(r.outletControl.barrelFlow));
+            outlet.optional("crownDistance", r.outletControl.crownDistance);
+        }
+        {
+            JsonObject outlet = o.object("outlet");
+            outlet.number("depth", r.outletDepth);
+            outlet.number("velocity", r.outletVelocity);
+        }
+        o.number("criticalDepth", r.criticalDepth);
+        o.optional("normalDepth", r.normalDepth);
+        if (const auto &over = r.overtopping) {
+            JsonObject top = o.object("overtopping");
+            top.number("culvertDischarge", over->culvertDischarge);
+            top.number("roadwayDischarge", over->roadwayDischarge);
+            top.number("headOverCrest", over->headOverCrest);
+        } else {
+            o.member("overtopping").null();
+        }
+        o.texts("notes", r.notes);
+    }  // the object closes here, before it is returned
     return out;
 }
 
@@ -156,24 +158,24 @@ std::string CulvertCurveCsv(const CulvertCurve &curve)
 
 std::string CulvertCurveJson(const CulvertCurve &curve)
 {
-    std::string out = "[";
-    for (std::size_t i = 0; i < curve.rows.size(); ++i) {
-        const CulvertCurveRow &row = curve.rows[i];
-        const CulvertResult &r = row.result;
-        if (i)
-            out += ", ";
-        JsonObject o(out);
-        o.number("discharge", row.discharge);
-        o.number("headwater", r.headwater);
-        o.text("control", ControlName(r.control));
-        o.number("inlet_headwater", r.inletControl.headwater);
-        o.number("outlet_headwater", r.outletControl.headwater);
-        o.text("barrel_flow", BarrelFlowName(r.outletControl.barrelFlow));
-        o.number("culvert_discharge", culvertOf(row));
-        o.number("roadway_discharge", roadwayOf(row));
-        o.number("outlet_velocity", r.outletVelocity);
+    std::string out;
+    {
+        JsonWriter json(out, 64 + 256 * curve.rows.size());
+        JsonArray list(json);
+        for (const CulvertCurveRow &row : curve.rows) {
+            const CulvertResult &r = row.result;
+            JsonObject o(list.item());
+            o.number("discharge", row.discharge);
+            o.number("headwater", r.headwater);
+            o.text("control", ControlName(r.control));
+            o.number("inlet_headwater", r.inletControl.headwater);
+            o.number("outlet_headwater", r.outletControl.headwater);
+            o.text("barrel_flow", BarrelFlowName(r.outletControl.barrelFlow));
+            o.number("culvert_discharge", culvertOf(row));
+            o.number("roadway_discharge", roadwayOf(row));
+            o.number("outlet_velocity", r.outletVelocity);
+        }
     }
-    out += ']';
     return out;
 }
 

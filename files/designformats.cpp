@@ -75,20 +75,18 @@ std::string DesignJson(const DesignAnswer &answer)
         o.text("solve", answer.solveName);
         o.optional("value", result.value);
         if (result.sizesPipe) {
-            std::string &standard = o.member("standardSize");
             if (const auto &size = result.standardSize) {
-                JsonObject s(standard);
+                JsonObject s = o.object("standardSize");
                 s.text("label", size->label);
                 s.number("diameter", size->diameter);
                 s.number("depth", size->depth);
                 s.number("velocity", size->velocity);
             } else {
-                standard += "null";
+                o.member("standardSize").null();
             }
         }
-        std::string &properties = o.member("properties");
         if (const auto &p = result.properties) {
-            JsonObject po(properties);
+            JsonObject po = o.object("properties");
             po.number("depth", p->depth);
             po.number("area", p->area);
             po.number("wettedPerimeter", p->wettedPerimeter);
@@ -105,7 +103,7 @@ std::string DesignJson(const DesignAnswer &answer)
             po.optional("criticalDepth", result.criticalDepth);
             po.optional("criticalSlope", result.criticalSlope);
         } else {
-            properties += "null";
+            o.member("properties").null();
         }
         o.texts("notes", result.notes);
     }  // the object closes here, before it is returned
@@ -178,20 +176,20 @@ std::string RatingCsv(const std::vector<RatingRow> &rows)
 
 std::string RatingJson(const std::vector<RatingRow> &rows)
 {
-    std::string out = "[";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RatingRow &row = rows[i];
-        if (i)
-            out += ", ";
-        JsonObject o(out);
-        o.number("discharge", row.discharge);
-        o.optional("normal_depth", row.normalDepth);
-        o.optional("critical_depth", row.criticalDepth);
-        o.optional("velocity", row.velocity);
-        o.optional("froude", row.froude);
-        o.text("flag", RatingFlagText(row.flag));
+    std::string out;
+    {
+        JsonWriter json(out, 64 + 160 * rows.size());
+        JsonArray list(json);
+        for (const RatingRow &row : rows) {
+            JsonObject o(list.item());
+            o.number("discharge", row.discharge);
+            o.optional("normal_depth", row.normalDepth);
+            o.optional("critical_depth", row.criticalDepth);
+            o.optional("velocity", row.velocity);
+            o.optional("froude", row.froude);
+            o.text("flag", RatingFlagText(row.flag));
+        }
     }
-    out += ']';
     return out;
 }
 

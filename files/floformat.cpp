@@ -3,6 +3,7 @@
 #include "engine/numberformat.h"
 #include "engine/numerictext.h"
 #include "engine/profile/shapes.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -89,49 +90,6 @@ std::vector<std::string_view> SplitItems(std::string_view line)
     return items;
 }
 
-// True when `bytes` are well-formed UTF-8: no overlong form, no surrogate,
-// nothing beyond U+10FFFF, no sequence cut short.
-bool IsUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        unsigned char low = 0x80;  // the range of the second byte
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // Windows-1252's characters for 0x80 to 0x9F; the five bytes it leaves
 // undefined stand for the C1 control of the same number, as in ICU's table.
 constexpr char16_t kWindows1252High[32] = {
@@ -159,7 +117,7 @@ void AppendUtf8(std::string &out, char16_t c)
 // written in the system's 8-bit code page); the result is UTF-8.
 std::string DecodeText(std::string_view bytes)
 {
-    if (IsUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return std::string(bytes);
     std::string text;
     text.reserve(bytes.size() * 2);

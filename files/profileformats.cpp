@@ -2,6 +2,7 @@
 
 #include "engine/numberformat.h"
 #include "engine/text.h"
+#include "files/jsonwriter.h"
 
 #include "engine/profile/shapes.h"
 
@@ -16,64 +17,6 @@ namespace sluvara {
 
 namespace {
 
-// The bytes a json string holds as they are.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c)
-        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
-// Writes `text` as a json string at `out` and returns the end. (A local
-// pointer: a member one would be reloaded after every byte written.)
-char *WriteString(char *out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    *out++ = '"';
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (kPlain[c]) {
-            *out++ = static_cast<char>(c);
-            ++p;
-            continue;
-        }
-        if (c >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(p, end);
-            if (length != 0) {
-                std::memcpy(out, p, length);
-                out += length;
-                p += length;
-            } else {
-                std::memcpy(out, "\\ufffd", 6);
-                out += 6;
-                ++p;
-            }
-            continue;
-        }
-        *out++ = '\\';
-        switch (c) {
-        case '"': *out++ = '"'; break;
-        case '\\': *out++ = '\\'; break;
-        case '\b': *out++ = 'b'; break;
-        case '\f': *out++ = 'f'; break;
-        case '\n': *out++ = 'n'; break;
-        case '\r': *out++ = 'r'; break;
-        case '\t': *out++ = 't'; break;
-        default:
-            *out++ = 'u';
-            *out++ = '0';
-            *out++ = '0';
-            *out++ = kHex[c >> 4];
-            *out++ = kHex[c & 0xF];
-        }
-        ++p;
-    }
-    *out++ = '"';
-    return out;
-}
-
 // A string that needs no escaping, quotes included, from storage that can
 // be read kReadPadding bytes past its start (StationTexts), into room that
 // has as many spare: a short one takes one fixed-size copy.
@@ -87,62 +30,6 @@ char *PaddedString(char *p, std::string_view text)
     p += text.size();
     *p++ = '"';
     return p;
-}
-
-// Writes json into a buffer sized beforehand for the worst case (every byte
-// escaped as \u00XX). Each write still checks its room, so that a wrong
-// estimate ends the program's attempt with an exception, never an overrun.
-class JsonWriter {
-public:
-    JsonWriter(char *start, std::size_t room) : m_p(start), m_limit(start + room) {}
-
-    char *end() const { return m_p; }
-
-    template <std::size_t N>
-    void Literal(const char (&text)[N])
-    {
-        need(N - 1);
-        std::memcpy(m_p, text, N - 1);
-        m_p += N - 1;
-    }
-
-    void String(std::string_view text)
-    {
-        need(6 * text.size() + 2);
-        m_p = WriteString(m_p, text);
-    }
-
-    // `bytes` of room checked once, then `write(start)` returns the end of
-    // what it wrote there.
-    template <class Write>
-    void Raw(std::size_t bytes, Write write)
-    {
-        need(bytes);
-        m_p = write(m_p);
-    }
-
-    void Integer(std::int64_t value)
-    {
-        constexpr std::size_t kDigits = 24;  // any int64 with its sign
-        need(kDigits);
-        m_p = std::to_chars(m_p, m_p + kDigits, value).ptr;
-    }
-
-private:
-    void need(std::size_t bytes) const
-    {
-        if (static_cast<std::size_t>(m_limit - m_p) < bytes)
-            throw std::length_error("json: the room estimate fell short");
-    }
-
-    char *m_p;
-    char *m_limit;
-};
-
-// Room for `text` as a json string in the worst case.
-constexpr std::size_t JsonRoom(std::string_view text)
-{
-    return 6 * text.size() + 2;
 }
 
 // A csv field, quoted only when it holds a comma, a quote or a line break.
@@ -211,85 +98,10 @@ std::optional<UnitSystem> UnitsFromName(std::string_view name)
 
 void AppendJsonString(std::string &out, std::string_view text)
 {
-    const std::size_t start = out.size();
-    out.resize(start + JsonRoom(text));
-    JsonWriter json(out.data() + start, JsonRoom(text));
-    json.String(text);
-    out.resize(static_cast<std::size_t>(json.end() - out.data()));
-}
-
-void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
-                       std::optional<std::int64_t> caseNumber, const ProfileValues *values)
-{
-    AppendProfileJson(out, profile, profile.rows, error, caseNumber, values);
+    JsonWriter(out, text.size() + 2).string(text);
 }
 
 namespace {
-
-// The most a float takes shortest round-trip ("-1.17549435e-38") and more.
-constexpr std::size_t kFloatRoom = 24;
-
-char *WriteFloat(char *p, float value)
-{
-    if (!std::isfinite(value)) {
-        std::memcpy(p, "null", 4);
-        return p + 4;
-    }
-    return std::to_chars(p, p + kFloatRoom, value).ptr;
-}
-
-char *WriteOptionalFloat(char *p, const std::optional<float> &value)
-{
-    if (value)
-        return WriteFloat(p, *value);
-    std::memcpy(p, "null", 4);
-    return p + 4;
-}
-
-template <std::size_t N>
-char *WriteLiteral(char *p, const char (&text)[N])
-{
-    std::memcpy(p, text, N - 1);
-    return p + N - 1;
-}
-
-// The room WriteValues may take.
-std::size_t ValuesRoom(const ProfileValues &values)
-{
-    return 256 + values.writtenStations().size() * (8 + ProfileTable::kColumns * (kFloatRoom + 2));
-}
-
-char *WriteValues(char *p, const ProfileValues &values)
-{
-    p = WriteLiteral(p, "{\"normalDepth\": ");
-    p = WriteOptionalFloat(p, values.normalDepth);
-    p = WriteLiteral(p, ", \"normalArea\": ");
-    p = WriteOptionalFloat(p, values.normalArea);
-    p = WriteLiteral(p, ", \"criticalDepth\": ");
-    p = WriteOptionalFloat(p, values.criticalDepth);
-    p = WriteLiteral(p, ", \"criticalArea\": ");
-    p = WriteOptionalFloat(p, values.criticalArea);
-    p = WriteLiteral(p, ", \"controlDepth\": ");
-    p = WriteOptionalFloat(p, values.controlDepth);
-    p = WriteLiteral(p, ", \"stations\": [");
-    bool firstRow = true;
-    for (const ProfileValues::Station &station : values.writtenStations()) {
-        if (!firstRow)
-            p = WriteLiteral(p, ", ");
-        firstRow = false;
-        *p++ = '[';
-        for (int c = 0; c < ProfileTable::kColumns; ++c) {
-            if (c != 0)
-                p = WriteLiteral(p, ", ");
-            if (c < station.cells)
-                p = WriteFloat(p, station.values[static_cast<std::size_t>(c)]);
-            else
-                p = WriteLiteral(p, "null");
-        }
-        *p++ = ']';
-    }
-    return WriteLiteral(p, "]}");
-}
 
 std::optional<float> NumberOfText(std::string_view text)
 {
@@ -300,20 +112,65 @@ std::optional<float> NumberOfText(std::string_view text)
     return value;
 }
 
+// The bytes one station's values take at most: its brackets and separators,
+// seven numbers.
+constexpr std::size_t kValuesRowRoom = 6 + ProfileTable::kColumns * (JsonWriter::kNumberRoom + 2);
+// The most the "values" object takes.
+std::size_t ValuesRoom(const ProfileValues &values)
+{
+    return 256 + values.writtenStations().size() * kValuesRowRoom;
+}
+
+void WriteValues(JsonWriter &json, const ProfileValues &values)
+{
+    JsonObject o(json);
+    o.member("normalDepth").number(values.normalDepth);
+    o.member("normalArea").number(values.normalArea);
+    o.member("criticalDepth").number(values.criticalDepth);
+    o.member("criticalArea").number(values.criticalArea);
+    o.member("controlDepth").number(values.controlDepth);
+    // All the rows' room checked once; a cell a failure left empty is null.
+    const std::span<const ProfileValues::Station> stations = values.writtenStations();
+    o.member("stations").direct(2 + stations.size() * kValuesRowRoom, [stations](char *p) {
+        *p++ = '[';
+        for (std::size_t r = 0; r < stations.size(); ++r) {
+            const ProfileValues::Station &station = stations[r];
+            if (r != 0) {
+                *p++ = ',';
+                *p++ = ' ';
+            }
+            *p++ = '[';
+            for (int c = 0; c < ProfileTable::kColumns; ++c) {
+                if (c != 0) {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
+                if (c < station.cells) {
+                    p = JsonWriter::writeNumber(p, station.values[static_cast<std::size_t>(c)]);
+                } else {
+                    std::memcpy(p, "null", 4);
+                    p += 4;
+                }
+            }
+            *p++ = ']';
+        }
+        *p++ = ']';
+        return p;
+    });
+}
+
 }  // namespace
 
 void AppendShortestFloat(std::string &out, float value)
 {
-    char text[kFloatRoom];
-    out.append(text, static_cast<std::size_t>(WriteFloat(text, value) - text));
+    char text[JsonWriter::kNumberRoom];
+    out.append(text, JsonWriter::writeNumber(text, value));
 }
 
 void AppendValuesJson(std::string &out, const ProfileValues &values)
 {
-    const std::size_t start = out.size();
-    out.resize(start + ValuesRoom(values));
-    char *end = WriteValues(out.data() + start, values);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    JsonWriter json(out, ValuesRoom(values));
+    WriteValues(json, values);
 }
 
 ProfileValues ValuesFromTexts(const ProfileRecord &profile)
@@ -342,58 +199,51 @@ ProfileValues ValuesFromTexts(const ProfileRecord &profile)
 
 namespace {
 
-// The stations of a json object: room(), the most they can take, and
-// write(json).
+// The stations of a profile's json as texts: room(), the most they take, and
+// write(json), the whole array.
 struct TextRows {
     StationRows rows;
 
     std::size_t room() const
     {
-        std::size_t room = 0;
+        std::size_t room = 2;
         for (const auto &row : rows) {
-            room += 32;
+            room += 4 + 4 * ProfileTable::kColumns;
             for (const std::string &cell : row)
-                room += JsonRoom(cell);
+                room += 6 * cell.size();
         }
         return room;
     }
 
-    template <class Writer>
-    void write(Writer &json) const
+    void write(JsonWriter &json) const
     {
-        bool firstRow = true;
+        JsonArray stations(json);
         for (const auto &row : rows) {
-            if (!firstRow)
-                json.Literal(", ");
-            firstRow = false;
-            json.Literal("[");
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                if (c != 0)
-                    json.Literal(", ");
-                json.String(row[c]);
-            }
-            json.Literal("]");
+            JsonArray cells(stations.item());
+            for (const std::string &cell : row)
+                cells.item().string(cell);
         }
     }
 };
 
+// The same from a computation's StationTexts, whose cells need no escaping.
 struct NumberRows {
     const StationTexts &cells;
 
     std::size_t room() const
     {
-        return cells.rowCount() * (32 + 2 * ProfileTable::kColumns) + cells.textBytes() +
+        return 2 + cells.rowCount() * (4 + 4 * ProfileTable::kColumns) + cells.textBytes() +
                StationTexts::kReadPadding;
     }
 
-    template <class Writer>
-    void write(Writer &json) const
+    void write(JsonWriter &json) const
     {
-        // A row's room is checked once: ", [" and "]", each cell's quotes and
-        // ", ", its text, and the padded copy of the last text.
-        constexpr std::size_t kRowFrame = 4 + 4 * ProfileTable::kColumns + StationTexts::kReadPadding;
-        for (std::size_t r = 0; r < cells.rowCount(); ++r) {
-            json.Raw(kRowFrame + cells.rowTextBytes(r), [&](char *p) {
+        // The room of all the rows checked once: "[" and "]", each row's
+        // ", [" and "]", each cell's quotes and ", ", its text, and the
+        // padded copy of the last text.
+        json.direct(room(), [this](char *p) {
+            *p++ = '[';
+            for (std::size_t r = 0, rows = cells.rowCount(); r < rows; ++r) {
                 if (r != 0) {
                     *p++ = ',';
                     *p++ = ' ';
@@ -407,131 +257,109 @@ struct NumberRows {
                     p = PaddedString(p, cells.cell(r, c));
                 }
                 *p++ = ']';
-                return p;
-            });
-        }
+            }
+            *p++ = ']';
+            return p;
+        });
     }
 };
+
+// The profile's "error": null, or {"title": ..., "text": ...} with "field"
+// last when the message names an input.
+void WriteError(JsonObject &profile, const std::optional<Message> &error, std::string_view field)
+{
+    JsonWriter &json = profile.member("error");
+    if (!error) {
+        json.null();
+        return;
+    }
+    JsonObject o(json);
+    o.text("title", error->title);
+    o.text("text", error->text);
+    if (!field.empty())
+        o.text("field", field);
+}
 
 template <class Rows>
 void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows,
                 const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                const ProfileValues *values)
+                const ProfileValues *values, std::string_view errorField)
 {
     const FieldTexts &in = profile.inputs;
     const ProfileOutputs &o = profile.outputs;
 
-    // The room to start with, so that no write has to grow the string: the
-    // keys and punctuation take under 400 bytes, a station 30 besides its cells.
-    std::size_t room = 512 + JsonRoom(profile.channelName);
+    // The most the object can take (every byte of its texts escaped as
+    // \u00XX), so that no write has to grow the writer's room: the names and
+    // punctuation take under 600 bytes.
+    std::size_t bytes = 600 + 6 * profile.channelName.size() + rows.room();
     for (const std::string *text :
          {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
           &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
-        room += JsonRoom(*text);
-    room += rows.room();
+        bytes += 6 * text->size();
     if (error)
-        room += JsonRoom(error->title) + JsonRoom(error->text);
+        bytes += 16 + 6 * (error->title.size() + error->text.size() + errorField.size());
     if (values)
-        room += 16 + ValuesRoom(*values);
+        bytes += ValuesRoom(*values);
+    JsonWriter json(out, bytes);
 
-    // Written into this thread's scratch buffer, sized for the worst case,
-    // then appended as long as it came out: growing `out` by the worst case
-    // would fill several times the object's bytes with zeros first. An
-    // outlier (a huge name) gets a buffer of its own, not kept.
-    constexpr std::size_t kKeptScratch = 256 * 1024;
-    static thread_local std::unique_ptr<char[]> scratch;
-    std::unique_ptr<char[]> outlier;
-    char *buffer;
-    if (room > kKeptScratch) {
-        outlier.reset(new char[room]);  // not zeroed: only what is written becomes resident
-        buffer = outlier.get();
-    } else {
-        if (!scratch)
-            scratch = std::make_unique<char[]>(kKeptScratch);
-        buffer = scratch.get();
+    JsonObject object(json);
+    if (caseNumber)
+        object.member("case").integer(*caseNumber);
+    object.text("shape", ShapeName(profile.shape));
+    object.text("units", UnitsName(profile.units));
+    object.text("channelName", profile.channelName);
+    {
+        JsonObject inputs = object.object("inputs");
+        inputs.text("length", in.length);
+        inputs.text("discharge", in.discharge);
+        inputs.text("diameter", in.diameterOrWidth);
+        inputs.text("manningsN", in.manningsN);
+        inputs.text("invertSlope", in.invertSlope);
+        inputs.text("controlDepth", in.controlDepth);
+        inputs.text("side", in.side);
     }
-    JsonWriter json(buffer, room);
-
-    json.Literal("{");
-    if (caseNumber) {
-        json.Literal("\"case\": ");
-        json.Integer(*caseNumber);
-        json.Literal(", ");
+    {
+        JsonObject outputs = object.object("outputs");
+        outputs.text("normalDepth", o.normalDepth);
+        outputs.text("normalArea", o.normalArea);
+        outputs.text("criticalDepth", o.criticalDepth);
+        outputs.text("criticalArea", o.criticalArea);
+        outputs.text("control", o.control);
     }
-    json.Literal("\"shape\": ");
-    json.String(ShapeName(profile.shape));
-    json.Literal(", \"units\": ");
-    json.String(UnitsName(profile.units));
-    json.Literal(", \"channelName\": ");
-    json.String(profile.channelName);
-
-    json.Literal(", \"inputs\": {\"length\": ");
-    json.String(in.length);
-    json.Literal(", \"discharge\": ");
-    json.String(in.discharge);
-    json.Literal(", \"diameter\": ");
-    json.String(in.diameterOrWidth);
-    json.Literal(", \"manningsN\": ");
-    json.String(in.manningsN);
-    json.Literal(", \"invertSlope\": ");
-    json.String(in.invertSlope);
-    json.Literal(", \"controlDepth\": ");
-    json.String(in.controlDepth);
-    json.Literal(", \"side\": ");
-    json.String(in.side);
-
-    json.Literal("}, \"outputs\": {\"normalDepth\": ");
-    json.String(o.normalDepth);
-    json.Literal(", \"normalArea\": ");
-    json.String(o.normalArea);
-    json.Literal(", \"criticalDepth\": ");
-    json.String(o.criticalDepth);
-    json.Literal(", \"criticalArea\": ");
-    json.String(o.criticalArea);
-    json.Literal(", \"control\": ");
-    json.String(o.control);
-
-    json.Literal("}, \"stations\": [");
-    rows.write(json);
-    json.Literal("], \"error\": ");
-    if (error) {
-        json.Literal("{\"title\": ");
-        json.String(error->title);
-        json.Literal(", \"text\": ");
-        json.String(error->text);
-        json.Literal("}");
-    } else {
-        json.Literal("null");
-    }
-    if (values) {
-        json.Literal(", \"values\": ");
-        json.Raw(ValuesRoom(*values), [&](char *p) { return WriteValues(p, *values); });
-    }
-    json.Literal("}");
-    out.append(buffer, static_cast<std::size_t>(json.end() - buffer));
+    rows.write(object.member("stations"));
+    WriteError(object, error, errorField);
+    if (values)
+        WriteValues(object.member("values"), *values);
 }
 
 }  // namespace
 
+void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
+                       std::optional<std::int64_t> caseNumber, const ProfileValues *values,
+                       std::string_view errorField)
+{
+    AppendProfileJson(out, profile, profile.rows, error, caseNumber, values, errorField);
+}
+
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                       const ProfileValues *values)
+                       const ProfileValues *values, std::string_view errorField)
 {
-    AppendJson(out, profile, TextRows{rows}, error, caseNumber, values);
+    AppendJson(out, profile, TextRows{rows}, error, caseNumber, values, errorField);
 }
 
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &cells,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                       const ProfileValues *values)
+                       const ProfileValues *values, std::string_view errorField)
 {
-    AppendJson(out, profile, NumberRows{cells}, error, caseNumber, values);
+    AppendJson(out, profile, NumberRows{cells}, error, caseNumber, values, errorField);
 }
 
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error,
-                        const ProfileValues *values)
+                        const ProfileValues *values, std::string_view errorField)
 {
     std::string out;
-    AppendProfileJson(out, profile, error, std::nullopt, values);
+    AppendProfileJson(out, profile, error, std::nullopt, values, errorField);
     return out;
 }
 
@@ -607,7 +435,17 @@ void StationTexts::writeCell(int row, int column, double value)
 
 void StationTexts::writeRow(int row, std::span<const double> values)
 {
-    const std::size_t r = beginCells(row, values.size());
+    // The usual call, the next row whole with room for it, skips the checks
+    // of beginCells but the one of the row's number.
+    const auto next = static_cast<std::size_t>(row - 1);
+    std::size_t r;
+    if (row >= 1 && next == m_rows && next < ProfileTable::kRows - 1 &&
+        values.size() == ProfileTable::kColumns &&
+        m_capacity - m_used >= ProfileTable::kColumns * kFixed2MaxLength + kReadPadding) {
+        r = m_rows++;
+    } else {
+        r = beginCells(row, values.size());
+    }
     char *const text = m_text.get();
     std::size_t used = m_used;
     for (std::size_t column = 0; column < values.size(); ++column) {

@@ -24,17 +24,18 @@ std::optional<ChannelShape> ShapeFromName(std::string_view name);
 std::optional<UnitSystem> UnitsFromName(std::string_view name);
 
 // One json object on one line, no line end: shape, units, channelName,
-// inputs, outputs, stations, error (null or {"title", "text"}), and when
+// inputs, outputs, stations, error (null or {"title", "text"}, and "field":
+// `errorField` last when one is given, the input a refusal names), and when
 // `values` is given a last member "values": the same results as json numbers
 // (ValuesJson).
 std::string ProfileJson(const ProfileRecord &profile, const std::optional<Message> &error,
-                        const ProfileValues *values = nullptr);
+                        const ProfileValues *values = nullptr, std::string_view errorField = {});
 
 // The same object appended to `out`, with "case": N as its first member when
 // a case number is given (a batch reuses one buffer for all its lines).
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std::optional<Message> &error,
                        std::optional<std::int64_t> caseNumber = std::nullopt,
-                       const ProfileValues *values = nullptr);
+                       const ProfileValues *values = nullptr, std::string_view errorField = {});
 
 // {"normalDepth": n, "normalArea": n, "criticalDepth": n, "criticalArea": n,
 // "controlDepth": n, "stations": [[distance, depth, energy, area, velocity,
@@ -56,7 +57,7 @@ using StationRows = std::span<const std::array<std::string, ProfileTable::kColum
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, StationRows rows,
                        const std::optional<Message> &error,
                        std::optional<std::int64_t> caseNumber = std::nullopt,
-                       const ProfileValues *values = nullptr);
+                       const ProfileValues *values = nullptr, std::string_view errorField = {});
 
 // The station lines of StationsCsv without its header, each led by `lead`.
 void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead = {});
@@ -117,7 +118,7 @@ private:
 // AppendProfileJson and AppendStationsCsv with such stations.
 void AppendProfileJson(std::string &out, const ProfileRecord &profile, const StationTexts &stations,
                        const std::optional<Message> &error, std::optional<std::int64_t> caseNumber,
-                       const ProfileValues *values = nullptr);
+                       const ProfileValues *values = nullptr, std::string_view errorField = {});
 void AppendStationsCsv(std::string &out, const StationTexts &stations, std::string_view lead);
 
 // `text` as a json string, quotes included. Quotes, backslashes and control

@@ -1,8 +1,9 @@
 #include "files/sectionfile.h"
 
+#include "engine/text.h"
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
-#include "engine/text.h"
+#include "files/profileformats.h"
 #include "files/savefile.h"
 
 #include <nlohmann/json.hpp>
@@ -221,37 +222,58 @@ SectionFileRead ReadSectionFile(const std::string &path, UnitSystem csvUnits)
     return ParseSectionFile(*text, csvUnits);
 }
 
+namespace {
+
+// [[a, b], ...]: each item's two numbers.
+template <class Items, class First, class Second>
+void WritePairs(JsonWriter &writer, const Items &items, First first, Second second)
+{
+    JsonArray list(writer);
+    for (const auto &item : items) {
+        JsonArray pair(list.item());
+        pair.item().number(item.*first);
+        pair.item().number(item.*second);
+    }
+}
+
+}  // namespace
+
 std::string SectionFileJson(const IrregularSection &section)
 {
-    std::string out = "{\n  \"units\": ";
-    out += section.units == UnitSystem::SI ? "\"si\"" : "\"english\"";
-    out += ",\n  \"points\": [";
-    for (std::size_t i = 0; i < section.points.size(); ++i)
-        out += (i ? ", [" : "[") + jsonNumber(section.points[i].station) + ", " +
-               jsonNumber(section.points[i].elevation) + "]";
-    out += "],\n  \"roughness\": ";
     const SectionRoughness &r = section.roughness;
-    switch (r.kind) {
-    case RoughnessKind::Single: JsonObject(out).number("n", r.n); break;
-    case RoughnessKind::Breaks:
-        out += "{\"breaks\": [";
-        for (std::size_t i = 0; i < r.breaks.size(); ++i)
-            out +=
-                (i ? ", [" : "[") + jsonNumber(r.breaks[i].station) + ", " + jsonNumber(r.breaks[i].n) + "]";
-        out += "]}";
-        break;
-    case RoughnessKind::Banks: {
-        JsonObject n(out);
-        n.number("left", r.left);
-        n.number("channel", r.channel);
-        n.number("right", r.right);
+    std::string out;
+    {
+        JsonWriter writer(out, 256 + 64 * (section.points.size() + r.breaks.size()));
+        writer.literal("{\n  \"units\": ");
+        writer.string(UnitsName(section.units));
+        writer.literal(",\n  \"points\": ");
+        WritePairs(writer, section.points, &SectionPoint::station, &SectionPoint::elevation);
+        writer.literal(",\n  \"roughness\": ");
+        switch (r.kind) {
+        case RoughnessKind::Single: JsonObject(writer).number("n", r.n); break;
+        case RoughnessKind::Breaks: {
+            JsonObject n(writer);
+            WritePairs(n.member("breaks"), r.breaks, &NBreak::station, &NBreak::n);
+            break;
+        }
+        case RoughnessKind::Banks: {
+            {
+                JsonObject n(writer);
+                n.number("left", r.left);
+                n.number("channel", r.channel);
+                n.number("right", r.right);
+            }
+            writer.literal(",\n  \"banks\": ");
+            JsonArray banks(writer);
+            banks.item().number(r.leftBank);
+            banks.item().number(r.rightBank);
+            break;
+        }
+        }
+        if (section.compositeN)
+            writer.literal(",\n  \"compositeN\": true");
+        writer.literal("\n}\n");
     }
-        out += ",\n  \"banks\": [" + jsonNumber(r.leftBank) + ", " + jsonNumber(r.rightBank) + "]";
-        break;
-    }
-    if (section.compositeN)
-        out += ",\n  \"compositeN\": true";
-    out += "\n}\n";
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/hydraulics/design.h"
 #include "files/analysisformats.h"
 #include "files/jsonwriter.h"
+#include "files/profileformats.h"
 #include "files/texttable.h"
 
 #include <cmath>
@@ -11,9 +12,9 @@ namespace sluvara {
 
 namespace {
 
-void appendProperties(std::string &out, const IrregularProperties &p)
+void appendProperties(JsonWriter &json, const IrregularProperties &p)
 {
-    JsonObject o(out);
+    JsonObject o(json);
     o.number("depth", p.depth);
     o.number("elevation", p.elevation);
     o.number("area", p.area);
@@ -26,14 +27,10 @@ void appendProperties(std::string &out, const IrregularProperties &p)
     o.number("velocity", p.velocity);
     o.number("froude", p.froude);
     o.number("specificEnergy", p.specificEnergy);
-    o.member("wetParts") += std::to_string(p.wetParts);
-    std::string &subsections = o.member("subsections");
-    subsections += '[';
-    for (std::size_t i = 0; i < p.subsections.size(); ++i) {
-        const IrregularProperties::Subsection &s = p.subsections[i];
-        if (i)
-            subsections += ", ";
-        JsonObject so(subsections);
+    o.member("wetParts").integer(p.wetParts);
+    JsonArray subsections(o.member("subsections"));
+    for (const IrregularProperties::Subsection &s : p.subsections) {
+        JsonObject so(subsections.item());
         so.number("from", s.fromStation);
         so.number("to", s.toStation);
         so.number("n", s.n);
@@ -41,7 +38,6 @@ void appendProperties(std::string &out, const IrregularProperties &p)
         so.number("wettedPerimeter", s.wettedPerimeter);
         so.number("conveyance", s.conveyance);
     }
-    subsections += ']';
 }
 
 std::string significant(double value)
@@ -59,20 +55,23 @@ std::string optionalSignificant(const std::optional<double> &value)
 std::string SectionAnswerJson(const SectionAnswer &a)
 {
     std::string out;
-    JsonObject o(out);
-    o.text("units", a.units == UnitSystem::SI ? "si" : "english");
-    o.number("discharge", a.discharge);
-    o.number("slope", a.slope);
-    o.number("lowestElevation", a.lowestElevation);
-    o.optional("normalDepth", a.normalDepth);
-    o.numbers("normalDepths", a.normalDepths);
-    o.optional("criticalDepth", a.criticalDepth);
-    o.numbers("criticalDepths", a.criticalDepths);
-    if (a.properties)
-        appendProperties(o.member("properties"), *a.properties);
-    else
-        o.member("properties") += "null";
-    o.texts("notes", a.notes);
+    {
+        JsonWriter json(out, 2048);
+        JsonObject o(json);
+        o.text("units", UnitsName(a.units));
+        o.number("discharge", a.discharge);
+        o.number("slope", a.slope);
+        o.number("lowestElevation", a.lowestElevation);
+        o.optional("normalDepth", a.normalDepth);
+        o.numbers("normalDepths", a.normalDepths);
+        o.optional("criticalDepth", a.criticalDepth);
+        o.numbers("criticalDepths", a.criticalDepths);
+        if (a.properties)
+            appendProperties(o.member("properties"), *a.properties);
+        else
+            o.member("properties").null();
+        o.texts("notes", a.notes);
+    }  // the object closes here, before it is returned
     return out;
 }
 
@@ -147,20 +146,21 @@ std::string SectionRatingCsv(const SectionRating &rating)
 
 std::string SectionRatingJson(const SectionRating &rating)
 {
-    std::string out = "[";
-    for (std::size_t i = 0; i < rating.rows.size(); ++i) {
-        const SectionRatingRow &row = rating.rows[i];
-        if (i)
-            out += ", ";
-        JsonObject o(out);
-        o.number("discharge", row.discharge);
-        o.optional("normal_depth", row.normalDepth);
-        o.optional("critical_depth", row.criticalDepth);
-        o.optional("velocity", row.velocity);
-        o.optional("froude", row.froude);
-        o.text("flag", SectionRatingFlagText(row));
+    std::string out;
+    {
+        JsonWriter json(out, 64 + 160 * rating.rows.size());
+        JsonArray list(json);
+        for (const SectionRatingRow &row : rating.rows) {
+            JsonObject o(list.item());
+            o.number("discharge", row.discharge);
+            o.optional("normal_depth", row.normalDepth);
+            o.optional("critical_depth", row.criticalDepth);
+            o.optional("velocity", row.velocity);
+            o.optional("froude", row.froude);
+            o.text("flag", SectionRatingFlagText(row));
+        }
     }
-    return out + "]";
+    return out;
 }
 
 std::string SectionRatingText(const SectionRating &rating, UnitSystem units)
