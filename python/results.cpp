@@ -56,6 +56,7 @@ const Keys &TheKeys()
                key("title"),
                key("text"),
                key("values"),
+               key("width"),
                nullptr,
                nullptr,
                nullptr,
@@ -71,8 +72,8 @@ const Keys &TheKeys()
         k.outputsShape =
             DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.control});
         k.errorShape = DictOfKeys({k.title, k.text});
-        k.valuesShape = DictOfKeys(
-            {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth, k.stations});
+        k.valuesShape = DictOfKeys({k.inputs, k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea,
+                                    k.controlDepth, k.stations});
         return k;
     }();
     return keys;
@@ -99,10 +100,13 @@ py::object ErrorValue(const std::optional<Message> &error, std::optional<BatchCo
     return dict;
 }
 
-CompactValues CompactValuesOf(const ProfileValues &values)
+CompactValues CompactValuesOf(const ProfileValues &values, ChannelShape shape)
 {
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
     CompactValues compact;
+    for (std::size_t i = 0; i < compact.inputs.size(); ++i)
+        compact.inputs[i] = values.inputs[i].value_or(none);
+    compact.width = ValuesSizeKey(shape) == "width";
     const std::optional<float> *labels[] = {&values.normalDepth, &values.normalArea, &values.criticalDepth,
                                             &values.criticalArea, &values.controlDepth};
     for (std::size_t i = 0; i < compact.labels.size(); ++i)
@@ -138,6 +142,13 @@ py::object ValuesDict(const CompactValues &values)
 {
     const Keys &k = TheKeys();
     py::object dict = Steal(PyDict_Copy(k.valuesShape));
+    py::object inputs = Steal(PyDict_New());
+    PyObject *inputKeys[] = {k.length,    k.discharge,   values.width ? k.width : k.diameter,
+                             k.manningsN, k.invertSlope, k.controlDepth,
+                             k.side};
+    for (std::size_t i = 0; i < values.inputs.size(); ++i)
+        SetItem(inputs.ptr(), inputKeys[i], Steal(NumberObject(values.inputs[i])));
+    SetItem(dict.ptr(), k.inputs, std::move(inputs));
     PyObject *labelKeys[] = {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth};
     for (std::size_t i = 0; i < values.labels.size(); ++i)
         SetItem(dict.ptr(), labelKeys[i], Steal(NumberObject(values.labels[i])));
@@ -256,7 +267,7 @@ void StoreCase(BatchWorkspace &workspace, StoredCase &stored)
     stored.outcome = workspace.result.outcome;
     stored.profile = std::move(workspace.result.profile);
     stored.message = std::move(workspace.result.message);
-    stored.values = CompactValuesOf(workspace.result.values);
+    stored.values = CompactValuesOf(workspace.result.values, workspace.result.profile.shape);
     if (!workspace.hasStations)
         return;
     const StationTexts &stations = workspace.stations;

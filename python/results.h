@@ -21,7 +21,7 @@ struct Keys {
     PyObject *caseKey, *shape, *units, *channelName, *inputs, *outputs, *stations, *error;
     PyObject *length, *discharge, *diameter, *manningsN, *invertSlope, *controlDepth, *side;
     PyObject *normalDepth, *normalArea, *criticalDepth, *criticalArea, *control;
-    PyObject *title, *text, *values;
+    PyObject *title, *text, *values, *width;
     // Dicts of these keys in order, to copy: a copy takes the keys at once,
     // where inserting them one by one would grow the dict twice.
     PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape, *valuesShape;
@@ -82,11 +82,13 @@ py::object ErrorValue(const std::optional<Message> &error, std::optional<BatchCo
 // A profile's single-precision values, kept small: NaN where the json has
 // null (a value not computed, or a cell a failure left empty).
 struct CompactValues {
+    std::array<float, 7> inputs{};  // length ... side, as ProfileValues has them
+    bool width = false;  // the third input is a trapezoid's width
     std::array<float, 5> labels{};  // normalDepth ... criticalArea, controlDepth
     std::vector<float> cells;  // ProfileTable::kColumns a station
 };
 
-CompactValues CompactValuesOf(const ProfileValues &values);
+CompactValues CompactValuesOf(const ProfileValues &values, ChannelShape shape);
 
 // The "values" member: each number the double json.loads reads from the
 // float's shortest text, so the dict equals the command's json.
