@@ -115,23 +115,38 @@ std::optional<float> NumberOfText(std::string_view text)
 // The bytes one station's values take at most: its brackets and separators,
 // seven numbers.
 constexpr std::size_t kValuesRowRoom = 6 + ProfileTable::kColumns * (JsonWriter::kNumberRoom + 2);
+// The bytes the inputs' object takes at most: each key with its separator,
+// seven numbers, the braces.
+constexpr std::size_t kInputsRoom = 2 + 7 * (20 + JsonWriter::kNumberRoom);
 // The most the "values" object takes.
 std::size_t ValuesRoom(const ProfileValues &values)
 {
-    return 256 + 160 + values.inputs.size() * JsonWriter::kNumberRoom +
-           values.writtenStations().size() * kValuesRowRoom;
+    return 256 + kInputsRoom + values.writtenStations().size() * kValuesRowRoom;
 }
 
 void WriteValues(JsonWriter &json, const ProfileValues &values, ChannelShape shape)
 {
     JsonObject o(json);
-    {
+    // The seven inputs in one bounds check, as the stations below.
+    const bool width = ValuesSizeKey(shape) == "width";
+    o.member("inputs").direct(kInputsRoom, [&values, width](char *p) {
         const std::array<std::string_view, 7> keys = {
-            "length", "discharge", ValuesSizeKey(shape), "manningsN", "invertSlope", "controlDepth", "side"};
-        JsonObject inputs = o.object("inputs");
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            inputs.member(keys[i]).number(values.inputs[i]);
-    }
+            "{\"length\": ",     ", \"discharge\": ",   width ? ", \"width\": " : ", \"diameter\": ",
+            ", \"manningsN\": ", ", \"invertSlope\": ", ", \"controlDepth\": ",
+            ", \"side\": "};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::memcpy(p, keys[i].data(), keys[i].size());
+            p += keys[i].size();
+            if (values.inputs[i]) {
+                p = JsonWriter::writeNumber(p, *values.inputs[i]);
+            } else {
+                std::memcpy(p, "null", 4);
+                p += 4;
+            }
+        }
+        *p++ = '}';
+        return p;
+    });
     o.member("normalDepth").number(values.normalDepth);
     o.member("normalArea").number(values.normalArea);
     o.member("criticalDepth").number(values.criticalDepth);
