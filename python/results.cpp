@@ -56,7 +56,6 @@ const Keys &TheKeys()
                key("title"),
                key("text"),
                key("values"),
-               key("width"),
                nullptr,
                nullptr,
                nullptr,
@@ -138,16 +137,36 @@ PyObject *NumberObject(float value)
 
 }  // namespace
 
+namespace {
+
+// The keys of the values' inputs, interned once: the seven as the texts'
+// inputs name them, then "width", a trapezoid's third.
+const std::array<PyObject *, 8> &ValueInputKeys()
+{
+    static const std::array<PyObject *, 8> keys = [] {
+        std::array<PyObject *, 8> made{};
+        const char *names[] = {"length",      "discharge",    "diameter", "manningsN",
+                               "invertSlope", "controlDepth", "side",     "width"};
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (!(made[i] = PyUnicode_InternFromString(names[i])))
+                throw py::error_already_set();
+        return made;
+    }();
+    return keys;
+}
+
+}  // namespace
+
 py::object ValuesDict(const CompactValues &values)
 {
     const Keys &k = TheKeys();
     py::object dict = Steal(PyDict_Copy(k.valuesShape));
     py::object inputs = Steal(PyDict_New());
-    PyObject *inputKeys[] = {k.length,    k.discharge,   values.width ? k.width : k.diameter,
-                             k.manningsN, k.invertSlope, k.controlDepth,
-                             k.side};
-    for (std::size_t i = 0; i < values.inputs.size(); ++i)
-        SetItem(inputs.ptr(), inputKeys[i], Steal(NumberObject(values.inputs[i])));
+    const std::array<PyObject *, 8> &inputKeys = ValueInputKeys();
+    for (std::size_t i = 0; i < values.inputs.size(); ++i) {
+        PyObject *key = i == 2 && values.width ? inputKeys[7] : inputKeys[i];
+        SetItem(inputs.ptr(), key, Steal(NumberObject(values.inputs[i])));
+    }
     SetItem(dict.ptr(), k.inputs, std::move(inputs));
     PyObject *labelKeys[] = {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth};
     for (std::size_t i = 0; i < values.labels.size(); ++i)

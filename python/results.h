@@ -21,7 +21,7 @@ struct Keys {
     PyObject *caseKey, *shape, *units, *channelName, *inputs, *outputs, *stations, *error;
     PyObject *length, *discharge, *diameter, *manningsN, *invertSlope, *controlDepth, *side;
     PyObject *normalDepth, *normalArea, *criticalDepth, *criticalArea, *control;
-    PyObject *title, *text, *values, *width;
+    PyObject *title, *text, *values;
     // Dicts of these keys in order, to copy: a copy takes the keys at once,
     // where inserting them one by one would grow the dict twice.
     PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape, *valuesShape;
