@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace sluvara::cases {
 
@@ -25,9 +26,24 @@ enum class BatchColumn {
 #undef SLUVARA_CASE_FIELD
 };
 inline constexpr std::size_t kBatchColumnCount = kCaseFields.size();
+// The seven fields' columns, Length to Side, are the fields' tab order
+// (kFieldTextMembers).
+static_assert(static_cast<std::size_t>(BatchColumn::Side) - static_cast<std::size_t>(BatchColumn::Length) +
+                  1 ==
+              kFieldTextMembers.size());
+
+// The column of the field kFieldTextMembers[field].
+constexpr BatchColumn FieldColumn(std::size_t field)
+{
+    return static_cast<BatchColumn>(static_cast<std::size_t>(BatchColumn::Length) + field);
+}
 
 // The header line as it is spelled in a cases file.
 const char *BatchColumnName(BatchColumn column);
+
+// A column by its name in a cases file or by its compute option's name
+// ("width", "control-depth"), as a cases file's header takes them.
+std::optional<std::size_t> BatchColumnFromName(std::string_view name);
 
 // Whether a batch must have the column (units, control depth, side and name
 // have defaults).

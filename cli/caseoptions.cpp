@@ -69,9 +69,10 @@ ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char
                               std::span<const Format> formats)
 {
     std::vector<OptionRule> optionRules = {kHelpOption};
-    for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n", "slope",
-                             "control-depth", "side", "name", "format", "output"})
-        optionRules.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
+    for (std::size_t i = 0; i < kCaseOptionCount; ++i)
+        optionRules.push_back({CaseOptionName(static_cast<CaseOption>(i))});
+    optionRules.push_back({"format"});
+    optionRules.push_back({"output", 'o'});
     for (const char *name : extraOptions)
         optionRules.push_back({name});
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, optionRules);

@@ -292,9 +292,10 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     // \u00XX), so that no write has to grow the writer's room: the names and
     // punctuation take under 600 bytes.
     std::size_t bytes = 600 + 6 * profile.channelName.size() + rows.room();
+    for (const auto member : kFieldTextMembers)
+        bytes += 6 * (in.*member).size();
     for (const std::string *text :
-         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
-          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
+         {&o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         bytes += 6 * text->size();
     if (error)
         bytes += 16 + 6 * (error->title.size() + error->text.size() + errorField.size());

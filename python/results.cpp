@@ -33,6 +33,11 @@ const Keys &TheKeys()
                 throw py::error_already_set();
             return object;  // kept for the life of the interpreter
         };
+        // An input's key in the inputs member, as the fields table names it.
+        const auto inputKey = [&](BatchColumn column) {
+            const std::string_view json = kCaseFields[static_cast<std::size_t>(column)].json;
+            return key(std::string(json.substr(json.rfind('.') + 1)).c_str());
+        };
         Keys k{key("case"),
                key("shape"),
                key("units"),
@@ -41,13 +46,13 @@ const Keys &TheKeys()
                key("outputs"),
                key("stations"),
                key("error"),
-               key("length"),
-               key("discharge"),
-               key("diameter"),
-               key("manningsN"),
-               key("invertSlope"),
-               key("controlDepth"),
-               key("side"),
+               inputKey(BatchColumn::Length),
+               inputKey(BatchColumn::Discharge),
+               inputKey(BatchColumn::Diameter),
+               inputKey(BatchColumn::N),
+               inputKey(BatchColumn::Slope),
+               inputKey(BatchColumn::ControlDepth),
+               inputKey(BatchColumn::Side),
                key("normalDepth"),
                key("normalArea"),
                key("criticalDepth"),
@@ -228,9 +233,10 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
     SetTextCell(columns, c++, row, ShapeName(profile.shape), make);
     SetTextCell(columns, c++, row, UnitsName(profile.units), make);
     SetTextCell(columns, c++, row, profile.channelName, make);
+    for (const auto member : kFieldTextMembers)
+        SetTextCell(columns, c++, row, in.*member, make);
     for (const std::string *text :
-         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
-          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
+         {&o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         SetTextCell(columns, c++, row, *text, make);
     SetCell(columns, c++, row, std::move(stations));
     if (result.message) {
