@@ -12,6 +12,7 @@
 #include "engine/text.h"
 #include "files/culvertformats.h"
 #include "files/sectionfile.h"
+#include "plot/plotfileformat.h"
 
 #include <array>
 #include <cctype>
@@ -187,12 +188,11 @@ std::optional<std::string> CurvePictureFormat(const std::string &picture)
     const std::size_t slash = picture.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return std::nullopt;
-    std::string extension = picture.substr(dot + 1);
-    for (char &c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != "png" && extension != "svg" && extension != "pdf")
+    const std::optional<PlotFileFormat> format =
+        PlotFileFormatNamed(std::string_view(picture).substr(dot + 1));
+    if (!format)
         return std::nullopt;
-    return extension;
+    return std::string(PlotFileExtension(*format));
 }
 
 int RunCulvert(int argc, char *argv[])
