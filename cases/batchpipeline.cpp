@@ -387,7 +387,7 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
 
 std::string BatchOutputHeader(BatchFormat format)
 {
-    if (format == BatchFormat::Jsonl)
+    if (format.format == Format::Jsonl)
         return {};
     std::string header = "case";
     for (const char *name : ProfileTable::kHeaders)
@@ -402,7 +402,7 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
                 std::string &out, std::string &err)
 {
     const std::optional<BatchColumn> refused = RefusedColumn(result.outcome, result.message, result.profile);
-    if (format == BatchFormat::Jsonl) {
+    if (format.format == Format::Jsonl) {
         AppendProfileJson(out, result.profile, rows, result.message, caseNumber, &result.values,
                           refused ? ColumnJsonName(*refused) : std::string_view());
         out += '\n';
@@ -414,7 +414,7 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
     char *end = std::to_chars(lead, lead + sizeof lead - 1, caseNumber).ptr;
     *end++ = ',';
     const std::string_view leadText(lead, static_cast<std::size_t>(end - lead));
-    if (format == BatchFormat::CsvNumbers)
+    if (format.fullNumbers)
         AppendStationsCsv(out, result.values, leadText);
     else
         AppendStationsCsv(out, rows, leadText);

@@ -6,6 +6,7 @@
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
 #include "cases/fields.h"
+#include "cases/format.h"
 #include "files/profileformats.h"
 
 #include <array>
@@ -75,9 +76,13 @@ struct BatchWorkspace {
 // ComputeBatchRow into `workspace`: the same result, the stations in place.
 void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, BatchWorkspace &workspace);
 
-// CsvNumbers: the csv lines with the computed numbers, shortest round-trip,
-// in place of the two-decimal texts.
-enum class BatchFormat { Jsonl, Csv, CsvNumbers };
+// A batch's output: jsonl, or csv with the two-decimal texts or, with
+// fullNumbers, the computed numbers, shortest round-trip, in their place.
+struct BatchFormat {
+    Format format = Format::Jsonl;
+    bool fullNumbers = false;  // csv only
+};
+inline constexpr Format kBatchFormats[] = {Format::Jsonl, Format::Csv};
 
 // The header line of the output ("" for jsonl).
 std::string BatchOutputHeader(BatchFormat format);
@@ -103,7 +108,7 @@ struct BatchProgressCallback {
 };
 
 struct BatchOptions {
-    BatchFormat format = BatchFormat::Jsonl;
+    BatchFormat format;
     unsigned jobs = 1;
     BatchProgressCallback progress;
     long long firstCase = 1;  // the number of the first row's case
