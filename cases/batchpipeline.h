@@ -23,20 +23,14 @@ namespace sluvara::cases {
 // A batch file's columns, in the order of the fields table (fields.h).
 enum class BatchColumn {
 #define SLUVARA_CASE_FIELD(id, option, column, json, required) id,
-#include "cases/fields.def"
+#include "engine/profile/fields.def"
 #undef SLUVARA_CASE_FIELD
 };
 inline constexpr std::size_t kBatchColumnCount = kCaseFields.size();
-// The seven fields' columns, Length to Side, are the fields' tab order
-// (kFieldTextMembers).
-static_assert(static_cast<std::size_t>(BatchColumn::Side) - static_cast<std::size_t>(BatchColumn::Length) +
-                  1 ==
-              kFieldTextMembers.size());
-
 // The column of the field kFieldTextMembers[field].
 constexpr BatchColumn FieldColumn(std::size_t field)
 {
-    return static_cast<BatchColumn>(static_cast<std::size_t>(BatchColumn::Length) + field);
+    return static_cast<BatchColumn>(FieldTextRow(field));
 }
 
 // The header line as it is spelled in a cases file.

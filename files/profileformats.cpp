@@ -4,6 +4,7 @@
 #include "engine/text.h"
 #include "files/jsonwriter.h"
 
+#include "engine/profile/fields.h"
 #include "engine/profile/shapes.h"
 
 #include <algorithm>
@@ -311,13 +312,8 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     object.text("channelName", profile.channelName);
     {
         JsonObject inputs = object.object("inputs");
-        inputs.text("length", in.length);
-        inputs.text("discharge", in.discharge);
-        inputs.text("diameter", in.diameterOrWidth);
-        inputs.text("manningsN", in.manningsN);
-        inputs.text("invertSlope", in.invertSlope);
-        inputs.text("controlDepth", in.controlDepth);
-        inputs.text("side", in.side);
+        for (std::size_t field = 0; field < kFieldTextMembers.size(); ++field)
+            inputs.text(kInputJsonKeys[field], in.*kFieldTextMembers[field]);
     }
     {
         JsonObject outputs = object.object("outputs");

@@ -35,8 +35,9 @@ const Keys &TheKeys()
         };
         // An input's key in the inputs member, as the fields table names it.
         const auto inputKey = [&](BatchColumn column) {
-            const std::string_view json = kCaseFields[static_cast<std::size_t>(column)].json;
-            return key(std::string(json.substr(json.rfind('.') + 1)).c_str());
+            const std::size_t field =
+                static_cast<std::size_t>(column) - static_cast<std::size_t>(BatchColumn::Length);
+            return key(std::string(kInputJsonKeys[field]).c_str());
         };
         Keys k{key("case"),
                key("shape"),

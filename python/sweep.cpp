@@ -351,6 +351,23 @@ void ReadColumns(const py::dict &columns, Py_ssize_t count, Sweeper &sweeper)
 
 }  // namespace
 
+py::tuple SweepColumns()
+{
+    // The case, the floats with the control and the stations' count before
+    // the last station, and the error: the order Sweep fills them in.
+    py::list names;
+    names.append("case");
+    for (std::size_t c = 0; c < kFloatOutputs; ++c) {
+        if (c == OutLastDistance) {
+            names.append("control");
+            names.append("station_count");
+        }
+        names.append(kFloatNames[c]);
+    }
+    names.append("error");
+    return py::tuple(names);
+}
+
 py::dict Sweep(const py::dict &columns, Py_ssize_t count, unsigned jobs, bool stations)
 {
     Sweeper sweeper;
@@ -408,7 +425,7 @@ py::dict Sweep(const py::dict &columns, Py_ssize_t count, unsigned jobs, bool st
         if (problem.is_none())
             problem = ProblemObject(p);
     }
-    result["error"] = errors;
+    result["error"] = errors;  // the last of SweepColumns()
     result["problem"] = problem;
 
     if (stations) {
