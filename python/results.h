@@ -19,9 +19,10 @@ namespace sluvara::python {
 // The keys, made once and interned.
 struct Keys {
     PyObject *caseKey, *shape, *units, *channelName, *inputs, *outputs, *stations, *error;
-    PyObject *length, *discharge, *diameter, *manningsN, *invertSlope, *controlDepth, *side;
+    std::array<PyObject *, kFieldTextMembers.size()> inputKeys;  // inputs' members, kInputJsonKeys
     PyObject *normalDepth, *normalArea, *criticalDepth, *criticalArea, *control;
     PyObject *title, *text, *values;
+    PyObject *controlDepth;  // of values
     // Dicts of these keys in order, to copy: a copy takes the keys at once,
     // where inserting them one by one would grow the dict twice.
     PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape, *valuesShape;
