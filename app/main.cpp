@@ -10,8 +10,8 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -43,11 +43,9 @@ std::optional<int> AnswerWithoutWindow(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
+    sluvara::AddStartupOptions(parser);
     const QCommandLineOption version(QStringLiteral("version"));
-    QCommandLineOption measure(QStringLiteral("measure-startup"));
-    measure.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, version, measure});
+    parser.addOption(version);
     // Qt's own options (-platform, -style...) are the application's to take.
     if (!parser.parse(arguments))
         return std::nullopt;
@@ -55,7 +53,7 @@ std::optional<int> AnswerWithoutWindow(int argc, char *argv[])
         std::fputs("sluvara " SLUVARA_VERSION "\n", stdout);
         return 0;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(kUsage, stdout);
         return 0;
     }

@@ -29,17 +29,6 @@ namespace sluvara::cases {
 
 namespace {
 
-// The names of compute's options, where they differ from the column's.
-std::optional<std::size_t> ColumnNamed(std::string_view name)
-{
-    for (std::size_t column = 0; column < kBatchColumnCount; ++column)
-        if (name == kCaseFields[column].column || name == kCaseFields[column].option)
-            return column;
-    if (name == kWidthName)
-        return static_cast<std::size_t>(BatchColumn::Diameter);
-    return std::nullopt;
-}
-
 // A chunk ends at kChunkCases cases or once its rows hold kChunkRowBytes,
 // which bounds the memory of a chunk and of its output whatever the rows
 // hold. With many jobs the chunks get smaller, so that the cases in flight
@@ -162,10 +151,8 @@ void TrimWorkspace(BatchWorkspace &workspace)
             std::string().swap(text);
     };
     for (FieldTexts *fields : {&workspace.input.fields, &workspace.result.profile.inputs}) {
-        for (std::string *text :
-             {&fields->length, &fields->discharge, &fields->diameterOrWidth, &fields->manningsN,
-              &fields->invertSlope, &fields->controlDepth, &fields->side})
-            trim(*text);
+        for (const auto member : kFieldTextMembers)
+            trim(fields->*member);
     }
     if (workspace.input.name)
         trim(*workspace.input.name);
@@ -280,6 +267,16 @@ private:
 
 }  // namespace
 
+std::optional<std::size_t> BatchColumnFromName(std::string_view name)
+{
+    for (std::size_t column = 0; column < kBatchColumnCount; ++column)
+        if (name == kCaseFields[column].column || name == kCaseFields[column].option)
+            return column;
+    if (name == kWidthName)
+        return static_cast<std::size_t>(BatchColumn::Diameter);
+    return std::nullopt;
+}
+
 const char *BatchColumnName(BatchColumn column)
 {
     return kCaseFields[static_cast<std::size_t>(column)].column;
@@ -300,7 +297,7 @@ std::optional<BatchHeader> ParseBatchHeader(const CsvRecord &record, std::string
         // A byte order mark some spreadsheets write before the first name.
         if (i == 0 && name.starts_with("\xEF\xBB\xBF"))
             name.remove_prefix(3);
-        const std::optional<std::size_t> column = ColumnNamed(name);
+        const std::optional<std::size_t> column = BatchColumnFromName(name);
         if (!column) {
             error = "unknown column " + QuotedHeaderName(name);
             return std::nullopt;
@@ -347,13 +344,8 @@ void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, Bat
         const int index = header[column];
         return index < 0 ? kEmpty : record.fields[static_cast<std::size_t>(index)];
     };
-    input.fields.length = text(BatchColumn::Length);
-    input.fields.discharge = text(BatchColumn::Discharge);
-    input.fields.diameterOrWidth = text(BatchColumn::Diameter);
-    input.fields.manningsN = text(BatchColumn::N);
-    input.fields.invertSlope = text(BatchColumn::Slope);
-    input.fields.controlDepth = text(BatchColumn::ControlDepth);
-    input.fields.side = text(BatchColumn::Side);
+    for (std::size_t i = 0; i < kFieldTextMembers.size(); ++i)
+        input.fields.*kFieldTextMembers[i] = text(FieldColumn(i));
     // A channel name is one line, as compute and the name field keep it.
     std::string name = WithoutLineBreaks(text(BatchColumn::Name));
     if (!name.empty())
@@ -395,7 +387,7 @@ CaseResult ComputeBatchRow(const BatchHeader &header, const CsvRecord &record)
 
 std::string BatchOutputHeader(BatchFormat format)
 {
-    if (format == BatchFormat::Jsonl)
+    if (format.format == Format::Jsonl)
         return {};
     std::string header = "case";
     for (const char *name : ProfileTable::kHeaders)
@@ -410,7 +402,7 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
                 std::string &out, std::string &err)
 {
     const std::optional<BatchColumn> refused = RefusedColumn(result.outcome, result.message, result.profile);
-    if (format == BatchFormat::Jsonl) {
+    if (format.format == Format::Jsonl) {
         AppendProfileJson(out, result.profile, rows, result.message, caseNumber, &result.values,
                           refused ? ColumnJsonName(*refused) : std::string_view());
         out += '\n';
@@ -422,7 +414,7 @@ void AppendCase(BatchFormat format, long long caseNumber, const CaseResult &resu
     char *end = std::to_chars(lead, lead + sizeof lead - 1, caseNumber).ptr;
     *end++ = ',';
     const std::string_view leadText(lead, static_cast<std::size_t>(end - lead));
-    if (format == BatchFormat::CsvNumbers)
+    if (format.fullNumbers)
         AppendStationsCsv(out, result.values, leadText);
     else
         AppendStationsCsv(out, rows, leadText);

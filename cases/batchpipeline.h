@@ -6,6 +6,7 @@
 #include "cases/computecase.h"
 #include "cases/csvreader.h"
 #include "cases/fields.h"
+#include "cases/format.h"
 #include "files/profileformats.h"
 
 #include <array>
@@ -15,19 +16,29 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace sluvara::cases {
 
 // A batch file's columns, in the order of the fields table (fields.h).
 enum class BatchColumn {
 #define SLUVARA_CASE_FIELD(id, option, column, json, required) id,
-#include "cases/fields.def"
+#include "engine/profile/fields.def"
 #undef SLUVARA_CASE_FIELD
 };
 inline constexpr std::size_t kBatchColumnCount = kCaseFields.size();
+// The column of the field kFieldTextMembers[field].
+constexpr BatchColumn FieldColumn(std::size_t field)
+{
+    return static_cast<BatchColumn>(FieldTextRow(field));
+}
 
 // The header line as it is spelled in a cases file.
 const char *BatchColumnName(BatchColumn column);
+
+// A column by its name in a cases file or by its compute option's name
+// ("width", "control-depth"), as a cases file's header takes them.
+std::optional<std::size_t> BatchColumnFromName(std::string_view name);
 
 // Whether a batch must have the column (units, control depth, side and name
 // have defaults).
@@ -59,9 +70,13 @@ struct BatchWorkspace {
 // ComputeBatchRow into `workspace`: the same result, the stations in place.
 void ComputeBatchRowInto(const BatchHeader &header, const CsvRecord &record, BatchWorkspace &workspace);
 
-// CsvNumbers: the csv lines with the computed numbers, shortest round-trip,
-// in place of the two-decimal texts.
-enum class BatchFormat { Jsonl, Csv, CsvNumbers };
+// A batch's output: jsonl, or csv with the two-decimal texts or, with
+// fullNumbers, the computed numbers, shortest round-trip, in their place.
+struct BatchFormat {
+    Format format = Format::Jsonl;
+    bool fullNumbers = false;  // csv only
+};
+inline constexpr Format kBatchFormats[] = {Format::Jsonl, Format::Csv};
 
 // The header line of the output ("" for jsonl).
 std::string BatchOutputHeader(BatchFormat format);
@@ -87,7 +102,7 @@ struct BatchProgressCallback {
 };
 
 struct BatchOptions {
-    BatchFormat format = BatchFormat::Jsonl;
+    BatchFormat format;
     unsigned jobs = 1;
     BatchProgressCallback progress;
     long long firstCase = 1;  // the number of the first row's case

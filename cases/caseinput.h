@@ -19,7 +19,7 @@ namespace sluvara::cases {
 // the diameter's other name, last.
 enum class CaseOption {
 #define SLUVARA_CASE_FIELD(id, option, column, json, required) id,
-#include "cases/fields.def"
+#include "engine/profile/fields.def"
 #undef SLUVARA_CASE_FIELD
     Width,
 };

@@ -36,10 +36,8 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
 
     // The window refuses a non-number as it is typed, before Compute can run.
     const FieldTexts &fields = input.fields;
-    for (const std::string *text :
-         {&fields.length, &fields.discharge, &fields.diameterOrWidth, &fields.manningsN, &fields.invertSlope,
-          &fields.controlDepth, &fields.side}) {
-        if (test == NumericTest::Run && !PassesNumericField(*text)) {
+    for (const auto member : kFieldTextMembers) {
+        if (test == NumericTest::Run && !PassesNumericField(fields.*member)) {
             result.outcome = CaseOutcome::Refused;
             result.message = messages::InputError();
             profile.inputs = fields;

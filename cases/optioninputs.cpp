@@ -24,26 +24,26 @@ std::string AnalysisResultJson(const CaseInput &input, const AnalysisOptions &op
 {
     const CaseResult result = ComputeCase(input);
     std::string json;
-    if (result.outcome == CaseOutcome::Refused || !result.inputs) {
-        JsonObject o(json);
-        o.text("shape", ShapeName(input.shape));
-        o.text("units", UnitsName(input.units));
-    } else {
-        json = analysisJson(analyzeProfile(input.shape, *result.inputs, result.trace, options));
-    }
-    json.pop_back();  // the closing brace: "error" comes last
-    json += ", \"error\": ";
-    if (result.message) {
-        JsonObject error(json);
-        error.text("title", result.message->title);
-        error.text("text", result.message->text);
-        if (nameField)
-            if (const auto column = RefusedColumn(result.outcome, result.message, result.profile))
-                error.text("field", ColumnJsonName(*column));
-    } else {
-        json += "null";
-    }
-    json += '}';
+    {
+        JsonWriter writer(json, kAnalysisJsonBytes);
+        JsonObject o(writer);
+        if (result.outcome == CaseOutcome::Refused || !result.inputs) {
+            o.text("shape", ShapeName(input.shape));
+            o.text("units", UnitsName(input.units));
+        } else {
+            writeAnalysisMembers(o, analyzeProfile(input.shape, *result.inputs, result.trace, options));
+        }
+        if (result.message) {
+            JsonObject error = o.object("error");
+            error.text("title", result.message->title);
+            error.text("text", result.message->text);
+            if (nameField)
+                if (const auto column = RefusedColumn(result.outcome, result.message, result.profile))
+                    error.text("field", ColumnJsonName(*column));
+        } else {
+            o.member("error").null();
+        }
+    }  // the object closes here, before it is returned
     return json;
 }
 

@@ -41,16 +41,10 @@ std::optional<BatchColumn> RefusedColumn(CaseOutcome outcome, const std::optiona
     if (title == messages::BatchUnknownUnits("").title)
         return BatchColumn::Units;
 
-    const FieldTexts &f = profile.inputs;
-    const std::array<std::pair<const std::string *, BatchColumn>, 7> fields = {{
-        {&f.length, BatchColumn::Length},
-        {&f.discharge, BatchColumn::Discharge},
-        {&f.diameterOrWidth, BatchColumn::Diameter},
-        {&f.manningsN, BatchColumn::N},
-        {&f.invertSlope, BatchColumn::Slope},
-        {&f.controlDepth, BatchColumn::ControlDepth},
-        {&f.side, BatchColumn::Side},
-    }};
+    // The seven fields' columns, Length to Side.
+    std::array<std::pair<const std::string *, BatchColumn>, kFieldTextMembers.size()> fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i] = {&(profile.inputs.*kFieldTextMembers[i]), FieldColumn(i)};
     if (title == messages::InputError().title) {
         for (const auto &[text, column] : fields)
             if (!PassesNumericField(*text))

@@ -140,18 +140,15 @@ int RunBatch(int argc, char *argv[])
         return CommandUsage{"batch", kBatchUsage}.help();
     if (parsed.given(kFormat)) {
         const std::string &value = parsed.values[kFormat].back();
-        if (value == "jsonl")
-            options.format = BatchFormat::Jsonl;
-        else if (value == "csv")
-            options.format = BatchFormat::Csv;
-        else
+        const std::optional<Format> format = FormatNamed(value, kBatchFormats);
+        if (!format)
             return UsageError("unknown format '" + value + "'");
+        options.format.format = *format;
     }
     if (parsed.given(kNumbers)) {
         const std::string &value = parsed.values[kNumbers].back();
         if (value == "full") {
-            if (options.format == BatchFormat::Csv)
-                options.format = BatchFormat::CsvNumbers;
+            options.format.fullNumbers = options.format.format == Format::Csv;
         } else if (value != "texts") {
             return UsageError("unknown numbers '" + ValidUtf8(value) + "' (texts or full)");
         }

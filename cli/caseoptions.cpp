@@ -13,33 +13,6 @@
 
 namespace sluvara::cli {
 
-namespace {
-
-const char *FormatName(Format format)
-{
-    switch (format) {
-    case Format::Text: return "text";
-    case Format::Csv: return "csv";
-    case Format::Json: return "json";
-    case Format::Flo: return "flo";
-    }
-    return "";
-}
-
-// "text, csv, json or flo"
-std::string FormatList(std::span<const Format> formats)
-{
-    std::string list;
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == formats.size() ? " or " : ", ";
-        list += FormatName(formats[i]);
-    }
-    return list;
-}
-
-}  // namespace
-
 std::string RefusedOption(const CaseRequest &request, const CaseResult &result)
 {
     const std::optional<BatchColumn> column = RefusedColumn(result.outcome, result.message, result.profile);
@@ -69,9 +42,10 @@ ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char
                               std::span<const Format> formats)
 {
     std::vector<OptionRule> optionRules = {kHelpOption};
-    for (const char *name : {"shape", "units", "length", "discharge", "diameter", "width", "n", "slope",
-                             "control-depth", "side", "name", "format", "output"})
-        optionRules.push_back({name, std::string_view(name) == "output" ? 'o' : '\0'});
+    for (std::size_t i = 0; i < kCaseOptionCount; ++i)
+        optionRules.push_back({CaseOptionName(static_cast<CaseOption>(i))});
+    optionRules.push_back({"format"});
+    optionRules.push_back({"output", 'o'});
     for (const char *name : extraOptions)
         optionRules.push_back({name});
     const ParsedArguments parsed = ParseArguments(argc, argv, 2, optionRules);
@@ -109,9 +83,8 @@ ParsedCase ParseCaseArguments(int argc, char *const argv[], std::span<const char
     request.input = std::move(std::get<CaseInput>(input));
 
     if (formatText) {
-        const auto chosen = std::find_if(formats.begin(), formats.end(),
-                                         [&](Format f) { return *formatText == FormatName(f); });
-        if (chosen == formats.end())
+        const std::optional<Format> chosen = FormatNamed(*formatText, formats);
+        if (!chosen)
             return "unknown format '" + *formatText + "' (" + FormatList(formats) + ")";
         request.format = *chosen;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cases/computecase.h"
+#include "cases/format.h"
 
 #include <optional>
 #include <span>
@@ -13,8 +14,6 @@
 namespace sluvara::cli {
 
 using namespace sluvara::cases;
-
-enum class Format { Text, Csv, Json, Flo };
 
 struct CaseRequest {
     CaseInput input;

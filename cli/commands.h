@@ -23,6 +23,12 @@ enum ExitStatus {
     kExitOutputFailed = 5,  // the output could not be written (full disk, missing folder)
 };
 
+// The names of the commands the drawing helper runs, as sluvara-cli hands
+// them over.
+inline constexpr const char kReportCommand[] = "report";
+inline constexpr const char kPlotCommand[] = "plot";
+inline constexpr const char kCulvertCurveCommand[] = "culvert-curve";
+
 int RunCompute(int argc, char *argv[]);
 int RunAnalyze(int argc, char *argv[]);
 int RunShow(int argc, char *argv[]);

@@ -60,7 +60,8 @@ std::string Render(const CaseResult &result, Format format, bool fullNumbers)
         return json;
     }
     case Format::Flo: return WriteProfileFile(result.profile);
-    case Format::Text: break;
+    case Format::Text:
+    case Format::Jsonl: break;  // compute takes no jsonl
     }
     return ProfileText(result.profile);
 }

@@ -1,5 +1,6 @@
 // sluvara-cli culvert and culvert-curve: the headwater a culvert needs to
 // pass a flow (engine/hydraulics/culvert.h), and its performance curve.
+#include "cases/format.h"
 #include "cases/refusals.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -12,6 +13,7 @@
 #include "engine/text.h"
 #include "files/culvertformats.h"
 #include "files/sectionfile.h"
+#include "plot/plotfileformat.h"
 
 #include <array>
 #include <cctype>
@@ -19,6 +21,10 @@
 #include <string>
 
 namespace sluvara::cli {
+
+using cases::Format;
+using cases::FormatList;
+using cases::FormatNamed;
 
 namespace {
 
@@ -187,12 +193,11 @@ std::optional<std::string> CurvePictureFormat(const std::string &picture)
     const std::size_t slash = picture.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return std::nullopt;
-    std::string extension = picture.substr(dot + 1);
-    for (char &c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != "png" && extension != "svg" && extension != "pdf")
+    const std::optional<PlotFileFormat> format =
+        PlotFileFormatNamed(std::string_view(picture).substr(dot + 1));
+    if (!format)
         return std::nullopt;
-    return extension;
+    return std::string(PlotFileExtension(*format));
 }
 
 int RunCulvert(int argc, char *argv[])
@@ -204,7 +209,7 @@ int RunCulvert(int argc, char *argv[])
     if (!p.arguments.positional.empty())
         return usage.wrong("unexpected argument '" + ValidUtf8(p.arguments.positional.front()) + "'");
     std::string problem;
-    const auto format = Value(p, "format", problem).value_or("text");
+    const std::string formatText = Value(p, "format", problem).value_or("text");
     const auto output = Value(p, "output", problem).value_or("");
     if (p.arguments.given(IndexOf(p.optionRules, "list-inlets"))) {
         if (!problem.empty())
@@ -212,8 +217,10 @@ int RunCulvert(int argc, char *argv[])
         return Finish("culvert", InletListText(), output, kExitOk);
     }
     const NamedTexts texts = NamedInputs(p, problem, true);
-    if (problem.empty() && format != "text" && format != "json")
-        problem = "--format must be text or json, not '" + ValidUtf8(format) + "'";
+    static constexpr Format kFormats[] = {Format::Text, Format::Json};
+    const std::optional<Format> format = FormatNamed(formatText, kFormats);
+    if (problem.empty() && !format)
+        problem = "--format must be " + FormatList(kFormats) + ", not '" + ValidUtf8(formatText) + "'";
     if (!problem.empty())
         return usage.wrong(problem);
     CulvertInputs inputs;
@@ -226,8 +233,8 @@ int RunCulvert(int argc, char *argv[])
         PrintMessage(*outcome.error);
         return kExitRefused;
     }
-    const std::string text =
-        format == "json" ? CulvertJson(inputs, outcome.result) + "\n" : CulvertText(inputs, outcome.result);
+    const std::string text = format == Format::Json ? CulvertJson(inputs, outcome.result) + "\n"
+                                                    : CulvertText(inputs, outcome.result);
     return Finish("culvert", text, output, kExitOk);
 }
 
@@ -240,7 +247,7 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
     if (!p.arguments.positional.empty())
         return usage.wrong("unexpected argument '" + ValidUtf8(p.arguments.positional.front()) + "'");
     std::string problem;
-    const auto format = Value(p, "format", problem).value_or("text");
+    const std::string formatText = Value(p, "format", problem).value_or("text");
     const auto output = Value(p, "output", problem).value_or("");
     const auto from = Value(p, "from", problem), to = Value(p, "to", problem),
                steps = Value(p, "steps", problem);
@@ -248,8 +255,10 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
     if (p.arguments.given(IndexOf(p.optionRules, "discharge")) && problem.empty())
         problem = "--discharge is not an option of culvert-curve: give --from, --to and --steps";
     NamedTexts texts = NamedInputs(p, problem, false);
-    if (problem.empty() && format != "text" && format != "csv" && format != "json")
-        problem = "--format must be text, csv or json, not '" + ValidUtf8(format) + "'";
+    static constexpr Format kFormats[] = {Format::Text, Format::Csv, Format::Json};
+    const std::optional<Format> format = FormatNamed(formatText, kFormats);
+    if (problem.empty() && !format)
+        problem = "--format must be " + FormatList(kFormats) + ", not '" + ValidUtf8(formatText) + "'";
     if (problem.empty() && (!from || !to || !steps))
         problem = "give --from, --to and --steps";
     long count = 0;
@@ -286,9 +295,9 @@ int RunCulvertCurve(int argc, char *argv[], const CurvePicture &picture)
         return kExitRefused;
     }
     std::string text;
-    if (format == "csv")
+    if (format == Format::Csv)
         text = CulvertCurveCsv(curve);
-    else if (format == "json")
+    else if (format == Format::Json)
         text = CulvertCurveJson(curve) + "\n";
     else
         text = CulvertCurveText(curve, inputs.units);

@@ -17,7 +17,7 @@ std::optional<std::string> DrawCurve(const CulvertInputs &inputs, const CulvertC
                                      const std::string &picture)
 {
     const std::optional<PlotFileFormat> format =
-        PlotFileFormatNamed(QString::fromStdString(CurvePictureFormat(picture).value_or("")));
+        PlotFileFormatNamed(CurvePictureFormat(picture).value_or(""));
     if (!format) {
         PrintProblem("culvert-curve", "the picture must be a .png, .svg or .pdf file");
         return std::nullopt;

@@ -1,5 +1,6 @@
 // sluvara-cli design and rating: uniform flow solved for one unknown, and a
 // table of normal and critical depths over a series of discharges.
+#include "cases/format.h"
 #include "cases/refusals.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -126,15 +127,18 @@ private:
     std::string m_problem;
 };
 
+constexpr cases::Format kTextOrJson[] = {cases::Format::Text, cases::Format::Json};
+constexpr cases::Format kTextCsvOrJson[] = {cases::Format::Text, cases::Format::Csv, cases::Format::Json};
+
 struct Common {
     ChannelShape shape = ChannelShape::None;
     UnitSystem units = UnitSystem::English;
-    std::string format = "text";
+    cases::Format format = cases::Format::Text;
     std::string outputPath;
 };
 
 // --shape, --units, --format and --output; a usage problem or "".
-std::string ReadCommon(Options &options, Common &common, std::initializer_list<const char *> formats,
+std::string ReadCommon(Options &options, Common &common, std::span<const cases::Format> formats,
                        bool sectionFile = false)
 {
     const auto shapeText = options.value("shape");
@@ -161,16 +165,10 @@ std::string ReadCommon(Options &options, Common &common, std::initializer_list<c
         common.units = *units;
     }
     if (formatText) {
-        std::string known;
-        bool found = false;
-        for (const char *format : formats) {
-            found = found || *formatText == format;
-            known += known.empty() ? "" : ", ";
-            known += format;
-        }
-        if (!found)
-            return "unknown format '" + *formatText + "' (" + known + ")";
-        common.format = *formatText;
+        const std::optional<cases::Format> format = cases::FormatNamed(*formatText, formats);
+        if (!format)
+            return "unknown format '" + *formatText + "' (" + cases::FormatList(formats, ", ") + ")";
+        common.format = *format;
     }
     if (output) {
         if (output->empty())
@@ -238,7 +236,7 @@ std::variant<DesignCommand, Help, std::string> ParseDesign(int argc, char *const
     if (options.help())
         return Help{};
     DesignCommand command;
-    std::string problem = ReadCommon(options, command.common, {"text", "json"});
+    std::string problem = ReadCommon(options, command.common, kTextOrJson);
     const auto solve = options.value("solve");
     DesignTexts &texts = command.texts;
     texts.discharge = options.value("discharge");
@@ -332,7 +330,7 @@ std::variant<RatingCommand, Help, std::string> ParseRating(int argc, char *const
     RatingCommand command;
     command.sectionPath = options.value("section");
     std::string problem =
-        ReadCommon(options, command.common, {"text", "csv", "json"}, command.sectionPath.has_value());
+        ReadCommon(options, command.common, kTextCsvOrJson, command.sectionPath.has_value());
     DesignTexts &texts = command.geometry;
     texts.manningsN = options.value("n");
     texts.slope = options.value("slope");
@@ -478,7 +476,8 @@ int RunDesign(int argc, char *argv[])
 
     DesignAnswer answer{request.shape, request.units, request.unknown, command.solveName,
                         SolveDesign(request)};
-    std::string output = command.common.format == "json" ? DesignJson(answer) + "\n" : DesignText(answer);
+    std::string output =
+        command.common.format == cases::Format::Json ? DesignJson(answer) + "\n" : DesignText(answer);
     return Finish("design", output, command.common.outputPath, answer.result.value ? kExitOk : kExitFailed);
 }
 
@@ -512,9 +511,9 @@ int RunRating(int argc, char *argv[])
             return kExitRefused;
         }
         std::string output;
-        if (command.common.format == "csv")
+        if (command.common.format == cases::Format::Csv)
             output = SectionRatingCsv(rating);
-        else if (command.common.format == "json")
+        else if (command.common.format == cases::Format::Json)
             output = SectionRatingJson(rating) + "\n";
         else
             output = SectionRatingText(rating, read.section->units);
@@ -522,9 +521,9 @@ int RunRating(int argc, char *argv[])
     }
     const auto rows = ComputeRating(request);
     std::string output;
-    if (command.common.format == "csv")
+    if (command.common.format == cases::Format::Csv)
         output = RatingCsv(rows);
-    else if (command.common.format == "json")
+    else if (command.common.format == cases::Format::Json)
         output = RatingJson(rows) + "\n";
     else
         output = RatingText(rows, request.units);

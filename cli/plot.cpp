@@ -86,7 +86,7 @@ int RunPlot(int argc, char *argv[])
         return kPlotUsage.wrong("--output needs a file name");
     std::optional<PlotFileFormat> format;
     if (parsed.given(kFormat)) {
-        format = PlotFileFormatNamed(QString::fromStdString(parsed.values[kFormat].back()));
+        format = PlotFileFormatNamed(parsed.values[kFormat].back());
         if (!format || parsed.values[kFormat].size() != 1)
             return kPlotUsage.wrong("--format takes one of png, svg or pdf");
     } else if (IsStandardStream(parsed.values[kOutput].front())) {

@@ -1,5 +1,6 @@
 // sluvara-cli section: uniform and critical flow in an irregular or compound
 // section read from a section file.
+#include "cases/format.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/printing.h"
@@ -16,6 +17,12 @@
 #include <cmath>
 
 namespace sluvara::cli {
+
+using cases::Format;
+using cases::FormatList;
+using cases::FormatNamed;
+
+constexpr Format kTextOrJson[] = {Format::Text, Format::Json};
 
 namespace {
 
@@ -66,8 +73,8 @@ int RunSection(int argc, char *argv[])
         return usage.wrong("--slope is required");
     if (units && *units != "english" && *units != "si")
         return usage.wrong("--units must be english or si");
-    if (format && *format != "text" && *format != "json")
-        return usage.wrong("--format must be text or json");
+    if (format && !FormatNamed(*format, kTextOrJson))
+        return usage.wrong("--format must be " + FormatList(kTextOrJson));
     const auto number = [&](const std::optional<std::string> &text,
                             const char *name) -> std::optional<double> {
         const auto v = numberOf(*text);
@@ -92,8 +99,9 @@ int RunSection(int argc, char *argv[])
         PrintMessage(Message{"Section Error", outcome.error, MessageIcon::Information});
         return kExitRefused;
     }
-    const std::string text = format && *format == "json" ? SectionAnswerJson(*outcome.answer) + "\n"
-                                                         : SectionAnswerText(*outcome.answer);
+    const std::string text = format && FormatNamed(*format, kTextOrJson) == Format::Json
+                                 ? SectionAnswerJson(*outcome.answer) + "\n"
+                                 : SectionAnswerText(*outcome.answer);
     if (const auto failure = WriteOutput(text, output ? *output : std::string())) {
         PrintProblem("section", *failure);
         return kExitOutputFailed;
@@ -161,8 +169,8 @@ int RunDesignSection(int argc, char *argv[])
                            "slope or n)");
     if (units && *units != "english" && *units != "si")
         return usage.wrong("--units must be english or si");
-    if (format && *format != "text" && *format != "json")
-        return usage.wrong("--format must be text or json");
+    if (format && !FormatNamed(*format, kTextOrJson))
+        return usage.wrong("--format must be " + FormatList(kTextOrJson));
     const char *optionNames[3] = {"discharge", "depth", "slope"};
     double values[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
@@ -193,7 +201,7 @@ int RunDesignSection(int argc, char *argv[])
     }
     std::string text;
     const std::string shown = design.value ? FormatSignificant(*design.value) : std::string("none");
-    if (format && *format == "json") {
+    if (format && FormatNamed(*format, kTextOrJson) == Format::Json) {
         {
             JsonObject o(text);
             o.text("solve", *solve);

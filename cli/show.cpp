@@ -46,9 +46,11 @@ int RunShow(int argc, char *argv[])
         return kExitUsage;
     if (parsed.values[1].size() > 1)
         return kShowUsage.wrong("--format is given more than once");
+    static constexpr Format kFormats[] = {Format::Text, Format::Csv, Format::Json, Format::Flo};
     const std::string formatName = parsed.given(1) ? parsed.values[1].front() : "text";
-    if (formatName != "text" && formatName != "csv" && formatName != "json" && formatName != "flo")
-        return kShowUsage.wrong("unknown format '" + formatName + "' (text, csv, json or flo)");
+    const std::optional<Format> format = FormatNamed(formatName, kFormats);
+    if (!format)
+        return kShowUsage.wrong("unknown format '" + formatName + "' (" + FormatList(kFormats) + ")");
 
     if (parsed.values[2].size() > 1)
         return kShowUsage.wrong("--numbers is given more than once");
@@ -62,15 +64,15 @@ int RunShow(int argc, char *argv[])
         return kExitRefused;
 
     std::string out;
-    if (formatName == "csv" && *fullNumbers) {
+    if (*format == Format::Csv && *fullNumbers) {
         const ProfileValues values = ValuesFromTexts(*profile);
         out = StationsCsv(*profile, &values);
-    } else if (formatName == "csv")
+    } else if (*format == Format::Csv)
         out = StationsCsv(*profile);
-    else if (formatName == "json") {
+    else if (*format == Format::Json) {
         const ProfileValues values = ValuesFromTexts(*profile);
         out = ProfileJson(*profile, std::nullopt, &values) + "\n";
-    } else if (formatName == "flo")
+    } else if (*format == Format::Flo)
         out = WriteProfileFile(*profile);
     else
         out = ProfileText(*profile);

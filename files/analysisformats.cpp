@@ -219,32 +219,37 @@ std::string analysisJson(const ProfileAnalysis &a)
 {
     std::string out;
     {
-        JsonWriter json(out, 4096);
+        JsonWriter json(out, kAnalysisJsonBytes);
         JsonObject o(json);
-        o.text("shape", ShapeName(a.shape));
-        o.text("units", UnitsName(a.units));
-        if (a.profile) {
-            JsonObject p = o.object("profile");
-            p.text("slope", slopeClassName(a.profile->slope));
-            if (a.profile->zone)
-                p.member("zone").integer(*a.profile->zone);
-            else
-                p.member("zone").null();
-            p.textOrNull("type", a.profile->type);
-            p.text("note", a.profile->note);
-        } else {
-            o.member("profile").null();
-        }
-        appendProperties(o.member("normal"), a.normal);
-        appendProperties(o.member("critical"), a.critical, &a.criticalSlope);
-        if (a.atDepth)
-            appendProperties(o.member("atDepth"), a.atDepth);
-        appendConduit(o.member("conduit"), a.conduit);
-        appendAccuracy(o.member("accuracy"), a.accuracy);
-        if (a.jump)
-            appendJump(o.member("jump"), *a.jump);
+        writeAnalysisMembers(o, a);
     }  // the object closes here, before it is returned
     return out;
+}
+
+void writeAnalysisMembers(JsonObject &o, const ProfileAnalysis &a)
+{
+    o.text("shape", ShapeName(a.shape));
+    o.text("units", UnitsName(a.units));
+    if (a.profile) {
+        JsonObject p = o.object("profile");
+        p.text("slope", slopeClassName(a.profile->slope));
+        if (a.profile->zone)
+            p.member("zone").integer(*a.profile->zone);
+        else
+            p.member("zone").null();
+        p.textOrNull("type", a.profile->type);
+        p.text("note", a.profile->note);
+    } else {
+        o.member("profile").null();
+    }
+    appendProperties(o.member("normal"), a.normal);
+    appendProperties(o.member("critical"), a.critical, &a.criticalSlope);
+    if (a.atDepth)
+        appendProperties(o.member("atDepth"), a.atDepth);
+    appendConduit(o.member("conduit"), a.conduit);
+    appendAccuracy(o.member("accuracy"), a.accuracy);
+    if (a.jump)
+        appendJump(o.member("jump"), *a.jump);
 }
 
 std::string analysisText(const ProfileAnalysis &a, std::string_view channelName)

@@ -15,6 +15,9 @@ namespace sluvara {
 // Numbers in full precision (the shortest text that reads back the same),
 // null where a value does not exist.
 std::string analysisJson(const ProfileAnalysis &analysis);
+// Its members, into an object that may take more after them.
+void writeAnalysisMembers(JsonObject &object, const ProfileAnalysis &analysis);
+inline constexpr std::size_t kAnalysisJsonBytes = 4096;
 
 // Sections for a person, each line ending in "\n". A station whose distance
 // is off by more than 1 % ends its line with kAnalysisMark.

@@ -4,6 +4,7 @@
 #include "engine/text.h"
 #include "files/jsonwriter.h"
 
+#include "engine/profile/fields.h"
 #include "engine/profile/shapes.h"
 
 #include <algorithm>
@@ -328,9 +329,10 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     // \u00XX), so that no write has to grow the writer's room: the names and
     // punctuation take under 600 bytes.
     std::size_t bytes = 600 + 6 * profile.channelName.size() + rows.room();
+    for (const auto member : kFieldTextMembers)
+        bytes += 6 * (in.*member).size();
     for (const std::string *text :
-         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
-          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
+         {&o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         bytes += 6 * text->size();
     if (error)
         bytes += 16 + 6 * (error->title.size() + error->text.size() + errorField.size());
@@ -346,13 +348,8 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     object.text("channelName", profile.channelName);
     {
         JsonObject inputs = object.object("inputs");
-        inputs.text("length", in.length);
-        inputs.text("discharge", in.discharge);
-        inputs.text("diameter", in.diameterOrWidth);
-        inputs.text("manningsN", in.manningsN);
-        inputs.text("invertSlope", in.invertSlope);
-        inputs.text("controlDepth", in.controlDepth);
-        inputs.text("side", in.side);
+        for (std::size_t field = 0; field < kFieldTextMembers.size(); ++field)
+            inputs.text(kInputJsonKeys[field], in.*kFieldTextMembers[field]);
     }
     {
         JsonObject outputs = object.object("outputs");

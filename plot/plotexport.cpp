@@ -21,21 +21,9 @@
 
 namespace sluvara {
 
-std::optional<PlotFileFormat> PlotFileFormatNamed(const QString &name)
-{
-    const QString lower = name.toLower();
-    if (lower == "png")
-        return PlotFileFormat::Png;
-    if (lower == "svg")
-        return PlotFileFormat::Svg;
-    if (lower == "pdf")
-        return PlotFileFormat::Pdf;
-    return std::nullopt;
-}
-
 std::optional<PlotFileFormat> PlotFileFormatOf(const QString &path)
 {
-    return PlotFileFormatNamed(QFileInfo(path).suffix());
+    return PlotFileFormatNamed(QFileInfo(path).suffix().toStdString());
 }
 
 QSize DefaultPlotPixelSize()

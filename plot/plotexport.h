@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plot/plotdata.h"
+#include "plot/plotfileformat.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -16,16 +17,11 @@ namespace sluvara {
 
 class PlotPicture;
 
-enum class PlotFileFormat { Png, Svg, Pdf };
-
 // The graph of the five curves (the default) or the longitudinal profile.
 enum class PlotView { Graph, Profile };
 
 // From the file name's extension (any case); nullopt for anything else.
 std::optional<PlotFileFormat> PlotFileFormatOf(const QString &path);
-
-// From a format's name, "png", "svg" or "pdf" (any case); nullopt for anything else.
-std::optional<PlotFileFormat> PlotFileFormatNamed(const QString &name);
 
 // The graph's on-screen size at the primary screen's logical DPI.
 QSize DefaultPlotPixelSize();

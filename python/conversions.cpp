@@ -117,27 +117,6 @@ CaseInput CaseFromKeywords(const py::kwargs &kwargs, const char *function, Analy
     return std::get<CaseInput>(std::move(input));
 }
 
-bool IsRequiredBatchColumn(std::size_t column)
-{
-    const auto c = static_cast<BatchColumn>(column);
-    return c != BatchColumn::Units && c != BatchColumn::ControlDepth && c != BatchColumn::Side &&
-           c != BatchColumn::Name;
-}
-
-// A column by its name in a cases file or by its compute option's name
-// ("width", "control-depth"), as a cases file's header takes them.
-std::optional<std::size_t> BatchColumnFromName(std::string_view name)
-{
-    for (std::size_t i = 0; i < kBatchColumnCount; ++i)
-        if (name == BatchColumnName(static_cast<BatchColumn>(i)))
-            return i;
-    if (name == "width")
-        return static_cast<std::size_t>(BatchColumn::Diameter);
-    if (name == "control-depth")
-        return static_cast<std::size_t>(BatchColumn::ControlDepth);
-    return std::nullopt;
-}
-
 std::string SameInputProblem(const std::string &first, const std::string &second)
 {
     return first == second ? "column '" + first + "' appears twice"
@@ -217,7 +196,7 @@ void CheckColumnsNamed(const BatchInput &batch)
     if (batch.records.empty())
         return;
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!batch.named[c] && IsRequiredBatchColumn(c))
+        if (!batch.named[c] && IsRequiredColumn(static_cast<BatchColumn>(c)))
             throw py::value_error(std::string("missing column '") +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
 }
@@ -247,7 +226,7 @@ BatchInput CasesFromColumns(const py::dict &columns, Py_ssize_t count)
         }
     }
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!batch.named[c] && IsRequiredBatchColumn(c))
+        if (!batch.named[c] && IsRequiredColumn(static_cast<BatchColumn>(c)))
             throw py::value_error(std::string("missing column '") +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
     for (CsvRecord &record : batch.records)

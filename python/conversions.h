@@ -186,11 +186,6 @@ private:
     py::list keptKeys;
 };
 
-// A column by its name in a cases file or by its compute option's name
-// ("width", "control-depth"), as a cases file's header takes them.
-std::optional<std::size_t> BatchColumnFromName(std::string_view name);
-// Shape, length, discharge, diameter, n and slope.
-bool IsRequiredBatchColumn(std::size_t column);
 // Why two names of one batch can be no header: "column 'n' appears twice",
 // "columns 'diameter' and 'width' name the same input".
 std::string SameInputProblem(const std::string &first, const std::string &second);

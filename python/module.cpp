@@ -94,6 +94,7 @@ PYBIND11_MODULE(_sluvara, m)
     for (std::size_t c = 0; c < kFrameColumns.size(); ++c)
         frameColumns[c] = kFrameColumns[c];
     m.attr("FRAME_COLUMNS") = frameColumns;
+    m.attr("SWEEP_COLUMNS") = SweepColumns();
 
     m.def("compute_case", &Compute,
           "compute's keywords -> (the dict of `sluvara-cli compute --format json`, problem):\n"

@@ -6,12 +6,13 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <span>
 
 namespace sluvara::python {
 
 namespace {
 
-PyObject *DictOfKeys(std::initializer_list<PyObject *> keys)
+PyObject *DictOfKeys(std::span<PyObject *const> keys)
 {
     PyObject *dict = PyDict_New();
     if (!dict)
@@ -20,6 +21,11 @@ PyObject *DictOfKeys(std::initializer_list<PyObject *> keys)
         if (PyDict_SetItem(dict, key, Py_None) != 0)
             throw py::error_already_set();
     return dict;
+}
+
+PyObject *DictOfKeys(std::initializer_list<PyObject *> keys)
+{
+    return DictOfKeys(std::span<PyObject *const>(keys.begin(), keys.size()));
 }
 
 }  // namespace
@@ -33,6 +39,13 @@ const Keys &TheKeys()
                 throw py::error_already_set();
             return object;  // kept for the life of the interpreter
         };
+        // The inputs member's keys, as the fields table names them.
+        const auto inputKeys = [&] {
+            std::array<PyObject *, kFieldTextMembers.size()> made{};
+            for (std::size_t field = 0; field < made.size(); ++field)
+                made[field] = key(std::string(kInputJsonKeys[field]).c_str());
+            return made;
+        };
         Keys k{key("case"),
                key("shape"),
                key("units"),
@@ -41,13 +54,7 @@ const Keys &TheKeys()
                key("outputs"),
                key("stations"),
                key("error"),
-               key("length"),
-               key("discharge"),
-               key("diameter"),
-               key("manningsN"),
-               key("invertSlope"),
-               key("controlDepth"),
-               key("side"),
+               inputKeys(),
                key("normalDepth"),
                key("normalArea"),
                key("criticalDepth"),
@@ -56,6 +63,7 @@ const Keys &TheKeys()
                key("title"),
                key("text"),
                key("values"),
+               key("controlDepth"),
                nullptr,
                nullptr,
                nullptr,
@@ -66,8 +74,7 @@ const Keys &TheKeys()
             DictOfKeys({k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error, k.values});
         k.caseResultShape = DictOfKeys(
             {k.caseKey, k.shape, k.units, k.channelName, k.inputs, k.outputs, k.stations, k.error, k.values});
-        k.inputsShape = DictOfKeys(
-            {k.length, k.discharge, k.diameter, k.manningsN, k.invertSlope, k.controlDepth, k.side});
+        k.inputsShape = DictOfKeys(k.inputKeys);
         k.outputsShape =
             DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.control});
         k.errorShape = DictOfKeys({k.title, k.text});
@@ -208,13 +215,8 @@ py::object ResultDict(const ProfileRecord &profile, const std::optional<Message>
     SetText(d, k.channelName, profile.channelName, make);
 
     py::object inputs = Steal(PyDict_Copy(k.inputsShape));
-    SetText(inputs.ptr(), k.length, in.length, make);
-    SetText(inputs.ptr(), k.discharge, in.discharge, make);
-    SetText(inputs.ptr(), k.diameter, in.diameterOrWidth, make);
-    SetText(inputs.ptr(), k.manningsN, in.manningsN, make);
-    SetText(inputs.ptr(), k.invertSlope, in.invertSlope, make);
-    SetText(inputs.ptr(), k.controlDepth, in.controlDepth, make);
-    SetText(inputs.ptr(), k.side, in.side, make);
+    for (std::size_t field = 0; field < kFieldTextMembers.size(); ++field)
+        SetText(inputs.ptr(), k.inputKeys[field], in.*kFieldTextMembers[field], make);
     SetItem(d, k.inputs, std::move(inputs));
 
     py::object outputs = Steal(PyDict_Copy(k.outputsShape));
@@ -258,9 +260,10 @@ void FillFrameRow(const std::vector<py::object> &columns, std::size_t row, long 
     SetTextCell(columns, c++, row, ShapeName(profile.shape), make);
     SetTextCell(columns, c++, row, UnitsName(profile.units), make);
     SetTextCell(columns, c++, row, profile.channelName, make);
+    for (const auto member : kFieldTextMembers)
+        SetTextCell(columns, c++, row, in.*member, make);
     for (const std::string *text :
-         {&in.length, &in.discharge, &in.diameterOrWidth, &in.manningsN, &in.invertSlope, &in.controlDepth,
-          &in.side, &o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
+         {&o.normalDepth, &o.normalArea, &o.criticalDepth, &o.criticalArea, &o.control})
         SetTextCell(columns, c++, row, *text, make);
     SetCell(columns, c++, row, std::move(stations));
     if (result.message) {

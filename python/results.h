@@ -19,9 +19,10 @@ namespace sluvara::python {
 // The keys, made once and interned.
 struct Keys {
     PyObject *caseKey, *shape, *units, *channelName, *inputs, *outputs, *stations, *error;
-    PyObject *length, *discharge, *diameter, *manningsN, *invertSlope, *controlDepth, *side;
+    std::array<PyObject *, kFieldTextMembers.size()> inputKeys;  // inputs' members, kInputJsonKeys
     PyObject *normalDepth, *normalArea, *criticalDepth, *criticalArea, *control;
     PyObject *title, *text, *values;
+    PyObject *controlDepth;  // of values
     // Dicts of these keys in order, to copy: a copy takes the keys at once,
     // where inserting them one by one would grow the dict twice.
     PyObject *resultShape, *caseResultShape, *inputsShape, *outputsShape, *errorShape, *valuesShape;
@@ -108,13 +109,14 @@ inline constexpr std::array<const char *, 24> kFrameColumns = {
     "shape",
     "units",
     "channelName",
-    "inputs.length",
-    "inputs.discharge",
-    "inputs.diameter",
-    "inputs.manningsN",
-    "inputs.invertSlope",
-    "inputs.controlDepth",
-    "inputs.side",
+    // The seven fields, named as the fields table names them in json.
+    kCaseFields[FieldTextRow(0)].json,
+    kCaseFields[FieldTextRow(1)].json,
+    kCaseFields[FieldTextRow(2)].json,
+    kCaseFields[FieldTextRow(3)].json,
+    kCaseFields[FieldTextRow(4)].json,
+    kCaseFields[FieldTextRow(5)].json,
+    kCaseFields[FieldTextRow(6)].json,
     "outputs.normalDepth",
     "outputs.normalArea",
     "outputs.criticalDepth",

@@ -124,11 +124,21 @@ enum Out {
     OutLastDepth,
     kFloatOutputs,
 };
-constexpr std::array<const char *, kFloatOutputs> kFloatNames = {
-    "length",        "discharge",     "diameter",     "n",           "slope",
-    "control_depth", "side",          "normal_depth", "normal_area", "critical_depth",
-    "critical_area", "last_distance", "last_depth",
-};
+// The inputs' columns are the fields table's, Length to Side in its order.
+constexpr std::array<const char *, kFloatOutputs> kFloatNames = [] {
+    std::array<const char *, kFloatOutputs> names{};
+    for (std::size_t c = OutLength; c <= OutSide; ++c)
+        names[c] = kCaseFields[static_cast<std::size_t>(FieldColumn(c - OutLength))].column;
+    names[OutNormalDepth] = "normal_depth";
+    names[OutNormalArea] = "normal_area";
+    names[OutCriticalDepth] = "critical_depth";
+    names[OutCriticalArea] = "critical_area";
+    names[OutLastDistance] = "last_distance";
+    names[OutLastDepth] = "last_depth";
+    return names;
+}();
+static_assert(static_cast<std::size_t>(BatchColumn::Side) - static_cast<std::size_t>(BatchColumn::Length) ==
+              OutSide - OutLength);
 
 // What a thread writes for each case besides the arrays.
 struct CaseNotes {
@@ -171,13 +181,8 @@ struct Sweeper {
                      std::string &text)
     {
         FieldTexts &f = input.fields;
-        column(BatchColumn::Length).text(i, f.length);
-        column(BatchColumn::Discharge).text(i, f.discharge);
-        column(BatchColumn::Diameter).text(i, f.diameterOrWidth);
-        column(BatchColumn::N).text(i, f.manningsN);
-        column(BatchColumn::Slope).text(i, f.invertSlope);
-        column(BatchColumn::ControlDepth).text(i, f.controlDepth);
-        column(BatchColumn::Side).text(i, f.side);
+        for (std::size_t field = 0; field < kFieldTextMembers.size(); ++field)
+            column(FieldColumn(field)).text(i, f.*kFieldTextMembers[field]);
         input.name.reset();  // the name is in no number
 
         cells.reset();
@@ -339,12 +344,29 @@ void ReadColumns(const py::dict &columns, Py_ssize_t count, Sweeper &sweeper)
         }
     }
     for (std::size_t c = 0; c < kBatchColumnCount; ++c)
-        if (!sweeper.in[c].given && IsRequiredBatchColumn(c))
+        if (!sweeper.in[c].given && IsRequiredColumn(static_cast<BatchColumn>(c)))
             throw py::value_error(std::string("missing column '") +
                                   BatchColumnName(static_cast<BatchColumn>(c)) + "'");
 }
 
 }  // namespace
+
+py::tuple SweepColumns()
+{
+    // The case, the floats with the control and the stations' count before
+    // the last station, and the error: the order Sweep fills them in.
+    py::list names;
+    names.append("case");
+    for (std::size_t c = 0; c < kFloatOutputs; ++c) {
+        if (c == OutLastDistance) {
+            names.append("control");
+            names.append("station_count");
+        }
+        names.append(kFloatNames[c]);
+    }
+    names.append("error");
+    return py::tuple(names);
+}
 
 py::dict Sweep(const py::dict &columns, Py_ssize_t count, unsigned jobs, bool stations)
 {
@@ -403,7 +425,7 @@ py::dict Sweep(const py::dict &columns, Py_ssize_t count, unsigned jobs, bool st
         if (problem.is_none())
             problem = ProblemObject(p);
     }
-    result["error"] = errors;
+    result["error"] = errors;  // the last of SweepColumns()
     result["problem"] = problem;
 
     if (stations) {

@@ -14,4 +14,7 @@ namespace sluvara::python {
 // case that did not compute: (case, title, text, column or None, failed).
 py::dict Sweep(const py::dict &columns, Py_ssize_t count, unsigned jobs, bool stations);
 
+// The names of the arrays of the cases, in order (SWEEP_COLUMNS).
+py::tuple SweepColumns();
+
 }  // namespace sluvara::python

@@ -184,21 +184,15 @@ void MainWindow::setChannelName(const QString &name)
 FieldTexts MainWindow::fieldTexts() const
 {
     FieldTexts texts;
-    std::string *targets[] = {&texts.length,    &texts.discharge,   &texts.diameterOrWidth,
-                              &texts.manningsN, &texts.invertSlope, &texts.controlDepth,
-                              &texts.side};
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        *targets[i] = toStd(m_fields[i]->text());
+        texts.*kFieldTextMembers[i] = toStd(m_fields[i]->text());
     return texts;
 }
 
 void MainWindow::setFieldTexts(const FieldTexts &texts)
 {
-    const std::string *sources[] = {&texts.length,    &texts.discharge,   &texts.diameterOrWidth,
-                                    &texts.manningsN, &texts.invertSlope, &texts.controlDepth,
-                                    &texts.side};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const QString text = toQ(*sources[i]);
+        const QString text = toQ(texts.*kFieldTextMembers[i]);
         if (m_fields[i]->text() != text)
             m_fields[i]->setText(text);
     }

@@ -47,6 +47,13 @@ struct FieldTexts {
     bool operator==(const FieldTexts &) const = default;
 };
 
+// The seven fields in tab order, for what treats each alike.
+inline constexpr std::array<std::string FieldTexts::*, 7> kFieldTextMembers = {
+    &FieldTexts::length,    &FieldTexts::discharge,   &FieldTexts::diameterOrWidth,
+    &FieldTexts::manningsN, &FieldTexts::invertSlope, &FieldTexts::controlDepth,
+    &FieldTexts::side,
+};
+
 // The five output labels; an empty text is a label not (yet) written.
 struct ProfileOutputs {
     std::string normalDepth, normalArea, criticalDepth, criticalArea, control;

@@ -22,7 +22,7 @@ import operator
 import os
 import sys
 
-from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, __version__,
+from ._sluvara import (BATCH_COLUMNS, FRAME_COLUMNS, STATION_COLUMNS, SWEEP_COLUMNS, __version__,
                        analyze_json as _analyze_json, batch_columns as _batch_columns,
                        batch_results as _batch_results, compute_case as _compute_case,
                        culvert_json as _culvert_json, design_json as _design_json, names as _names,
@@ -33,11 +33,9 @@ __all__ = ["compute", "analyze", "batch", "sweep", "design", "rating", "culvert"
            "BatchResults", "Error", "InputError", "ComputeError", "BATCH_COLUMNS", "FRAME_COLUMNS",
            "STATION_COLUMNS", "SWEEP_COLUMNS", "SWEEP_STATION_COLUMNS"]
 
-# The columns of sweep(), in order: the case number, the inputs as Compute
-# read them, the outputs, the stations' count and the last one, the error.
-SWEEP_COLUMNS = ("case", "length", "discharge", "diameter", "n", "slope", "control_depth", "side",
-                 "normal_depth", "normal_area", "critical_depth", "critical_area", "control",
-                 "station_count", "last_distance", "last_depth", "error")
+# SWEEP_COLUMNS, the columns of sweep() in order: the case number, the inputs
+# as Compute read them, the outputs, the stations' count and the last one, the
+# error.
 # The columns of sweep()'s stations table, one row per station.
 SWEEP_STATION_COLUMNS = ("case", "station", "distance", "depth", "energy", "area", "velocity",
                          "top", "fm")

@@ -34,6 +34,10 @@ def results(cases):
 def test_the_numbers_behind_the_texts_of_a_batch(cases, results, jobs):
     frame = sluvara.sweep(pandas.DataFrame(cases), jobs=jobs)
     assert list(frame.columns) == list(sluvara.SWEEP_COLUMNS)
+    assert sluvara.SWEEP_COLUMNS == (
+        "case", "length", "discharge", "diameter", "n", "slope", "control_depth", "side", "normal_depth",
+        "normal_area", "critical_depth", "critical_area", "control", "station_count", "last_distance",
+        "last_depth", "error")
     assert frame["case"].tolist() == list(range(1, len(cases) + 1))
     assert {str(t) for t in frame.dtypes[frame.columns.drop(["control", "error"])]} == \
         {"int64", "float64"}
