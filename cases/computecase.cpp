@@ -30,6 +30,7 @@ bool ComputeInto(const CaseInput &input, std::string *name, StationCells &cells,
     result.inputs = {};
     result.trace = {};
     result.values.stationCount = 0;
+    result.values.inputs = {};
     result.values.normalDepth = result.values.normalArea = result.values.criticalDepth =
         result.values.criticalArea = result.values.controlDepth = std::nullopt;
 

@@ -160,7 +160,7 @@ std::string CulvertCurveJson(const CulvertCurve &curve)
 {
     std::string out;
     {
-        JsonWriter json(out, 64 + 256 * curve.rows.size());
+        JsonWriter json(out, 64 + 448 * curve.rows.size());
         JsonArray list(json);
         for (const CulvertCurveRow &row : curve.rows) {
             const CulvertResult &r = row.result;
@@ -174,6 +174,13 @@ std::string CulvertCurveJson(const CulvertCurve &curve)
             o.number("culvert_discharge", culvertOf(row));
             o.number("roadway_discharge", roadwayOf(row));
             o.number("outlet_velocity", r.outletVelocity);
+            // The same under the camelCase names every other json uses.
+            o.number("inletHeadwater", r.inletControl.headwater);
+            o.number("outletHeadwater", r.outletControl.headwater);
+            o.text("barrelFlow", BarrelFlowName(r.outletControl.barrelFlow));
+            o.number("culvertDischarge", culvertOf(row));
+            o.number("roadwayDischarge", roadwayOf(row));
+            o.number("outletVelocity", r.outletVelocity);
         }
     }
     return out;

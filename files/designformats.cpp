@@ -178,7 +178,7 @@ std::string RatingJson(const std::vector<RatingRow> &rows)
 {
     std::string out;
     {
-        JsonWriter json(out, 64 + 160 * rows.size());
+        JsonWriter json(out, 64 + 256 * rows.size());
         JsonArray list(json);
         for (const RatingRow &row : rows) {
             JsonObject o(list.item());
@@ -188,6 +188,9 @@ std::string RatingJson(const std::vector<RatingRow> &rows)
             o.optional("velocity", row.velocity);
             o.optional("froude", row.froude);
             o.text("flag", RatingFlagText(row.flag));
+            // The same under the camelCase names every other json uses.
+            o.optional("normalDepth", row.normalDepth);
+            o.optional("criticalDepth", row.criticalDepth);
         }
     }
     return out;

@@ -116,15 +116,38 @@ std::optional<float> NumberOfText(std::string_view text)
 // The bytes one station's values take at most: its brackets and separators,
 // seven numbers.
 constexpr std::size_t kValuesRowRoom = 6 + ProfileTable::kColumns * (JsonWriter::kNumberRoom + 2);
+// The bytes the inputs' object takes at most: each key with its separator,
+// seven numbers, the braces.
+constexpr std::size_t kInputsRoom = 2 + 7 * (20 + JsonWriter::kNumberRoom);
 // The most the "values" object takes.
 std::size_t ValuesRoom(const ProfileValues &values)
 {
-    return 256 + values.writtenStations().size() * kValuesRowRoom;
+    return 256 + kInputsRoom + values.writtenStations().size() * kValuesRowRoom;
 }
 
-void WriteValues(JsonWriter &json, const ProfileValues &values)
+void WriteValues(JsonWriter &json, const ProfileValues &values, ChannelShape shape)
 {
     JsonObject o(json);
+    // The seven inputs in one bounds check, as the stations below.
+    const bool width = ValuesSizeKey(shape) == "width";
+    o.member("inputs").direct(kInputsRoom, [&values, width](char *p) {
+        const std::array<std::string_view, 7> keys = {
+            "{\"length\": ",     ", \"discharge\": ",   width ? ", \"width\": " : ", \"diameter\": ",
+            ", \"manningsN\": ", ", \"invertSlope\": ", ", \"controlDepth\": ",
+            ", \"side\": "};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::memcpy(p, keys[i].data(), keys[i].size());
+            p += keys[i].size();
+            if (values.inputs[i]) {
+                p = JsonWriter::writeNumber(p, *values.inputs[i]);
+            } else {
+                std::memcpy(p, "null", 4);
+                p += 4;
+            }
+        }
+        *p++ = '}';
+        return p;
+    });
     o.member("normalDepth").number(values.normalDepth);
     o.member("normalArea").number(values.normalArea);
     o.member("criticalDepth").number(values.criticalDepth);
@@ -162,16 +185,21 @@ void WriteValues(JsonWriter &json, const ProfileValues &values)
 
 }  // namespace
 
+std::string_view ValuesSizeKey(ChannelShape shape)
+{
+    return std::strcmp(ShapeInfoOf(shape).sizeName, "Width") == 0 ? "width" : "diameter";
+}
+
 void AppendShortestFloat(std::string &out, float value)
 {
     char text[JsonWriter::kNumberRoom];
     out.append(text, JsonWriter::writeNumber(text, value));
 }
 
-void AppendValuesJson(std::string &out, const ProfileValues &values)
+void AppendValuesJson(std::string &out, const ProfileValues &values, ChannelShape shape)
 {
     JsonWriter json(out, ValuesRoom(values));
-    WriteValues(json, values);
+    WriteValues(json, values, shape);
 }
 
 ProfileValues ValuesFromTexts(const ProfileRecord &profile)
@@ -183,6 +211,14 @@ ProfileValues ValuesFromTexts(const ProfileRecord &profile)
     values.criticalDepth = NumberOfText(o.criticalDepth);
     values.criticalArea = NumberOfText(o.criticalArea);
     values.controlDepth = NumberOfText(profile.inputs.controlDepth);
+    const FieldTexts &in = profile.inputs;
+    const std::array<const std::string *, 7> fields = {&in.length,    &in.discharge,   &in.diameterOrWidth,
+                                                       &in.manningsN, &in.invertSlope, &in.controlDepth,
+                                                       &in.side};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        values.inputs[i] = NumberOfText(*fields[i]);
+    if (!HasSideField(profile.shape))
+        values.inputs[6] = std::nullopt;
     const std::size_t rows = std::min<std::size_t>(profile.rows.size(), ProfileTable::kRows);
     values.stationCount = static_cast<int>(rows);
     for (std::size_t r = 0; r < rows; ++r) {
@@ -326,7 +362,7 @@ void AppendJson(std::string &out, const ProfileRecord &profile, const Rows &rows
     rows.write(object.member("stations"));
     WriteError(object, error, errorField);
     if (values)
-        WriteValues(object.member("values"), *values);
+        WriteValues(object.member("values"), *values, profile.shape);
 }
 
 }  // namespace

@@ -37,11 +37,19 @@ void AppendProfileJson(std::string &out, const ProfileRecord &profile, const std
                        std::optional<std::int64_t> caseNumber = std::nullopt,
                        const ProfileValues *values = nullptr, std::string_view errorField = {});
 
-// {"normalDepth": n, "normalArea": n, "criticalDepth": n, "criticalArea": n,
-// "controlDepth": n, "stations": [[distance, depth, energy, area, velocity,
-// top, fm], ...]}: each float written shortest round-trip (1.7213, not
-// 1.72130001), null for a result not reached or a cell a failure left empty.
-void AppendValuesJson(std::string &out, const ProfileValues &values);
+// {"inputs": {"length": n, "discharge": n, "width" (a trapezoid's) or
+// "diameter": n, "manningsN": n, "invertSlope": n, "controlDepth": n,
+// "side": n}, "normalDepth": n, "normalArea": n, "criticalDepth": n,
+// "criticalArea": n, "controlDepth": n, "stations": [[distance, depth,
+// energy, area, velocity, top, fm], ...]}: each float written shortest
+// round-trip (1.7213, not 1.72130001), null for an input not read, a result
+// not reached or a cell a failure left empty.
+void AppendValuesJson(std::string &out, const ProfileValues &values, ChannelShape shape);
+
+// The key of the third input among the values: "width" for a trapezoid,
+// "diameter" otherwise. (The texts' "inputs" keep "diameter" for every shape:
+// saved results and scripts read it.)
+std::string_view ValuesSizeKey(ChannelShape shape);
 
 // The values of a profile known only by its texts (a saved file): each
 // output's and cell's number as the text reads, none where it is not one.

@@ -148,7 +148,7 @@ std::string SectionRatingJson(const SectionRating &rating)
 {
     std::string out;
     {
-        JsonWriter json(out, 64 + 160 * rating.rows.size());
+        JsonWriter json(out, 64 + 256 * rating.rows.size());
         JsonArray list(json);
         for (const SectionRatingRow &row : rating.rows) {
             JsonObject o(list.item());
@@ -158,6 +158,9 @@ std::string SectionRatingJson(const SectionRating &rating)
             o.optional("velocity", row.velocity);
             o.optional("froude", row.froude);
             o.text("flag", SectionRatingFlagText(row));
+            // The same under the camelCase names every other json uses.
+            o.optional("normalDepth", row.normalDepth);
+            o.optional("criticalDepth", row.criticalDepth);
         }
     }
     return out;

@@ -34,7 +34,7 @@ py::tuple Compute(const py::kwargs &kwargs)
     }
     py::object dict =
         ResultDict(result.profile, result.message, std::nullopt, {},
-                   StationsList(RecordRows{result.profile}, {}), ValuesDict(CompactValuesOf(result.values)),
+                   StationsList(RecordRows{result.profile}, {}), ValuesDict(CompactValuesOf(result.values, result.profile.shape)),
                    RefusedColumn(result.outcome, result.message, result.profile));
     return py::make_tuple(dict, ProblemObject(ProblemOf(result.outcome, result.message, result.profile, {})));
 }

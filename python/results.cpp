@@ -78,8 +78,8 @@ const Keys &TheKeys()
         k.outputsShape =
             DictOfKeys({k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.control});
         k.errorShape = DictOfKeys({k.title, k.text});
-        k.valuesShape = DictOfKeys(
-            {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth, k.stations});
+        k.valuesShape = DictOfKeys({k.inputs, k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea,
+                                    k.controlDepth, k.stations});
         return k;
     }();
     return keys;
@@ -106,10 +106,13 @@ py::object ErrorValue(const std::optional<Message> &error, std::optional<BatchCo
     return dict;
 }
 
-CompactValues CompactValuesOf(const ProfileValues &values)
+CompactValues CompactValuesOf(const ProfileValues &values, ChannelShape shape)
 {
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
     CompactValues compact;
+    for (std::size_t i = 0; i < compact.inputs.size(); ++i)
+        compact.inputs[i] = values.inputs[i].value_or(none);
+    compact.width = ValuesSizeKey(shape) == "width";
     const std::optional<float> *labels[] = {&values.normalDepth, &values.normalArea, &values.criticalDepth,
                                             &values.criticalArea, &values.controlDepth};
     for (std::size_t i = 0; i < compact.labels.size(); ++i)
@@ -141,10 +144,37 @@ PyObject *NumberObject(float value)
 
 }  // namespace
 
+namespace {
+
+// The keys of the values' inputs, interned once: the seven as the texts'
+// inputs name them, then "width", a trapezoid's third.
+const std::array<PyObject *, 8> &ValueInputKeys()
+{
+    static const std::array<PyObject *, 8> keys = [] {
+        std::array<PyObject *, 8> made{};
+        const char *names[] = {"length",      "discharge",    "diameter", "manningsN",
+                               "invertSlope", "controlDepth", "side",     "width"};
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (!(made[i] = PyUnicode_InternFromString(names[i])))
+                throw py::error_already_set();
+        return made;
+    }();
+    return keys;
+}
+
+}  // namespace
+
 py::object ValuesDict(const CompactValues &values)
 {
     const Keys &k = TheKeys();
     py::object dict = Steal(PyDict_Copy(k.valuesShape));
+    py::object inputs = Steal(PyDict_New());
+    const std::array<PyObject *, 8> &inputKeys = ValueInputKeys();
+    for (std::size_t i = 0; i < values.inputs.size(); ++i) {
+        PyObject *key = i == 2 && values.width ? inputKeys[7] : inputKeys[i];
+        SetItem(inputs.ptr(), key, Steal(NumberObject(values.inputs[i])));
+    }
+    SetItem(dict.ptr(), k.inputs, std::move(inputs));
     PyObject *labelKeys[] = {k.normalDepth, k.normalArea, k.criticalDepth, k.criticalArea, k.controlDepth};
     for (std::size_t i = 0; i < values.labels.size(); ++i)
         SetItem(dict.ptr(), labelKeys[i], Steal(NumberObject(values.labels[i])));
@@ -259,7 +289,7 @@ void StoreCase(BatchWorkspace &workspace, StoredCase &stored)
     stored.outcome = workspace.result.outcome;
     stored.profile = std::move(workspace.result.profile);
     stored.message = std::move(workspace.result.message);
-    stored.values = CompactValuesOf(workspace.result.values);
+    stored.values = CompactValuesOf(workspace.result.values, workspace.result.profile.shape);
     if (!workspace.hasStations)
         return;
     const StationTexts &stations = workspace.stations;

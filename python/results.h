@@ -83,11 +83,13 @@ py::object ErrorValue(const std::optional<Message> &error, std::optional<BatchCo
 // A profile's single-precision values, kept small: NaN where the json has
 // null (a value not computed, or a cell a failure left empty).
 struct CompactValues {
+    std::array<float, 7> inputs{};  // length ... side, as ProfileValues has them
+    bool width = false;  // the third input is a trapezoid's width
     std::array<float, 5> labels{};  // normalDepth ... criticalArea, controlDepth
     std::vector<float> cells;  // ProfileTable::kColumns a station
 };
 
-CompactValues CompactValuesOf(const ProfileValues &values);
+CompactValues CompactValuesOf(const ProfileValues &values, ChannelShape shape);
 
 // The "values" member: each number the double json.loads reads from the
 // float's shortest text, so the dict equals the command's json.

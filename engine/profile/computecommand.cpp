@@ -96,6 +96,12 @@ ComputeCommandResult RunComputeCommand(const FieldTexts &fields, ChannelShape sh
     result.inputs = inputs;
     ProfileRun run = ComputeProfile(shape, inputs, cells);
     result.trace = run.trace;
+    // A refused case has no numbers; a computed one the inputs as read.
+    const ProfileInputs &read = *result.inputs;  // before a zero control depth was replaced
+    run.values.inputs = {read.length,      read.discharge,    read.diameterOrWidth, read.manningsN,
+                         read.invertSlope, read.controlDepth, std::nullopt};
+    if (HasSideField(shape))
+        run.values.inputs[6] = read.side;
     result.values = run.values;
     result.outputs = std::move(run.outputs);
     if (run.controlDepthText)

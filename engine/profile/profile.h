@@ -87,6 +87,9 @@ struct ProfileValues {
         int cells = 0;
     };
 
+    // The seven inputs as Compute read them, in FieldTexts' order; none for a
+    // field not read (a check refused before it, a side the shape ignores).
+    std::array<std::optional<float>, 7> inputs{};
     std::optional<float> normalDepth, normalArea, criticalDepth, criticalArea, controlDepth;
     int stationCount = 0;
     std::array<Station, ProfileTable::kRows> stations{};

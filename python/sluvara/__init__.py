@@ -193,8 +193,9 @@ def rating(*, shape=None, units=None, diameter=None, width=None, n=None, slope=N
 
     Returns {"shape", "units", "rows", "error"}: rows are the objects of
     `sluvara-cli rating --format json` (discharge, normal_depth,
-    critical_depth, velocity, froude, flag; None where a value does not
-    exist), error None, or for a refused text the message and no rows; with
+    critical_depth, velocity, froude, flag, then normalDepth and
+    criticalDepth again under the camelCase names; None where a value does
+    not exist), error None, or for a refused text the message and no rows; with
     errors="raise" a refused text raises InputError naming the keyword.
     """
     raising = _raising(errors)

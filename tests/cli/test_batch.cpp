@@ -149,10 +149,16 @@ CliRun RunCompute(const Case &c, const std::string &format, const std::string &n
     return RunCli(args);
 }
 
-// The values member of a case that has no numbers.
-const std::string kNoValues =
-    ", \"values\": {\"normalDepth\": null, \"normalArea\": null, \"criticalDepth\": null, "
-    "\"criticalArea\": null, \"controlDepth\": null, \"stations\": []}";
+// The values member of a case that has no numbers (a trapezoid's third input is its width).
+std::string NoValues(bool trapezoid = false)
+{
+    return std::string(", \"values\": {\"inputs\": {\"length\": null, \"discharge\": null, \"") +
+           (trapezoid ? "width" : "diameter") +
+           "\": null, \"manningsN\": null, \"invertSlope\": null, \"controlDepth\": null, \"side\": null}, "
+           "\"normalDepth\": null, \"normalArea\": null, \"criticalDepth\": null, "
+           "\"criticalArea\": null, \"controlDepth\": null, \"stations\": []}";
+}
+const std::string kNoValues = NoValues();
 
 // compute's message of a refusal cut from the option it names after it
 // (" (--n)"): the message and the option without its dashes ("" for none).
@@ -216,7 +222,8 @@ std::string RefusedObject(const Case &c, const std::string &err)
            "\"criticalDepth\": \"\", \"criticalArea\": \"\", \"control\": \"\"}, "
            "\"stations\": [], \"error\": {" +
            member("title", computeErr.substr(0, colon)) + ", " + member("text", escaped) +
-           (option.empty() ? "" : ", " + member("field", JsonNameOf(option))) + "}" + kNoValues + "}";
+           (option.empty() ? "" : ", " + member("field", JsonNameOf(option))) + "}" +
+           NoValues(lower == "trapezoidal") + "}";
 }
 
 TEST(Batch, JsonlMatchesComputeCaseByCase)
@@ -359,7 +366,7 @@ TEST(Batch, RefusesRowsThatAreNoCaseAndGoesOn)
                             ", \"error\": {\"title\": \"Row Error\", "
                             "\"text\": \"The row has 4 fields; the header names 8 columns.\"}" +
                             kNoValues + "}");
-    EXPECT_NE(lines[3].find("\"error\": null, \"values\": {\"normalDepth\": "), std::string::npos)
+    EXPECT_NE(lines[3].find("\"error\": null, \"values\": {\"inputs\": {\"length\": "), std::string::npos)
         << lines[3];
     EXPECT_NE(lines[4].find("\"text\": \"'shape?with a very long text that goes on...' is not a "
                             "channel type"),

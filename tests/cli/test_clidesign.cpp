@@ -259,7 +259,10 @@ TEST(CliRating, JsonRowsAndEvenSteps)
     EXPECT_TRUE(above["froude"].isNull());
     EXPECT_TRUE(above["critical_depth"].isDouble());
     EXPECT_EQ(QStringList(rows[0].toObject().keys()),
-              (QStringList{"critical_depth", "discharge", "flag", "froude", "normal_depth", "velocity"}));
+              (QStringList{"criticalDepth", "critical_depth", "discharge", "flag", "froude", "normalDepth",
+                           "normal_depth", "velocity"}));
+    EXPECT_EQ(above["criticalDepth"], above["critical_depth"]);
+    EXPECT_TRUE(above["normalDepth"].isNull());
 }
 
 TEST(CliRating, WrongUsageAndRefusals)

@@ -178,7 +178,9 @@ TEST(CliCompute, FailedGeometryPrintsWhatWasComputedThenTheMessage)
               R"("control": ""}, "stations": [], "error": {"title": "Invalid Channel Geometry", )"
               R"("text": "A water-surface profile cannot be computed from the geometry provided.  )"
               R"(Recheck the values you entered."}, )"
-              R"("values": {"normalDepth": null, "normalArea": null, "criticalDepth": null, )"
+              R"("values": {"inputs": {"length": 1000, "discharge": 100, "width": -10, "manningsN": 0.013, )"
+              R"("invertSlope": 0.001, "controlDepth": 0, "side": 0}, )"
+              R"("normalDepth": null, "normalArea": null, "criticalDepth": null, )"
               R"("criticalArea": null, "controlDepth": null, "stations": []}})"
               "\n");
     EXPECT_EQ(run.err, message);
@@ -209,7 +211,9 @@ TEST(CliCompute, PipeFilledAboveItsCrownFailsWithTheLongMessage)
         R"(computed \rfrom the geometry provided.\r\rThe depth in the channel may be greater\rthan the height )"
         R"(of the channel, or was\rcomputed to be greater at some point during\rthe profile iterations.)"
         R"(\r\rTry adjusting the values you entered."}, )"
-        R"("values": {"normalDepth": 1.454009, "normalArea": 3.396357, "criticalDepth": 1.0002775, )"
+        R"("values": {"inputs": {"length": 100, "discharge": 10, "diameter": 3, "manningsN": 0.013, )"
+        R"("invertSlope": 0.001, "controlDepth": 4, "side": null}, )"
+        R"("normalDepth": 1.454009, "normalArea": 3.396357, "criticalDepth": 1.0002775, )"
         R"("criticalArea": 2.0633516, "controlDepth": 4, "stations": [[0, 4, 4.031078, 7.0685844, )"
         R"(1.4147104, null, null]]}})"
         "\n";

@@ -101,10 +101,13 @@ TEST_F(CliShow, EachFormatOfAnOpenedFile)
         0u)
         << json.out;
     // A file holds only the texts: its values are the texts' numbers.
-    EXPECT_NE(json.out.find("\"error\": null, \"values\": {\"normalDepth\": 0.51, \"normalArea\": 0.37, "
-                            "\"criticalDepth\": 0.41, \"criticalArea\": 0.28, \"controlDepth\": 0.7, "
-                            "\"stations\": [[0, 0.7, 0.75, 0.53, 0.94, 0.75, 0.22], [9.56, 0.69, "),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find("\"error\": null, \"values\": {\"inputs\": {\"length\": 300, \"discharge\": 0.5, "
+                      "\"diameter\": 0.9, \"manningsN\": 0.013, \"invertSlope\": 0.002, "
+                      "\"controlDepth\": 0.7, \"side\": null}, \"normalDepth\": 0.51, \"normalArea\": 0.37, "
+                      "\"criticalDepth\": 0.41, \"criticalArea\": 0.28, \"controlDepth\": 0.7, "
+                      "\"stations\": [[0, 0.7, 0.75, 0.53, 0.94, 0.75, 0.22], [9.56, 0.69, "),
+        std::string::npos)
         << json.out;
     EXPECT_EQ(json.out.substr(json.out.size() - 5), std::string("]]}}\n")) << json.out;
 

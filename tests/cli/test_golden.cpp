@@ -19,6 +19,7 @@
 #include "cases/refusals.h"
 #include "cli/output.h"
 
+#include "engine/profile/shapes.h"
 #include "files/floformat.h"
 #include "files/profileformats.h"
 
@@ -361,12 +362,14 @@ bool ReadValues(const std::string &text, std::vector<std::string> &keys, Numbers
     return true;
 }
 
-// The numbers a values member of `values` must hold, in order: the five
-// results, then every station's seven cells (nullopt for one left empty).
+// The numbers a values member of `values` must hold, in order: the seven
+// inputs, the five results, then every station's seven cells (nullopt for one
+// left empty).
 Numbers NumbersOf(const ProfileValues &values)
 {
-    Numbers numbers = {values.normalDepth, values.normalArea, values.criticalDepth, values.criticalArea,
-                       values.controlDepth};
+    Numbers numbers(values.inputs.begin(), values.inputs.end());
+    numbers.insert(numbers.end(), {values.normalDepth, values.normalArea, values.criticalDepth,
+                                   values.criticalArea, values.controlDepth});
     for (const ProfileValues::Station &station : values.writtenStations())
         for (int c = 0; c < ProfileTable::kColumns; ++c)
             numbers.push_back(c < station.cells
@@ -386,8 +389,16 @@ Numbers NumbersOfTexts(const ProfileRecord &profile)
         return value;
     };
     const ProfileOutputs &o = profile.outputs;
-    Numbers numbers = {number(o.normalDepth), number(o.normalArea), number(o.criticalDepth),
-                       number(o.criticalArea), number(profile.inputs.controlDepth)};
+    const FieldTexts &in = profile.inputs;
+    Numbers numbers = {number(in.length),
+                       number(in.discharge),
+                       number(in.diameterOrWidth),
+                       number(in.manningsN),
+                       number(in.invertSlope),
+                       number(in.controlDepth),
+                       HasSideField(profile.shape) ? number(in.side) : std::nullopt};
+    numbers.insert(numbers.end(), {number(o.normalDepth), number(o.normalArea), number(o.criticalDepth),
+                                   number(o.criticalArea), number(profile.inputs.controlDepth)});
     for (const auto &row : profile.rows)
         for (const std::string &cell : row)
             numbers.push_back(number(cell));
@@ -395,10 +406,15 @@ Numbers NumbersOfTexts(const ProfileRecord &profile)
 }
 
 // Empty when `valuesText` holds exactly `expected`, bit for bit; else what differs.
-std::string ValuesProblem(const std::string &valuesText, const Numbers &expected)
+// The keys in order: the inputs' (a trapezoid's third is its width), the
+// results', "stations".
+std::string ValuesProblem(const std::string &valuesText, const Numbers &expected, ChannelShape shape)
 {
-    static const std::vector<std::string> kKeys = {"normalDepth",  "normalArea",   "criticalDepth",
-                                                   "criticalArea", "controlDepth", "stations"};
+    const std::string size = shape == ChannelShape::Trapezoidal ? "width" : "diameter";
+    const std::vector<std::string> kKeys = {"inputs",       "length",      "discharge",     size,
+                                            "manningsN",    "invertSlope", "controlDepth",  "side",
+                                            "normalDepth",  "normalArea",  "criticalDepth", "criticalArea",
+                                            "controlDepth", "stations"};
     std::vector<std::string> keys;
     Numbers numbers;
     if (!ReadValues(valuesText, keys, numbers))
@@ -527,13 +543,28 @@ TEST_F(GoldenOutput, ComputeAndShowInProcess)
             continue;
         const auto &expected = golden->rows[i];
         const CaseResult result = ComputeCase(InputOf(row));
+        if (result.inputs) {
+            // The values' inputs are the numbers the computation was given.
+            const ProfileInputs &in = *result.inputs;
+            const Numbers given = {in.length,
+                                   in.discharge,
+                                   in.diameterOrWidth,
+                                   in.manningsN,
+                                   in.invertSlope,
+                                   in.controlDepth,
+                                   HasSideField(result.profile.shape) ? std::optional<float>(in.side)
+                                                                      : std::nullopt};
+            EXPECT_EQ(Numbers(result.values.inputs.begin(), result.values.inputs.end()), given)
+                << "row " << i + 1;
+        }
         std::string flo;
         for (const char *format : kFormats) {
             ProgramRun run = ComputeInProcess(result, format);
             if (std::string(format) == "json" && !run.out.empty()) {
                 const SplitJson split = SplitValues(run.out);
                 run.out = split.old;
-                EXPECT_EQ(ValuesProblem(split.values, NumbersOf(result.values)), "") << "row " << i + 1;
+                EXPECT_EQ(ValuesProblem(split.values, NumbersOf(result.values), result.profile.shape), "")
+                    << "row " << i + 1;
             }
             EXPECT_EQ(Token(run), At(expected, std::string("c.") + format))
                 << "row " << i + 1 << ", compute --format " << format << ":\n"
@@ -550,7 +581,8 @@ TEST_F(GoldenOutput, ComputeAndShowInProcess)
             if (std::string(format) == "json" && !run.out.empty()) {
                 const SplitJson split = SplitValues(run.out);
                 run.out = split.old;
-                EXPECT_EQ(ValuesProblem(split.values, NumbersOfTexts(read.profile)), "") << "row " << i + 1;
+                EXPECT_EQ(ValuesProblem(split.values, NumbersOfTexts(read.profile), read.profile.shape), "")
+                    << "row " << i + 1;
             }
             EXPECT_EQ(Token(run), At(expected, std::string("s.") + format))
                 << "row " << i + 1 << ", show --format " << format << ":\n"
@@ -612,9 +644,13 @@ TEST_F(GoldenOutput, BatchWholeAndCaseByCase)
             const SplitJson split = SplitValues(line);
             lines[i] = SplitJsonField(split.old).old;
             // A row that is no case has no numbers; a case has its own computation's.
-            const Numbers expected = (*rows)[i].isCase ? NumbersOf(ComputeCase(InputOf((*rows)[i])).values)
-                                                       : NumbersOf(ProfileValues{});
-            const std::string problem = ValuesProblem(split.values, expected);
+            const CaseResult computed = (*rows)[i].isCase ? ComputeCase(InputOf((*rows)[i])) : CaseResult{};
+            // A row that is no case may still name its shape.
+            const ChannelShape shape = (*rows)[i].isCase ? computed.profile.shape
+                                       : line.find("\"shape\": \"trapezoidal\"") != std::string::npos
+                                           ? ChannelShape::Trapezoidal
+                                           : ChannelShape::None;
+            const std::string problem = ValuesProblem(split.values, NumbersOf(computed.values), shape);
             if (!problem.empty() && wrongValues++ < 20)
                 ADD_FAILURE() << "case " << i + 1 << ": " << problem;
         }
@@ -705,7 +741,8 @@ TEST_F(GoldenOutput, ComputeAndShowProgramsOnEveryTenthRow)
                     key == "c.json"
                         ? NumbersOf(result.values)
                         : NumbersOfTexts(ReadProfileFile(WriteProfileFile(result.profile)).profile);
-                EXPECT_EQ(ValuesProblem(split.values, numbers), "") << "row " << picked[k] + 1 << ", " << key;
+                EXPECT_EQ(ValuesProblem(split.values, numbers, result.profile.shape), "")
+                    << "row " << picked[k] + 1 << ", " << key;
             }
             EXPECT_EQ(Token(run), At(expected, key)) << "row " << picked[k] + 1 << ", " << key << ":\n"
                                                      << run.out << run.err;

@@ -212,7 +212,14 @@ TEST(ProfileValues, AreTheComputedFloatsBesideUnchangedTexts)
         QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
         const QJsonObject numbers = object.take("values").toObject();
         EXPECT_EQ(QJsonDocument(object), QJsonDocument::fromJson(QByteArray::fromStdString(old)));
-        EXPECT_EQ(numbers.keys().size(), 6);
+        EXPECT_EQ(numbers.keys().size(), 7);
+        const QJsonObject inputNumbers = numbers["inputs"].toObject();
+        const char *size = result.profile.shape == ChannelShape::Trapezoidal ? "width" : "diameter";
+        const char *inputKeys[] = {"length",      "discharge",    size,  "manningsN",
+                                   "invertSlope", "controlDepth", "side"};
+        EXPECT_EQ(inputNumbers.keys().size(), 7);
+        for (std::size_t k = 0; k < values.inputs.size(); ++k)
+            ExpectSameFloat(inputNumbers[inputKeys[k]], values.inputs[k], inputKeys[k]);
         ExpectSameFloat(numbers["normalDepth"], values.normalDepth, "normalDepth");
         ExpectSameFloat(numbers["normalArea"], values.normalArea, "normalArea");
         ExpectSameFloat(numbers["criticalDepth"], values.criticalDepth, "criticalDepth");
@@ -267,9 +274,12 @@ TEST(ProfileValues, RefusedCaseHasNone)
     const CaseResult result = ComputeCase(input);
     ASSERT_EQ(result.outcome, CaseOutcome::Refused);
     std::string out;
-    AppendValuesJson(out, result.values);
-    EXPECT_EQ(out, R"({"normalDepth": null, "normalArea": null, "criticalDepth": null, )"
-                   R"("criticalArea": null, "controlDepth": null, "stations": []})");
+    AppendValuesJson(out, result.values, input.shape);
+    EXPECT_EQ(
+        out,
+        R"({"inputs": {"length": null, "discharge": null, "diameter": null, "manningsN": null, )"
+        R"("invertSlope": null, "controlDepth": null, "side": null}, "normalDepth": null, "normalArea": null, "criticalDepth": null, )"
+        R"("criticalArea": null, "controlDepth": null, "stations": []})");
 }
 
 TEST(ProfileValues, FromTextsAreTheTextsNumbers)
@@ -280,11 +290,13 @@ TEST(ProfileValues, FromTextsAreTheTextsNumbers)
     record.rows = {{"0.00", "5.00", "5.02", "100.00", "1.00", "30.00", "211.44"},
                    {"220.03", "4.78", "", "", "", "", ""}};
     std::string out;
-    AppendValuesJson(out, ValuesFromTexts(record));
-    EXPECT_EQ(out,
-              R"({"normalDepth": null, "normalArea": null, "criticalDepth": 1.33, )"
-              R"("criticalArea": 16.82, "controlDepth": 5, "stations": [[0, 5, 5.02, 100, 1, 30, 211.44], )"
-              R"([220.03, 4.78, null, null, null, null, null]]})");
+    AppendValuesJson(out, ValuesFromTexts(record), record.shape);
+    EXPECT_EQ(
+        out,
+        R"({"inputs": {"length": null, "discharge": null, "diameter": null, "manningsN": null, )"
+        R"("invertSlope": null, "controlDepth": 5, "side": null}, "normalDepth": null, "normalArea": null, "criticalDepth": 1.33, )"
+        R"("criticalArea": 16.82, "controlDepth": 5, "stations": [[0, 5, 5.02, 100, 1, 30, 211.44], )"
+        R"([220.03, 4.78, null, null, null, null, null]]})");
     std::string csv;
     AppendStationsCsv(csv, ValuesFromTexts(record), "7,");
     EXPECT_EQ(csv, "7,0,5,5.02,100,1,30,211.44\n7,220.03,4.78,,,,,\n");

@@ -29,7 +29,8 @@ inline const char kWorkedExampleJson[] =
 
 // The numbers compute adds after those texts as the json's last member.
 inline const char kWorkedExampleValues[] =
-    R"("values": {"normalDepth": 1.721282, "normalArea": 23.138443, "criticalDepth": 1.328645, )"
+    R"("values": {"inputs": {"length": 1000, "discharge": 100, "width": 10, "manningsN": 0.013, )"
+    R"("invertSlope": 0.001, "controlDepth": 5, "side": 2}, "normalDepth": 1.721282, "normalArea": 23.138443, "criticalDepth": 1.328645, )"
     R"("criticalArea": 16.817045, "controlDepth": 5, "stations": [)"
     R"([0, 5, 5.0155277, 100, 1, 30, 211.43892], )"
     R"([220.03069, 4.781856, 4.7995987, 93.55086, 1.0689373, 29.127424, 190.5455], )"

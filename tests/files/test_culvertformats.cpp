@@ -130,14 +130,23 @@ TEST(CulvertFormats, PerformanceCurve)
         CulvertCurveJson(curve),
         "[{\"discharge\": 50, \"headwater\": 3.971399066155577, \"control\": \"inlet\", \"inlet_headwater\": "
         "3.971399066155577, \"outlet_headwater\": 4.021451574483023, \"barrel_flow\": \"supercritical\", "
-        "\"culvert_discharge\": 50, \"roadway_discharge\": 0, \"outlet_velocity\": 12.630583334171684}, "
+        "\"culvert_discharge\": 50, \"roadway_discharge\": 0, \"outlet_velocity\": 12.630583334171684, "
+        "\"inletHeadwater\": 3.971399066155577, \"outletHeadwater\": 4.021451574483023, \"barrelFlow\": "
+        "\"supercritical\", \"culvertDischarge\": 50, \"roadwayDischarge\": 0, \"outletVelocity\": "
+        "12.630583334171684}, "
         "{\"discharge\": 100, \"headwater\": 5.376825982922378, \"control\": \"inlet\", \"inlet_headwater\": "
         "5.3768259829223775, \"outlet_headwater\": 4.949876132809173, \"barrel_flow\": \"supercritical\", "
         "\"culvert_discharge\": 65.30215361094466, \"roadway_discharge\": 34.69784638905534, "
-        "\"outlet_velocity\": 13.443978438446878}, {\"discharge\": 150, \"headwater\": 5.66832008949319, "
+        "\"outlet_velocity\": 13.443978438446878, \"inletHeadwater\": 5.3768259829223775, \"outletHeadwater\": "
+        "4.949876132809173, \"barrelFlow\": \"supercritical\", \"culvertDischarge\": 65.30215361094466, "
+        "\"roadwayDischarge\": 34.69784638905534, \"outletVelocity\": 13.443978438446878}, "
+        "{\"discharge\": 150, \"headwater\": 5.66832008949319, "
         "\"control\": \"inlet\", \"inlet_headwater\": 5.668320089493192, \"outlet_headwater\": "
         "5.1294133158657615, \"barrel_flow\": \"supercritical\", \"culvert_discharge\": 68.0464004787925, "
-        "\"roadway_discharge\": 81.9535995212075, \"outlet_velocity\": 13.578696831860844}]");
+        "\"roadway_discharge\": 81.9535995212075, \"outlet_velocity\": 13.578696831860844, \"inletHeadwater\": "
+        "5.668320089493192, \"outletHeadwater\": 5.1294133158657615, \"barrelFlow\": \"supercritical\", "
+        "\"culvertDischarge\": 68.0464004787925, \"roadwayDischarge\": 81.9535995212075, "
+        "\"outletVelocity\": 13.578696831860844}]");
     EXPECT_EQ(CulvertCurveText(curve, UnitSystem::English),
               "Discharge, cfs  Headwater, ft  Inlet, ft  Outlet, ft  Roadway, cfs  Velocity, ft/s  Control  "
               "Barrel\n"

@@ -160,7 +160,7 @@ TEST(SectionFormats, AnswerAndRatingBytes)
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
               "discharge,normal_depth,critical_depth,velocity,froude,flag\n");
     EXPECT_EQ(csv.substr(csv.rfind(',')), ",wall assumed\n");
-    EXPECT_NE(SectionRatingJson(rating).find("\"flag\": \"wall assumed\"}]"), std::string::npos);
+    EXPECT_NE(SectionRatingJson(rating).find("\"flag\": \"wall assumed\", \"normalDepth\": "), std::string::npos);
     EXPECT_EQ(SectionRatingText(rating, UnitSystem::English).substr(0, 30), "Discharge, cfs  Normal depth, ");
 }
 

@@ -37,6 +37,8 @@ def as_module_line(line):
             values[key] = float(value)
     values["stations"] = [[float(v) if isinstance(v, int) else v for v in row]
                           for row in values["stations"]]
+    values["inputs"] = {key: float(v) if isinstance(v, int) else v
+                        for key, v in values["inputs"].items()}
     return as_json_line(result)
 
 

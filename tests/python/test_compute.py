@@ -59,7 +59,10 @@ def test_the_worked_example():
     assert r["error"] is None
     values = r["values"]
     assert list(r)[-1] == "values"
-    assert values == {"normalDepth": 1.721282, "normalArea": 23.138443, "criticalDepth": 1.328645,
+    assert values == {"inputs": {"length": 1000.0, "discharge": 100.0, "width": 10.0,
+                                 "manningsN": 0.013, "invertSlope": 0.001, "controlDepth": 5.0,
+                                 "side": 2.0},
+                      "normalDepth": 1.721282, "normalArea": 23.138443, "criticalDepth": 1.328645,
                       "criticalArea": 16.817045, "controlDepth": 5.0,
                       "stations": values["stations"]}
     assert len(values["stations"]) == len(r["stations"])
@@ -76,7 +79,10 @@ def test_values_equal_the_command_lines_json(cli):
                              capture_output=True, check=False)
         assert sluvara.compute(**case) == json.loads(run.stdout)
     refused = sluvara.compute(**dict(WORKED, n="abc"))["values"]
-    assert refused == {"normalDepth": None, "normalArea": None, "criticalDepth": None,
+    assert refused == {"inputs": {"length": None, "discharge": None, "width": None,
+                                  "manningsN": None, "invertSlope": None, "controlDepth": None,
+                                  "side": None},
+                       "normalDepth": None, "normalArea": None, "criticalDepth": None,
                        "criticalArea": None, "controlDepth": None, "stations": []}
 
 
