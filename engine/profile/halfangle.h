@@ -14,6 +14,25 @@ struct Angle {
     double theta, sin, cos;
 };
 
+// A value formed by `form` on first use and then kept. A form that fails
+// is met again on the next use, as forming the value each time would meet it.
+class KeptValue {
+public:
+    template <class Form>
+    float get(Form form)
+    {
+        if (!m_taken) {
+            m_value = form();
+            m_taken = true;
+        }
+        return m_value;
+    }
+
+private:
+    float m_value = 0;
+    bool m_taken = false;
+};
+
 // The section's own HalfAngle is handed in: the pipe's has exact tests at
 // invert and crown, the U-shaped channel's has none.
 class LazyAngle {
@@ -58,26 +77,20 @@ public:
             get();
     }
 
-    // The flow area at this depth, formed by `form` on first use and then
-    // kept (a section function asks for it several times; a failure is met
-    // each time, as forming it each time would meet it). One section's
-    // functions keep their own area here: the angle is never shared
-    // between two formulas for it.
+    // The flow area at this depth (a section function asks for it several
+    // times). One section's functions keep their own area here: the angle
+    // is never shared between two formulas for it.
     template <class Form>
     float area(Form form)
     {
-        if (!m_areaTaken) {
-            m_area = form();
-            m_areaTaken = true;
-        }
-        return m_area;
+        return m_area.get(form);
     }
 
 private:
     HalfAngleFunction m_halfAngle;
     float m_y, m_r;
-    bool m_thetaTaken = false, m_taken = false, m_areaTaken = false;
-    float m_area = 0;
+    bool m_thetaTaken = false, m_taken = false;
+    KeptValue m_area;
     Angle m_angle{};
 };
 

@@ -60,16 +60,11 @@ public:
         circularDepth();
         return m_angle;
     }
-    // The conduit's flow area at this depth, formed by `form` on first use
-    // and then kept (a failure is met each time, as forming it would).
+    // The conduit's flow area at this depth.
     template <class Form>
     float area(Form form)
     {
-        if (!m_areaTaken) {
-            m_area = form();
-            m_areaTaken = true;
-        }
-        return m_area;
+        return m_area.get(form);
     }
 
 private:
@@ -77,8 +72,8 @@ private:
     void takeCircularDepth();
 
     float m_y, m_r, m_h;
-    bool m_zoneTaken = false, m_depthTaken = false, m_areaTaken = false;
-    float m_area = 0;
+    bool m_zoneTaken = false, m_depthTaken = false;
+    KeptValue m_area;
     Zone m_zone = Zone::Bottom;
     float m_circular = 0;
     modCircular::PipeAngle m_angle;
