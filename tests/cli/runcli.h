@@ -15,10 +15,16 @@ struct CliRun {
     std::string out, err;
 };
 
-inline CliRun RunCli(const QStringList &arguments)
+// Starts `process` (its environment or standard input file already set as
+// the test needs), writes `input` to it when there is one, and keeps what it
+// printed once it has finished.
+inline CliRun FinishCli(QProcess &process, const QStringList &arguments, const QByteArray *input = nullptr)
 {
-    QProcess process;
     process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     CliRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "sluvara-cli did not finish normally";
@@ -28,6 +34,19 @@ inline CliRun RunCli(const QStringList &arguments)
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
+}
+
+inline CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    return FinishCli(process, arguments);
+}
+
+// The same with `input` on standard input.
+inline CliRun RunCli(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    return FinishCli(process, arguments, &input);
 }
 
 }  // namespace sluvara::clitest

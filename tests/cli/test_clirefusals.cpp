@@ -174,24 +174,6 @@ TEST(CliRefusals, SectionQuotesAnUnexpectedArgumentAsValidUtf8)
     EXPECT_EQ(problem("design"), "sluvara-cli design: unexpected argument '\xEF\xBF\xBD'");
 }
 
-// A run of sluvara-cli with `input` on standard input.
-CliRun RunWithInput(const QStringList &arguments, const QByteArray &input)
-{
-    QProcess process;
-    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "sluvara-cli did not finish normally";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
 std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> lines;
@@ -241,9 +223,9 @@ TEST(CliRefusals, ABatchNamesTheCaseAndTheColumnOfEachRefusal)
         {"Row Error", "", ""},
         {"Invalid Channel Geometry", "", ""},
     };
-    const CliRun jsonl = RunWithInput({"batch", "-", "--jobs", "2"}, rows);
+    const CliRun jsonl = RunCli({"batch", "-", "--jobs", "2"}, rows);
     EXPECT_EQ(jsonl.status, 4);
-    const CliRun csv = RunWithInput({"batch", "-", "--format", "csv", "--first-case", "101"}, rows);
+    const CliRun csv = RunCli({"batch", "-", "--format", "csv", "--first-case", "101"}, rows);
     EXPECT_EQ(csv.status, 4);
     const std::vector<std::string> lines = Lines(jsonl.out);
     ASSERT_EQ(lines.size(), std::size(expected));
@@ -309,7 +291,7 @@ TEST(CliRefusals, ServeNamesTheRefusedInputInItsErrorObject)
     std::string requests;
     for (const auto &c : cases)
         requests += c.request + "\n";
-    const CliRun serve = RunWithInput({"serve"}, QByteArray::fromStdString(requests));
+    const CliRun serve = RunCli({"serve"}, QByteArray::fromStdString(requests));
     EXPECT_EQ(serve.status, 0);
     EXPECT_EQ(serve.err, "");
     const std::vector<std::string> answers = Lines(serve.out);

@@ -15,6 +15,7 @@
 namespace {
 
 using sluvara::clitest::CliRun;
+using sluvara::clitest::FinishCli;
 using sluvara::clitest::RunCli;
 
 const QStringList kExample = {
@@ -271,16 +272,7 @@ CliRun RunCliReading(const QStringList &arguments, const QString &input)
 {
     QProcess process;
     process.setStandardInputFile(input);
-    process.start(QStringLiteral(SLUVARA_CLI_PATH), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "sluvara-cli did not finish normally";
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return FinishCli(process, arguments);
 }
 
 }  // namespace
