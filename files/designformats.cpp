@@ -182,15 +182,7 @@ std::string RatingJson(const std::vector<RatingRow> &rows)
         JsonArray list(json);
         for (const RatingRow &row : rows) {
             JsonObject o(list.item());
-            o.number("discharge", row.discharge);
-            o.optional("normal_depth", row.normalDepth);
-            o.optional("critical_depth", row.criticalDepth);
-            o.optional("velocity", row.velocity);
-            o.optional("froude", row.froude);
-            o.text("flag", RatingFlagText(row.flag));
-            // The same under the camelCase names every other json uses.
-            o.optional("normalDepth", row.normalDepth);
-            o.optional("criticalDepth", row.criticalDepth);
+            WriteRatingRow(o, row, RatingFlagText(row.flag));
         }
     }
     return out;

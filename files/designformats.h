@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/hydraulics/design.h"
+#include "files/jsonwriter.h"
 
 #include <string>
 #include <string_view>
@@ -38,5 +39,21 @@ std::string RatingJson(const std::vector<RatingRow> &rows);
 
 // The rows in aligned columns for a person.
 std::string RatingText(const std::vector<RatingRow> &rows, UnitSystem units);
+
+// One rating row's json members, the shapes' rows and a section's alike:
+// the first names as the rating was first written, then the camelCase names
+// every other json uses.
+template <class Row>
+void WriteRatingRow(JsonObject &o, const Row &row, std::string_view flag)
+{
+    o.number("discharge", row.discharge);
+    o.optional("normal_depth", row.normalDepth);
+    o.optional("critical_depth", row.criticalDepth);
+    o.optional("velocity", row.velocity);
+    o.optional("froude", row.froude);
+    o.text("flag", flag);
+    o.optional("normalDepth", row.normalDepth);
+    o.optional("criticalDepth", row.criticalDepth);
+}
 
 }  // namespace sluvara

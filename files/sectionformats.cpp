@@ -2,6 +2,7 @@
 
 #include "engine/hydraulics/design.h"
 #include "files/analysisformats.h"
+#include "files/designformats.h"
 #include "files/jsonwriter.h"
 #include "files/profileformats.h"
 #include "files/texttable.h"
@@ -152,15 +153,7 @@ std::string SectionRatingJson(const SectionRating &rating)
         JsonArray list(json);
         for (const SectionRatingRow &row : rating.rows) {
             JsonObject o(list.item());
-            o.number("discharge", row.discharge);
-            o.optional("normal_depth", row.normalDepth);
-            o.optional("critical_depth", row.criticalDepth);
-            o.optional("velocity", row.velocity);
-            o.optional("froude", row.froude);
-            o.text("flag", SectionRatingFlagText(row));
-            // The same under the camelCase names every other json uses.
-            o.optional("normalDepth", row.normalDepth);
-            o.optional("criticalDepth", row.criticalDepth);
+            WriteRatingRow(o, row, SectionRatingFlagText(row));
         }
     }
     return out;
