@@ -32,12 +32,18 @@ std::string length(UnitSystem units, double value)
     return FormatSignificant(value) + " " + UnitNamesOf(units).length;
 }
 
+// Well below glass (about 0.009); a smaller n makes a normal depth so shallow
+// that it is lost in the rounding of the elevations.
+constexpr double kLeastN = 0.001;
+
 std::optional<std::string> nFault(double n, const std::string &whose)
 {
-    if (std::isfinite(n) && n > 0)
-        return std::nullopt;
-    return "Manning's n must be greater than 0; " + whose + " is " +
-           (std::isfinite(n) ? number(n) : "not a number") + ".";
+    if (!std::isfinite(n) || !(n > 0))
+        return "Manning's n must be greater than 0; " + whose + " is " +
+               (std::isfinite(n) ? number(n) : "not a number") + ".";
+    if (n < kLeastN)
+        return "Manning's n must be at least 0.001; " + whose + " is " + number(n) + ".";
+    return std::nullopt;
 }
 
 constexpr double kMaxCoordinate = 1e8;

@@ -208,6 +208,8 @@ TEST(IrregularSection, RefusalsSayWhatIsWrong)
         {OneN({{0, 8}, {0, 3}, {1.1e83, 5}}), "Point 3 has a station or elevation beyond 100000000 in size."},
         {OneN({{3, 5}, {3, 0}, {3, 5}}), "The section has no width: every point stands at station 3."},
         {OneN(v, 0), "Manning's n must be greater than 0; the section's is 0."},
+        {OneN({{0, 4}, {30, -74}, {40, 0}}, 8.02e-60),
+         "Manning's n must be at least 0.001; the section's is 8.02e-60."},
         {Banks(v, 0.05, 0.03, 0.05, -1, 15),
          "The left bank station, -1, lies outside the section (stations 0 to 20)."},
         {Banks(v, 0.05, 0.03, 0.05, 5, 25),
