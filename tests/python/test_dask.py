@@ -7,6 +7,7 @@ import importlib
 import importlib.util
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -124,6 +125,19 @@ class Cluster:
             stop(process)
 
 
+# A connection attempt that timed out and was retried is logged by asyncio in
+# the example's process; the sweep never sees it, so it is not the example's
+# own standard error.
+_RETRIED_CONNECTION = re.compile(
+    r"Future exception was never retrieved\n"
+    r"future: <Future finished exception=TimeoutError\('Timeout'\)>\n"
+    r"TimeoutError: Timeout\n")
+
+
+def own_stderr(run):
+    return _RETRIED_CONNECTION.sub("", run.stderr)
+
+
 @pytest.fixture
 def cluster(tmp_path):
     folder = tmp_path / "cluster"
@@ -143,7 +157,7 @@ def test_a_sweep_on_a_scheduler_of_its_own_with_two_worker_processes(cluster, tm
                       "--discharge-range", "50", "150", "--output", str(output))
     assert run.returncode == 0, run.stderr
     assert "200 cases in 5 partitions on 2 workers (2 threads)" in run.stdout
-    assert run.stderr == ""
+    assert own_stderr(run) == ""
     check_sweep_file(output, 200, (0.012, 0.014), (50, 150))
 
 
@@ -189,7 +203,7 @@ def test_without_pyarrow_csv_is_written_instead_of_parquet(tmp_path):
         run = run_example("--cases", "50", "--workers", "1", *arguments, cwd=tmp_path)
         assert run.returncode == 0, run.stderr
         assert f"; written to {csv_name} after" in run.stdout
-        assert run.stderr == (f"dask_sweep: pyarrow is not installed, so CSV was written to "
+        assert own_stderr(run) == (f"dask_sweep: pyarrow is not installed, so CSV was written to "
                               f"{csv_name} instead of Parquet to {parquet_name}\n")
         check_sweep_file(tmp_path / csv_name, 50, (0.010, 0.020), (50.0, 150.0))
         assert not (tmp_path / parquet_name).exists()
@@ -202,7 +216,7 @@ def test_with_pyarrow_parquet_is_written(tmp_path):
     output = tmp_path / "sweep.parquet"
     run = run_example("--cases", "50", "--workers", "1", "--output", str(output))
     assert run.returncode == 0, run.stderr
-    assert run.stderr == ""
+    assert own_stderr(run) == ""
     frame = pandas.read_parquet(output)
     assert list(frame.columns) == load_example().RESULT_COLUMNS
     assert list(frame["case"]) == list(range(1, 51))
