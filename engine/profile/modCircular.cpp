@@ -49,15 +49,15 @@ float FroudeOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 template <class Finish>
 float FrictionWith(float y, const Geometry &geo, LazyAngle &a, Finish finish)
 {
-    const double A = AreaAt(y, geo, a);
-    const double P = PerimeterOf(geo, a);
+    const float A = AreaAt(y, geo, a);
+    const float P = PerimeterOf(geo, a);
     return finish(A, P);
 }
 
 float FrictionOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     return FrictionWith(y, geo, a,
-                        [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+                        [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 double StepRatioOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)

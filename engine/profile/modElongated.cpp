@@ -81,15 +81,15 @@ float FroudeOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 template <class Finish>
 float FrictionWith(float y, const Geometry &geo, Place &p, Finish finish)
 {
-    const double A = AreaOf(y, geo, p);
-    const double P = PerimeterOf(y, geo, p);
+    const float A = AreaOf(y, geo, p);
+    const float P = PerimeterOf(y, geo, p);
     return finish(A, P);
 }
 
 float FrictionOf(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     return FrictionWith(y, geo, p,
-                        [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+                        [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 float StepRatioOf(float y, const Geometry &geo, const Flow &flow, Place &p)

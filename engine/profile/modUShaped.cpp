@@ -69,15 +69,15 @@ float FroudeOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 template <class Finish>
 float FrictionWith(float y, const Geometry &geo, LazyAngle &a, Finish finish)
 {
-    const double A = AreaOf(y, geo, a);
-    const double P = PerimeterOf(y, geo, a);
+    const float A = AreaOf(y, geo, a);
+    const float P = PerimeterOf(y, geo, a);
     return finish(A, P);
 }
 
 float FrictionOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
 {
     return FrictionWith(y, geo, a,
-                        [&](double A, double P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+                        [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
 }
 
 float StepRatioOf(float y, const Geometry &geo, const Flow &flow, LazyAngle &a)
