@@ -74,14 +74,15 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
         values[done++] = value;
     };
     auto putSingle = [&](float value) { values[done++] = value; };
-    auto write = [&] {
+    // The first `count` values, as the row's cells and numbers.
+    auto write = [&](std::size_t count) {
         ProfileValues::Station &numbers = kept.stations[static_cast<std::size_t>(row - 1)];
-        numbers = {};
-        for (std::size_t column = 0; column < done; ++column)
+        numbers.values = {};
+        for (std::size_t column = 0; column < count; ++column)
             numbers.values[column] = static_cast<float>(values[column]);
-        numbers.cells = static_cast<int>(done);
+        numbers.cells = static_cast<int>(count);
         kept.stationCount = row;
-        cells.writeRow(row, std::span<const double>(values.data(), done));
+        cells.writeRow(row, std::span<const double>(values.data(), count));
     };
     try {
         put(x);
@@ -93,10 +94,10 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
         putSingle(station.TopWidth());
         put(station.SpecificForce());
     } catch (...) {
-        write();
+        write(done);
         throw;
     }
-    write();
+    write(values.size());
     cells.rowWritten(row);
     ++row;
 }
@@ -124,8 +125,11 @@ public:
     void take(float value)
     {
         ++m_halvings;
-        const float ifBelow = Single((static_cast<double>(m_y) + m_hi) / 2.0);
-        const float ifAbove = Single((static_cast<double>(m_lo) + m_y) / 2.0);
+        // The bracket's ends and the trial are finite (the first trial's
+        // Single refused a ceiling that is not), so the halves between them
+        // are too: they need no Single.
+        const float ifBelow = static_cast<float>((static_cast<double>(m_y) + m_hi) / 2.0);
+        const float ifAbove = static_cast<float>((static_cast<double>(m_lo) + m_y) / 2.0);
         const bool below = value < 0;
         const bool above = !(value <= 0);
         const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
