@@ -74,16 +74,8 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
         values[done++] = value;
     };
     auto putSingle = [&](float value) { values[done++] = value; };
-    // The first `count` values, as the row's cells and numbers.
-    auto write = [&](std::size_t count) {
-        ProfileValues::Station &numbers = kept.stations[static_cast<std::size_t>(row - 1)];
-        numbers.values = {};
-        for (std::size_t column = 0; column < count; ++column)
-            numbers.values[column] = static_cast<float>(values[column]);
-        numbers.cells = static_cast<int>(count);
-        kept.stationCount = row;
-        cells.writeRow(row, std::span<const double>(values.data(), count));
-    };
+    ProfileValues::Station &numbers = kept.stations[static_cast<std::size_t>(row - 1)];
+    kept.stationCount = row;
     try {
         put(x);
         put(y);
@@ -94,10 +86,17 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
         putSingle(station.TopWidth());
         put(station.SpecificForce());
     } catch (...) {
-        write(done);
+        numbers.values = {};
+        for (std::size_t column = 0; column < done; ++column)
+            numbers.values[column] = static_cast<float>(values[column]);
+        numbers.cells = static_cast<int>(done);
+        cells.writeRow(row, std::span<const double>(values.data(), done));
         throw;
     }
-    write(values.size());
+    for (std::size_t column = 0; column < values.size(); ++column)
+        numbers.values[column] = static_cast<float>(values[column]);
+    numbers.cells = ProfileTable::kColumns;
+    cells.writeRow(row, values);
     cells.rowWritten(row);
     ++row;
 }
