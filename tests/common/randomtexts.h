@@ -47,7 +47,8 @@ public:
     {
         static constexpr ChannelShape kShapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular,
                                                    ChannelShape::UShaped, ChannelShape::ElongatedCircular};
-        RandomCase c{{next(), next(), next(), next(), next(), next(), next()}, ChannelShape::None,
+        RandomCase c{{next(), next(), next(), next(), next(), next(), next()},
+                     ChannelShape::None,
                      UnitSystem::English};
         c.shape = kShapes[pick(std::size(kShapes))];
         c.units = pick(2) ? UnitSystem::SI : UnitSystem::English;
