@@ -19,7 +19,7 @@ struct Angle {
 class KeptValue {
 public:
     template <class Form>
-    float get(Form form)
+    [[gnu::always_inline]] float get(Form form)
     {
         if (!m_taken) {
             m_value = form();
@@ -44,7 +44,7 @@ public:
     // The depth the angle is to be taken at, changed before it is taken.
     void setDepth(float y) { m_y = y; }
 
-    const Angle &get()
+    [[gnu::always_inline]] const Angle &get()
     {
         if (!m_taken) {
             if (!m_thetaTaken) {

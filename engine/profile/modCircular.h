@@ -52,7 +52,7 @@ using PipeAngle = LazyAngle<&HalfAngle>;
 // For the elongated conduit, which builds on this pipe: the flow area with
 // the angle at that depth supplied (taken only where the area needs it).
 template <class DepthAngle>
-float FlowAreaWith(float y, const Geometry &geo, DepthAngle &a)
+[[gnu::always_inline]] inline float FlowAreaWith(float y, const Geometry &geo, DepthAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= 2.0 * r)

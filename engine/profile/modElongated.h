@@ -197,9 +197,10 @@ inline float StepRatio(float y, const Geometry &geo, const Flow &flow, Place &p)
 inline double ForceLeftUnchecked(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
     const float r = geo.r, pi = kPi, h = geo.h, Q = flow.Q, g = flow.g;
-    // Up to the top of the walls the section is the U-shaped one. Where
-    // that needs a half angle (0 < y <= r) the place's is the same value.
-    if (y > 0 && y <= WallTop(r, h))
+    // Up to the top of the walls (y <= r + h: not the top zone) the section
+    // is the U-shaped one. Where that needs a half angle (0 < y <= r) the
+    // place's is the same value.
+    if (y > 0 && p.zone() != Zone::Top)
         return modUShaped::of::ForceLeftUnchecked(y, modUShaped::Geometry{r}, flow, p.angle());
 
     const bool crown = IsCrown(y, r, h);
@@ -250,7 +251,7 @@ public:
     }
     // Between the walls no angle is taken. Finding the zone and the shifted
     // depth can fail too; that is left to the terms as well.
-    void takeHalfAngleAhead()
+    [[gnu::always_inline]] void takeHalfAngleAhead()
     {
         try {
             if (m_place.zone() != Zone::Wall)
@@ -258,7 +259,7 @@ public:
         } catch (const checked::ArithmeticFailure &) {
         }
     }
-    void takeSinCosAhead()
+    [[gnu::always_inline]] void takeSinCosAhead()
     {
         try {
             if (m_place.zone() != Zone::Wall)

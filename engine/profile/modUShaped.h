@@ -52,7 +52,7 @@ using BottomAngle = LazyAngle<&HalfAngle>;
 namespace of {
 
 template <class DepthAngle>
-float TopWidth(float y, const Geometry &geo, DepthAngle &a)
+[[gnu::always_inline]] inline float TopWidth(float y, const Geometry &geo, DepthAngle &a)
 {
     const float r = geo.r;
     if (y >= r)
@@ -62,7 +62,7 @@ float TopWidth(float y, const Geometry &geo, DepthAngle &a)
     return checked::Single(2.0 * r * a.get().sin);
 }
 
-inline float Perimeter(float y, const Geometry &geo, BottomAngle &a)
+[[gnu::always_inline]] inline float Perimeter(float y, const Geometry &geo, BottomAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
@@ -73,7 +73,7 @@ inline float Perimeter(float y, const Geometry &geo, BottomAngle &a)
 }
 
 template <class DepthAngle>
-float FormArea(float y, const Geometry &geo, DepthAngle &a)
+[[gnu::always_inline]] inline float FormArea(float y, const Geometry &geo, DepthAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
