@@ -13,6 +13,9 @@
 #include "engine/profile/modCircular.h"
 #include "engine/profile/modUShaped.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace sluvara::modElongated {
 
 struct Geometry {
@@ -39,12 +42,6 @@ double SpecificForce(float y, const Geometry &geo,
 
 enum class Zone { Bottom, Wall, Top };
 
-// The walls run from r to r + h, both ends included.
-inline float WallTop(float r, float h)
-{
-    return checked::Single(static_cast<double>(r) + h);
-}
-
 inline bool IsCrown(float y, float r, float h)
 {
     return y == checked::Single(2.0 * r + h);
@@ -52,31 +49,55 @@ inline bool IsCrown(float y, float r, float h)
 
 // Where a depth lies: its zone and, outside the walls, the depth in the
 // circular pipe its half circle is measured at, with that depth's half
-// angle. Each is taken on first use and then shared. Not in the
-// constructor: a station's distance and depth are written before anything
-// is asked of it, and forming the shifted depth can fail, so a failure must
-// come where the first function needing it would meet it.
+// angle (taken on first use). The zone and the shifted depth are formed
+// with the place, without a throw: forming them can fail, and a station's
+// distance and depth are written before anything is asked of it, so a
+// failure is kept and met where the first function needing them asks. Every
+// function asks for the zone before the shifted depth or the angle, so the
+// zone is refused for either (the same function fails, a step earlier).
 class Place {
 public:
-    Place(float y, const Geometry &geo) : m_y(y), m_r(geo.r), m_h(geo.h), m_angle(y, geo.r) {}
-    // Once taken, each is a member read where it is asked for.
+    Place(float y, const Geometry &geo) : m_angle(y, geo.r)
+    {
+        const float r = geo.r, h = geo.h;
+        // The walls run from r to r + h, both ends included.
+        const double wallTop = static_cast<double>(r) + h;
+        if (!Fits(wallTop)) {
+            m_refused = true;
+            return;
+        }
+        // Walls first, then the top: with a negative side height the top
+        // zone (above r + h) reaches below r, and a depth there is in it.
+        const float top = static_cast<float>(wallTop);
+        m_zone = r <= y && y <= top ? Zone::Wall : y > top ? Zone::Top : Zone::Bottom;
+        m_circular = y;
+        if (m_zone == Zone::Top) {
+            // At the crown (IsCrown below) the shifted depth is exactly 2r.
+            const double crown = 2.0 * r + h;
+            const bool crownFits = Fits(crown);
+            double shifted = static_cast<double>(y) - h;
+            if (crownFits && y == static_cast<float>(crown))
+                shifted = 2.0 * r;
+            if (!crownFits || !Fits(shifted)) {
+                m_refused = true;
+                return;
+            }
+            m_circular = static_cast<float>(shifted);
+            m_angle.setDepth(m_circular);
+        }
+    }
+    // Each is a member read where it is asked for; the last two only after
+    // zone().
     Zone zone()
     {
-        if (!m_zoneTaken)
-            takeZone();
+        if (m_refused)
+            checked::Fail();
         return m_zone;
     }
-    float circularDepth()
-    {
-        if (!m_depthTaken)
-            takeCircularDepth();
-        return m_circular;
-    }
-    modCircular::PipeAngle &angle()
-    {
-        circularDepth();
-        return m_angle;
-    }
+    float circularDepth() const { return m_circular; }
+    // Whether the angle is needed here, asked without a throw.
+    bool takesAngle() const { return !m_refused && m_zone != Zone::Wall; }
+    modCircular::PipeAngle &angle() { return m_angle; }
     // The conduit's flow area at this depth.
     template <class Form>
     float area(Form form)
@@ -85,26 +106,10 @@ public:
     }
 
 private:
-    void takeZone()
-    {
-        // Walls first, then the top: with a negative side height the top
-        // zone (above r + h) reaches below r, and a depth there is in it.
-        const float wallTop = WallTop(m_r, m_h);
-        m_zone = m_r <= m_y && m_y <= wallTop ? Zone::Wall : m_y > wallTop ? Zone::Top : Zone::Bottom;
-        m_zoneTaken = true;
-    }
-    void takeCircularDepth()
-    {
-        m_circular = m_y;
-        if (zone() == Zone::Top)
-            m_circular = IsCrown(m_y, m_r, m_h) ? checked::Single(2.0 * m_r)
-                                                : checked::Single(static_cast<double>(m_y) - m_h);
-        m_angle.setDepth(m_circular);
-        m_depthTaken = true;
-    }
+    // What Single takes without refusing.
+    static bool Fits(double value) { return std::fabs(value) <= FLT_MAX; }
 
-    float m_y, m_r, m_h;
-    bool m_zoneTaken = false, m_depthTaken = false;
+    bool m_refused = false;
     KeptValue m_area;
     Zone m_zone = Zone::Bottom;
     float m_circular = 0;
@@ -249,23 +254,17 @@ public:
     {
         return of::FrictionWith(m_y, m_geo, m_place, search);
     }
-    // Between the walls no angle is taken. Finding the zone and the shifted
-    // depth can fail too; that is left to the terms as well.
-    [[gnu::always_inline]] void takeHalfAngleAhead()
+    // Between the walls no angle is taken; a refused place is left to the
+    // terms as well.
+    void takeHalfAngleAhead()
     {
-        try {
-            if (m_place.zone() != Zone::Wall)
-                m_place.angle().takeHalfAngleAhead();
-        } catch (const checked::ArithmeticFailure &) {
-        }
+        if (m_place.takesAngle())
+            m_place.angle().takeHalfAngleAhead();
     }
-    [[gnu::always_inline]] void takeSinCosAhead()
+    void takeSinCosAhead()
     {
-        try {
-            if (m_place.zone() != Zone::Wall)
-                m_place.angle().takeSinCosAhead();
-        } catch (const checked::ArithmeticFailure &) {
-        }
+        if (m_place.takesAngle())
+            m_place.angle().takeSinCosAhead();
     }
 
 private:
