@@ -78,8 +78,10 @@ public:
     }
 
     // The flow area at this depth (a section function asks for it several
-    // times). One section's functions keep their own area here: the angle
-    // is never shared between two formulas for it.
+    // times). One section's functions keep their own area here; where two
+    // formulas share the angle, they give the same area wherever both are
+    // asked (the elongated conduit's and the U-shaped channel's below its
+    // wall tops).
     template <class Form>
     float area(Form form)
     {

@@ -85,6 +85,7 @@ public:
             m_circular = static_cast<float>(shifted);
             m_angle.setDepth(m_circular);
         }
+        m_takesAngle = m_zone != Zone::Wall;
     }
     // Each is a member read where it is asked for; the last two only after
     // zone().
@@ -96,21 +97,22 @@ public:
     }
     float circularDepth() const { return m_circular; }
     // Whether the angle is needed here, asked without a throw.
-    bool takesAngle() const { return !m_refused && m_zone != Zone::Wall; }
+    bool takesAngle() const { return m_takesAngle; }
     modCircular::PipeAngle &angle() { return m_angle; }
-    // The conduit's flow area at this depth.
+    // The conduit's flow area at this depth, kept with the angle: below the
+    // wall tops, the only place the U-shaped channel's formula is asked for
+    // it (in F+M), both formulas give the same value, bit for bit.
     template <class Form>
     float area(Form form)
     {
-        return m_area.get(form);
+        return m_angle.area(form);
     }
 
 private:
     // What Single takes without refusing.
     static bool Fits(double value) { return std::fabs(value) <= FLT_MAX; }
 
-    bool m_refused = false;
-    KeptValue m_area;
+    bool m_refused = false, m_takesAngle = false;
     Zone m_zone = Zone::Bottom;
     float m_circular = 0;
     modCircular::PipeAngle m_angle;
