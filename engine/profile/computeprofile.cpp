@@ -74,15 +74,8 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
         values[done++] = value;
     };
     auto putSingle = [&](float value) { values[done++] = value; };
-    auto write = [&] {
-        ProfileValues::Station &numbers = kept.stations[static_cast<std::size_t>(row - 1)];
-        numbers = {};
-        for (std::size_t column = 0; column < done; ++column)
-            numbers.values[column] = static_cast<float>(values[column]);
-        numbers.cells = static_cast<int>(done);
-        kept.stationCount = row;
-        cells.writeRow(row, std::span<const double>(values.data(), done));
-    };
+    ProfileValues::Station &numbers = kept.stations[static_cast<std::size_t>(row - 1)];
+    kept.stationCount = row;
     try {
         put(x);
         put(y);
@@ -93,10 +86,17 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
         putSingle(station.TopWidth());
         put(station.SpecificForce());
     } catch (...) {
-        write();
+        numbers.values = {};
+        for (std::size_t column = 0; column < done; ++column)
+            numbers.values[column] = static_cast<float>(values[column]);
+        numbers.cells = static_cast<int>(done);
+        cells.writeRow(row, std::span<const double>(values.data(), done));
         throw;
     }
-    write();
+    for (std::size_t column = 0; column < values.size(); ++column)
+        numbers.values[column] = static_cast<float>(values[column]);
+    numbers.cells = ProfileTable::kColumns;
+    cells.writeRow(row, values);
     cells.rowWritten(row);
     ++row;
 }
@@ -124,8 +124,11 @@ public:
     void take(float value)
     {
         ++m_halvings;
-        const float ifBelow = Single((static_cast<double>(m_y) + m_hi) / 2.0);
-        const float ifAbove = Single((static_cast<double>(m_lo) + m_y) / 2.0);
+        // The bracket's ends and the trial are finite (the first trial's
+        // Single refused a ceiling that is not), so the halves between them
+        // are too: they need no Single.
+        const float ifBelow = static_cast<float>((static_cast<double>(m_y) + m_hi) / 2.0);
+        const float ifAbove = static_cast<float>((static_cast<double>(m_lo) + m_y) / 2.0);
         const bool below = value < 0;
         const bool above = !(value <= 0);
         const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
