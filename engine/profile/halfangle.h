@@ -19,7 +19,7 @@ struct Angle {
 class KeptValue {
 public:
     template <class Form>
-    [[gnu::always_inline]] float get(Form form)
+    float get(Form form)
     {
         if (!m_taken) {
             m_value = form();

@@ -52,7 +52,7 @@ using BottomAngle = LazyAngle<&HalfAngle>;
 namespace of {
 
 template <class DepthAngle>
-[[gnu::always_inline]] inline float TopWidth(float y, const Geometry &geo, DepthAngle &a)
+inline float TopWidth(float y, const Geometry &geo, DepthAngle &a)
 {
     const float r = geo.r;
     if (y >= r)
@@ -62,7 +62,7 @@ template <class DepthAngle>
     return checked::Single(2.0 * r * a.get().sin);
 }
 
-[[gnu::always_inline]] inline float Perimeter(float y, const Geometry &geo, BottomAngle &a)
+inline float Perimeter(float y, const Geometry &geo, BottomAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
@@ -73,7 +73,7 @@ template <class DepthAngle>
 }
 
 template <class DepthAngle>
-[[gnu::always_inline]] inline float FormArea(float y, const Geometry &geo, DepthAngle &a)
+inline float FormArea(float y, const Geometry &geo, DepthAngle &a)
 {
     const float r = geo.r, pi = kPi;
     if (y >= r)
