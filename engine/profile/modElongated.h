@@ -87,8 +87,8 @@ public:
         }
         m_takesAngle = m_zone != Zone::Wall;
     }
-    // Each is a member read where it is asked for; the last two only after
-    // zone().
+    // Each is a member read where it is asked for; circularDepth() and
+    // angle() only after zone(), which refuses for them.
     Zone zone()
     {
         if (m_refused)
