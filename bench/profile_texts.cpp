@@ -23,13 +23,8 @@ int main(int argc, char **argv)
 {
     const long count = argc > 1 ? std::atol(argv[1]) : 30000;
     RandomTexts texts(27);
-    const ChannelShape shapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular, ChannelShape::UShaped,
-                                   ChannelShape::ElongatedCircular};
     for (long i = 0; i < count; ++i) {
-        const FieldTexts fields{texts.next(), texts.next(), texts.next(), texts.next(),
-                                texts.next(), texts.next(), texts.next()};
-        const ChannelShape shape = shapes[texts.pick(4)];
-        const UnitSystem units = texts.pick(2) ? UnitSystem::SI : UnitSystem::English;
+        const auto [fields, shape, units] = texts.nextCase();
         ProfileTable table;
         table.InitProfileTable();
         const ComputeCommandResult result = RunComputeCommand(fields, shape, units, table);

@@ -75,7 +75,7 @@ char *detail::FormatFixed2ToExact(double value, char *out)
 std::string FormatFixed2(double value)
 {
     Fixed2Buffer buffer;
-    return std::string(FormatFixed2(value, buffer));
+    return std::string(buffer.data(), FormatFixed2To(value, buffer.data()));
 }
 
 }  // namespace sluvara

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/text.h"
+#include "files/shortestfloat.h"
 
 #include <array>
 #include <charconv>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace sluvara {
@@ -112,7 +114,12 @@ public:
             std::memcpy(p, "null", 4);
             return p + 4;
         }
-        return std::to_chars(p, p + kNumberRoom, value).ptr;
+        if constexpr (std::is_same_v<Real, float>) {
+            static_assert(kShortestFloatRoom <= kNumberRoom);
+            return WriteShortestFloat(p, value);
+        } else {
+            return std::to_chars(p, p + kNumberRoom, value).ptr;
+        }
     }
 
 private:

@@ -492,15 +492,28 @@ void StationTexts::writeRow(int row, std::span<const double> values)
 
 void AppendStationsCsv(std::string &out, const StationTexts &cells, std::string_view lead)
 {
-    for (std::size_t r = 0; r < cells.rowCount(); ++r) {
-        out += lead;
+    // The room of all the rows made once: each row's lead, six commas and
+    // line end, its texts, and the padded copy of the last text. The texts
+    // need no quotes.
+    const std::size_t rows = cells.rowCount();
+    const std::size_t start = out.size();
+    out.resize(start + rows * (lead.size() + ProfileTable::kColumns) + cells.textBytes() +
+               StationTexts::kReadPadding);
+    char *p = out.data() + start;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::memcpy(p, lead.data(), lead.size());
+        p += lead.size();
         for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
-            if (c != 0)
-                out += ',';
-            out += cells.cell(r, c);
+            const std::string_view text = cells.cell(r, c);
+            if (text.size() <= StationTexts::kReadPadding)
+                std::memcpy(p, text.data(), StationTexts::kReadPadding);
+            else
+                std::memcpy(p, text.data(), text.size());
+            p += text.size();
+            *p++ = c + 1 < ProfileTable::kColumns ? ',' : '\n';
         }
-        out += '\n';
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendStationsCsv(std::string &out, StationRows rows, std::string_view lead)

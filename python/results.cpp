@@ -180,19 +180,9 @@ py::object ValuesDict(const CompactValues &values)
         SetItem(dict.ptr(), labelKeys[i], Steal(NumberObject(values.labels[i])));
 
     const std::size_t count = values.cells.size() / ProfileTable::kColumns;
-    py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(count)));
-    PyObject_GC_UnTrack(rows.ptr());  // lists of numbers only, in no cycle
-    for (std::size_t r = 0; r < count; ++r) {
-        PyObject *row = PyList_New(ProfileTable::kColumns);
-        if (!row)
-            throw py::error_already_set();
-        PyObject_GC_UnTrack(row);
-        PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(r), row);
-        for (std::size_t c = 0; c < ProfileTable::kColumns; ++c)
-            PyList_SET_ITEM(row, static_cast<Py_ssize_t>(c),
-                            NumberObject(values.cells[r * ProfileTable::kColumns + c]));
-    }
-    SetItem(dict.ptr(), k.stations, std::move(rows));
+    SetItem(dict.ptr(), k.stations, UntrackedRows(count, [&](std::size_t r, std::size_t c) {
+                return NumberObject(values.cells[r * ProfileTable::kColumns + c]);
+            }));
     return dict;
 }
 

@@ -49,28 +49,36 @@ struct RecordRows {
     std::string_view cell(std::size_t row, std::size_t column) const { return profile.rows[row][column]; }
 };
 
-template <typename Rows>
-py::object StationsList(const Rows &stations, TextMaker make)
+// A list of `count` rows of seven new objects, cell(r, c) each (null on a
+// Python error, which is thrown). Rows of texts or numbers can be in no
+// reference cycle: the collector need not visit them (as it skips a dict of
+// texts), nor the list of them.
+template <typename Cell>
+py::object UntrackedRows(std::size_t count, Cell cell)
 {
-    const std::size_t count = stations.rowCount();
     py::object rows = Steal(PyList_New(static_cast<Py_ssize_t>(count)));
-    PyObject_GC_UnTrack(rows.ptr());  // lists of texts only, as each row below
+    PyObject_GC_UnTrack(rows.ptr());
     for (std::size_t r = 0; r < count; ++r) {
         PyObject *row = PyList_New(ProfileTable::kColumns);
         if (!row)
             throw py::error_already_set();
-        // A row holds texts only and can be in no reference cycle: the
-        // collector need not visit it (as it skips a dict of texts).
         PyObject_GC_UnTrack(row);
         PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(r), row);
         for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
-            PyObject *cell = make(stations.cell(r, c));
-            if (!cell)
+            PyObject *item = cell(r, c);
+            if (!item)
                 throw py::error_already_set();
-            PyList_SET_ITEM(row, static_cast<Py_ssize_t>(c), cell);
+            PyList_SET_ITEM(row, static_cast<Py_ssize_t>(c), item);
         }
     }
     return rows;
+}
+
+template <typename Rows>
+py::object StationsList(const Rows &stations, TextMaker make)
+{
+    return UntrackedRows(stations.rowCount(),
+                         [&](std::size_t r, std::size_t c) { return make(stations.cell(r, c)); });
 }
 
 // The stations of a case a batch computed into its workspace.

@@ -27,6 +27,9 @@ inline float Single(double value)
     return static_cast<float>(value);
 }
 
+// A quotient that goes straight into Single, with only finite values added
+// to it on the way, needs no Div: a zero denominator or an overflow leaves
+// an infinity or a NaN there, which Single refuses as Div would have.
 inline double Div(double numerator, double denominator)
 {
     if (denominator == 0)

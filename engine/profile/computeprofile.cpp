@@ -52,36 +52,50 @@ std::string Text(double value)
     return FormatFixed2(value);
 }
 
-// Writes one station into the current row and moves the current row down.
-// A failure part-way leaves the cells before it written. `station` holds
-// the section at the station's depth y (and may already have been asked for
-// dx/dy there).
+// Writes one station into the current row, and into `kept` as numbers in
+// single precision (the cells' numbers are floats; only a round section's
+// F+M arrives unrounded), and moves the current row down. A failure
+// part-way leaves the cells before it written. `station` holds the section
+// at the station's depth y (and may already have been asked for dx/dy there).
 template <class Station>
-void WriteProfileRow(StationCells &cells, int &row, Station &station, float Q, float x, float y)
+void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station &station, float Q, float x,
+                     float y)
 {
     if (row >= ProfileTable::kRows)
         throw std::out_of_range("more stations than the table holds");
     std::array<double, ProfileTable::kColumns> values;
     std::size_t done = 0;
     // Every number written is finite by construction; this keeps it so.
+    // The plan's x and y are tested (a length or control depth handed in
+    // may be infinite), and the F+M; the rest come from Single, finite.
     auto put = [&](double value) {
         if (!std::isfinite(value))
             checked::Fail();
         values[done++] = value;
     };
+    auto putSingle = [&](float value) { values[done++] = value; };
+    ProfileValues::Station &numbers = kept.stations[static_cast<std::size_t>(row - 1)];
+    kept.stationCount = row;
     try {
         put(x);
         put(y);
-        put(station.SpecificEnergy());
+        putSingle(station.SpecificEnergy());
         const float area = station.FlowArea();
-        put(area);
-        put(Single(Div(Q, area)));  // a hydraulic quantity: single
-        put(station.TopWidth());
+        putSingle(area);
+        putSingle(Single(Q / static_cast<double>(area)));  // a hydraulic quantity: single
+        putSingle(station.TopWidth());
         put(station.SpecificForce());
     } catch (...) {
+        numbers.values = {};
+        for (std::size_t column = 0; column < done; ++column)
+            numbers.values[column] = static_cast<float>(values[column]);
+        numbers.cells = static_cast<int>(done);
         cells.writeRow(row, std::span<const double>(values.data(), done));
         throw;
     }
+    for (std::size_t column = 0; column < values.size(); ++column)
+        numbers.values[column] = static_cast<float>(values[column]);
+    numbers.cells = ProfileTable::kColumns;
     cells.writeRow(row, values);
     cells.rowWritten(row);
     ++row;
@@ -96,10 +110,7 @@ class Bisection {
 public:
     explicit Bisection(float ceiling) : m_hi(ceiling), m_y(Single(ceiling / 2.0)) {}
 
-    bool done() const
-    {
-        return m_halvings >= kHalvings || m_found || (m_loTried && m_y == m_lo) || (m_hiTried && m_y == m_hi);
-    }
+    bool done() const { return m_done; }
     // The depth to try, and once done the depth found.
     float depth() const { return m_y; }
     // The term's value at depth().
@@ -113,18 +124,25 @@ public:
     void take(float value)
     {
         ++m_halvings;
-        const float ifBelow = Single((static_cast<double>(m_y) + m_hi) / 2.0);
-        const float ifAbove = Single((static_cast<double>(m_lo) + m_y) / 2.0);
+        // The bracket's ends and the trial are finite (the first trial's
+        // Single refused a ceiling that is not), so the halves between them
+        // are too: they need no Single.
+        const float ifBelow = static_cast<float>((static_cast<double>(m_y) + m_hi) / 2.0);
+        const float ifAbove = static_cast<float>((static_cast<double>(m_lo) + m_y) / 2.0);
         const bool below = value < 0;
         const bool above = !(value <= 0);
         const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
         m_lo = Pick(below, y, m_lo);
         m_hi = Pick(above, y, m_hi);
-        m_loTried = m_loTried || below;
-        m_hiTried = m_hiTried || above;
-        m_found = value == 0;
+        m_loTried = m_loTried | below;
+        m_hiTried = m_hiTried | above;
         m_y = Pick(below, std::bit_cast<std::uint32_t>(ifBelow),
                    Pick(above, std::bit_cast<std::uint32_t>(ifAbove), m_y));
+        // Done after 50 halvings, on a term of 0, or once the trial repeats
+        // an end whose sign is known; formed here, once per halving, with
+        // no branch.
+        m_done = (m_halvings >= kHalvings) | (value == 0) | (m_loTried & (m_y == m_lo)) |
+                 (m_hiTried & (m_y == m_hi));
     }
 
 private:
@@ -138,7 +156,7 @@ private:
     float m_hi;
     float m_y;
     int m_halvings = 0;
-    bool m_loTried = false, m_hiTried = false, m_found = false;
+    bool m_loTried = false, m_hiTried = false, m_done = false;
 };
 
 template <class Station, class Geometry>
@@ -273,7 +291,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
     float y = y0;
     int row = 1;
     Station first(y, geo, flow);
-    WriteProfileRow(cells, row, first, Q, x, y);
+    WriteProfileRow(cells, run.values, row, first, Q, x, y);
     traced(x, y);
     // dx/dy at the previous station: the end of the previous double step.
     double ratioAtY = first.StepRatio();
@@ -297,65 +315,17 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
             const double back = Div(2.0 * d * (static_cast<double>(x) - L), dx);
             const float yL = capped(Single(yEnd - back));
             Station last(yL, geo, flow);
-            WriteProfileRow(cells, row, last, Q, L, yL);
+            WriteProfileRow(cells, run.values, row, last, Q, L, yL);
             traced(L, yL);
             return;
         }
         y = yEnd;
         if (j == N - 1 && x < 0)
             x = L;
-        WriteProfileRow(cells, row, end, Q, x, y);
+        WriteProfileRow(cells, run.values, row, end, Q, x, y);
         traced(x, y);
     }
 }
-
-// Passes every cell on to `inner` and keeps its value in single precision
-// (the cells' numbers are floats; only F+M arrives unrounded).
-class RecordingCells final : public StationCells {
-public:
-    RecordingCells(StationCells &inner, ProfileValues &values) : m_inner(inner), m_values(values) {}
-
-    void clearRows() override
-    {
-        m_values.stationCount = 0;
-        m_inner.clearRows();
-    }
-    void startRows() override { m_inner.startRows(); }
-    void writeCell(int row, int column, double value) override
-    {
-        m_inner.writeCell(row, column, value);
-        if (ProfileValues::Station *station = begin(row);
-            station && column >= 0 && column < ProfileTable::kColumns) {
-            station->values[static_cast<std::size_t>(column)] = static_cast<float>(value);
-            station->cells = std::max(station->cells, column + 1);
-        }
-    }
-    void writeRow(int row, std::span<const double> values) override
-    {
-        m_inner.writeRow(row, values);
-        if (ProfileValues::Station *station = begin(row)) {
-            const std::size_t count = std::min<std::size_t>(values.size(), ProfileTable::kColumns);
-            for (std::size_t column = 0; column < count; ++column)
-                station->values[column] = static_cast<float>(values[column]);
-            station->cells = std::max(station->cells, static_cast<int>(count));
-        }
-    }
-    void rowWritten(int row) override { m_inner.rowWritten(row); }
-
-private:
-    // Row `row` (from 1), those before it begun; null outside the table.
-    ProfileValues::Station *begin(int row)
-    {
-        if (row < 1 || row > ProfileTable::kRows)
-            return nullptr;
-        while (m_values.stationCount < row)
-            m_values.stations[static_cast<std::size_t>(m_values.stationCount++)] = {};
-        return &m_values.stations[static_cast<std::size_t>(row - 1)];
-    }
-
-    StationCells &m_inner;
-    ProfileValues &m_values;
-};
 
 // The geometry and settings are formed inside, after the current row is
 // set, since forming them can fail too (r, K or D + h beyond single).
@@ -363,8 +333,7 @@ template <class Station, class Make>
 ProfileRun Compute(const ShapeInfo &info, ProfileInputs &in, StationCells &target, Make makeGeometry)
 {
     ProfileRun run;
-    RecordingCells recording(target, run.values);
-    StationCells &cells = recording;
+    StationCells &cells = target;
     mathcalls::CountAs(mathcalls::Part::Rest);
     try {
         cells.startRows();

@@ -33,22 +33,22 @@ private:
     bool m_taken = false;
 };
 
-// The section's own HalfAngle is handed in: the pipe's has exact tests at
-// invert and crown, the U-shaped channel's has none.
+// The section's own HalfAngle is a template argument, so that it is inlined
+// where the angle is taken: the pipe's has exact tests at invert and crown,
+// the U-shaped channel's has none.
+template <float (*HalfAngle)(float y, float r)>
 class LazyAngle {
 public:
-    using HalfAngleFunction = float (*)(float y, float r);
-
-    LazyAngle(HalfAngleFunction halfAngle, float y, float r) : m_halfAngle(halfAngle), m_y(y), m_r(r) {}
+    LazyAngle(float y, float r) : m_y(y), m_r(r) {}
 
     // The depth the angle is to be taken at, changed before it is taken.
     void setDepth(float y) { m_y = y; }
 
-    const Angle &get()
+    [[gnu::always_inline]] const Angle &get()
     {
         if (!m_taken) {
             if (!m_thetaTaken) {
-                m_angle.theta = m_halfAngle(m_y, m_r);
+                m_angle.theta = HalfAngle(m_y, m_r);
                 m_thetaTaken = true;
             }
             mathcalls::SinCos(m_angle.theta, m_angle.sin, m_angle.cos);
@@ -66,7 +66,7 @@ public:
         if (m_thetaTaken)
             return;
         try {
-            m_angle.theta = m_halfAngle(m_y, m_r);
+            m_angle.theta = HalfAngle(m_y, m_r);
             m_thetaTaken = true;
         } catch (const checked::ArithmeticFailure &) {
         }
@@ -78,8 +78,10 @@ public:
     }
 
     // The flow area at this depth (a section function asks for it several
-    // times). One section's functions keep their own area here: the angle
-    // is never shared between two formulas for it.
+    // times). One section's functions keep their own area here; where two
+    // formulas share the angle, they give the same area wherever both are
+    // asked (the elongated conduit's and the U-shaped channel's below its
+    // wall tops).
     template <class Form>
     float area(Form form)
     {
@@ -87,7 +89,6 @@ public:
     }
 
 private:
-    HalfAngleFunction m_halfAngle;
     float m_y, m_r;
     bool m_thetaTaken = false, m_taken = false;
     KeptValue m_area;

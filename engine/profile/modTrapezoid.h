@@ -2,6 +2,7 @@
 // result to single precision.
 #pragma once
 
+#include "engine/profile/checkedmath.h"
 #include "engine/profile/mathcalls.h"
 #include "engine/profile/section.h"
 
@@ -20,17 +21,81 @@ struct Geometry {
     double slant;
 };
 
-float TopWidth(float y, const Geometry &geo);  // y [ft|m] -> T [ft|m]
-float FlowArea(float y, const Geometry &geo);  // y [ft|m] -> A [ft²|m²]
-float WettedPerimeter(float y, const Geometry &geo);  // y [ft|m] -> P [ft|m]
+// y [ft|m] -> T [ft|m]
+inline float TopWidth(float y, const Geometry &geo)
+{
+    return checked::Single(geo.b + 2.0 * geo.m * y);
+}
+
+// y [ft|m] -> A [ft²|m²]
+inline float FlowArea(float y, const Geometry &geo)
+{
+    return checked::Single((geo.b + static_cast<double>(geo.m) * y) * y);
+}
+
+// y [ft|m] -> P [ft|m]
+inline float WettedPerimeter(float y, const Geometry &geo)
+{
+    return checked::Single(geo.b + 2.0 * y * geo.slant);
+}
+
 float SpecificEnergy(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> E = y + Q²/(2gA²) [ft|m]
 float FroudeTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - Q²T/(gA³) [-]
 float FrictionTerm(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> 1 - KQ²P^1.333/A^3.333 [-]
 // The same for the normal-depth search: a value of the same sign (section.h).
-float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search);
+inline float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &search)
+{
+    return search(FlowArea(y, geo), WettedPerimeter(y, geo));
+}
 float StepRatio(float y, const Geometry &geo, const Flow &flow);  // y [ft|m] -> dx/dy [-]
 float SpecificForce(float y, const Geometry &geo,
                     const Flow &flow);  // y [ft|m] -> F+M = Q²/(gA) + moment [ft³|m³]
+
+// Each function in terms of the flow area at its depth (the functions above
+// form it; a station keeps it). Inline, so that the profile's loops hold
+// them whole. Every quotient goes straight into Single (checkedmath.h).
+namespace of {
+
+inline float Energy(float y, double A, const Flow &flow)
+{
+    const float Q = flow.Q, g = flow.g;
+    return checked::Single(y + static_cast<double>(Q) * Q / (2.0 * g * (A * A)));
+}
+
+inline float Froude(float y, double A, const Geometry &geo, const Flow &flow)
+{
+    const float b = geo.b, m = geo.m, Q = flow.Q, g = flow.g;
+    // The top width inline, as the formula has always had it.
+    return checked::Single(1.0 - static_cast<double>(Q) * Q * (b + 2.0 * m * y) / (g * (A * A * A)));
+}
+
+inline float Friction(float y, float A, const Geometry &geo, const Flow &flow)
+{
+    return FrictionOfAreaAndPerimeter(A, WettedPerimeter(y, geo), flow);
+}
+
+inline float StepRatio(float y, float A, const Geometry &geo, const Flow &flow)
+{
+    const float froude = Froude(y, A, geo, flow);
+    const float friction = Friction(y, A, geo, flow);
+    return checked::Single(froude / (static_cast<double>(flow.So) * friction));
+}
+
+// The moment before the area, as the formula has always had them.
+inline float Moment(float y, const Geometry &geo)
+{
+    const float b = geo.b, m = geo.m;
+    const double yy = static_cast<double>(y) * y;
+    return checked::Single(b * yy / 2.0 + m * (yy * y) / 3.0);
+}
+
+inline float Force(float moment, double A, const Flow &flow)
+{
+    const float Q = flow.Q, g = flow.g;
+    return checked::Single(static_cast<double>(Q) * Q / (g * A) + moment);
+}
+
+}  // namespace of
 
 // One station's row values at depth y, each exactly as the function of the
 // same name gives it, sharing the flow area once formed (a failure to form
@@ -38,12 +103,23 @@ float SpecificForce(float y, const Geometry &geo,
 class Station {
 public:
     Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow) {}
-    float SpecificEnergy();
-    float FlowArea();
+    float SpecificEnergy() { return of::Energy(m_y, FlowArea(), m_flow); }
+    float FlowArea()
+    {
+        if (!m_areaTaken) {
+            m_area = modTrapezoid::FlowArea(m_y, m_geo);
+            m_areaTaken = true;
+        }
+        return m_area;
+    }
     float TopWidth() const { return modTrapezoid::TopWidth(m_y, m_geo); }
-    float SpecificForce();
-    float StepRatio();
-    float FroudeTerm();
+    float SpecificForce()
+    {
+        const float moment = of::Moment(m_y, m_geo);
+        return of::Force(moment, FlowArea(), m_flow);
+    }
+    float StepRatio() { return of::StepRatio(m_y, FlowArea(), m_geo, m_flow); }
+    float FroudeTerm() { return of::Froude(m_y, FlowArea(), m_geo, m_flow); }
     float FrictionSearchTerm(const FrictionSearch &search) const
     {
         return modTrapezoid::FrictionSearchTerm(m_y, m_geo, search);

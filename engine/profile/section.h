@@ -5,7 +5,11 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/profile/checkedmath.h"
+#include "engine/profile/mathcalls.h"
 #include "engine/profile/profile.h"
+
+#include <cmath>
 
 namespace sluvara {
 
@@ -21,8 +25,24 @@ struct Flow {
 };
 
 // The friction term 1 - KQ²P^1.333/A^3.333 of a flow area A [ft²|m²] and a
-// wetted perimeter P [ft|m], as every shape has it.
-float FrictionOfAreaAndPerimeter(double A, double P, Flow flow);
+// wetted perimeter P [ft|m], as every shape has it. A and P are finite (each
+// shape's come from Single).
+//
+// Only the two zero denominators are tested: a negative A or P, or a
+// quotient beyond double, leaves a NaN or an infinity that the final Single
+// refuses, as a test of its own would have refused it at once (nothing
+// happens in between). A zero denominator is different: a finite number
+// over an infinity is 0, and the term would come out as 1.
+inline float FrictionOfAreaAndPerimeter(float A, float P, const Flow &flow)
+{
+    const double perimeterPower = mathcalls::Pow(P, constants::kProfilePerimeterExponent);
+    if (perimeterPower == 0)
+        checked::Fail();
+    const double conveyance = mathcalls::Pow(A, constants::kProfileAreaExponent) / perimeterPower;
+    if (conveyance == 0)
+        checked::Fail();
+    return checked::Single(1.0 - static_cast<double>(flow.K) * flow.Q * flow.Q / conveyance);
+}
 
 // The friction term as the normal-depth search asks for it. The search only
 // looks at its sign (and at 0), and away from the root the sign is certain
@@ -32,9 +52,31 @@ float FrictionOfAreaAndPerimeter(double A, double P, Flow flow);
 // a value of the full term's sign (+1 or -1 when taken from the logarithms),
 // so it takes the same halvings to the same depth.
 class FrictionSearch {
+    // The logarithms stand in for the powers only where the sign they give
+    // cannot be the wrong one: they and the powers differ by far less than
+    // this (about 1e-13 in log x for any single-precision A and P).
+    static constexpr double kSignMargin = 1e-9;
+    // Beyond x = KQ²/conveyance = e^80 the full term may not fit in single
+    // precision (it fails there), so it is computed in full.
+    static constexpr double kLargestLogX = 80;
+
 public:
     explicit FrictionSearch(Flow flow);
-    float operator()(double A, double P) const;
+    // A and P are finite, as above.
+    float operator()(float A, float P) const
+    {
+        // A and P come from single precision: positive ones keep both powers,
+        // the conveyance and its quotient in range, except for a very large x.
+        if (m_usable && A > 0 && P > 0) {
+            const double logX = m_logKQQ - constants::kProfileAreaExponent * mathcalls::Log(A) +
+                                constants::kProfilePerimeterExponent * mathcalls::Log(P);
+            // 1 where x < 1 (1 - x is positive), -1 where x > 1: the sign is
+            // copied, not branched on, since it is the search's coin toss.
+            if (std::fabs(logX) > kSignMargin && logX < kLargestLogX)
+                return std::copysign(1.0f, static_cast<float>(-logX));
+        }
+        return FrictionOfAreaAndPerimeter(A, P, m_flow);
+    }
 
 private:
     Flow m_flow;

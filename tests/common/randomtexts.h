@@ -3,6 +3,9 @@
 // as often as profiles. A seed gives the same texts on every build.
 #pragma once
 
+#include "engine/profile/profile.h"
+#include "engine/types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -10,6 +13,13 @@
 #include <string>
 
 namespace sluvara::testdata {
+
+// One case of random texts: the seven fields, a shape and a unit system.
+struct RandomCase {
+    FieldTexts fields;
+    ChannelShape shape;
+    UnitSystem units;
+};
 
 class RandomTexts {
 public:
@@ -31,6 +41,19 @@ public:
     }
 
     std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+
+    // The fields in their order, then the shape and the units.
+    RandomCase nextCase()
+    {
+        static constexpr ChannelShape kShapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular,
+                                                   ChannelShape::UShaped, ChannelShape::ElongatedCircular};
+        RandomCase c{{next(), next(), next(), next(), next(), next(), next()},
+                     ChannelShape::None,
+                     UnitSystem::English};
+        c.shape = kShapes[pick(std::size(kShapes))];
+        c.units = pick(2) ? UnitSystem::SI : UnitSystem::English;
+        return c;
+    }
 
 private:
     std::string number(double lo, double hi)

@@ -88,10 +88,14 @@ TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
     }
     values.push_back(std::numeric_limits<float>::denorm_min());
     values.push_back(-std::numeric_limits<float>::min());
+    // Against the buffer form, which rounds every magnitude by integers (the
+    // string form is written by FormatFixed2To).
     std::vector<char> out(kFixed2MaxLength + 1);
+    Fixed2Buffer buffer;
     for (const double value : values) {
         char *end = FormatFixed2To(value, out.data());
-        ASSERT_EQ(std::string(out.data(), static_cast<std::size_t>(end - out.data())), FormatFixed2(value))
+        ASSERT_EQ(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())),
+                  FormatFixed2(value, buffer))
             << value;
     }
 }

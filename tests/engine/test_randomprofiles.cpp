@@ -29,14 +29,9 @@ bool IsShown(const std::string &text)
 TEST(RandomProfiles, EveryTextWrittenIsANumberOrAWord)
 {
     RandomTexts texts(20261220);
-    const ChannelShape shapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular, ChannelShape::UShaped,
-                                   ChannelShape::ElongatedCircular};
     int computed = 0, failed = 0;
     for (int i = 0; i < 20000; ++i) {
-        const FieldTexts fields{texts.next(), texts.next(), texts.next(), texts.next(),
-                                texts.next(), texts.next(), texts.next()};
-        const ChannelShape shape = shapes[texts.pick(4)];
-        const UnitSystem units = texts.pick(2) ? UnitSystem::SI : UnitSystem::English;
+        const auto [fields, shape, units] = texts.nextCase();
         ProfileTable table;
         table.InitProfileTable();
         const ComputeCommandResult result = RunComputeCommand(fields, shape, units, table);
@@ -88,14 +83,9 @@ public:
 TEST(RandomProfiles, TableTextsAreTheTextsOfTheValues)
 {
     RandomTexts texts(1220);
-    const ChannelShape shapes[] = {ChannelShape::Trapezoidal, ChannelShape::Circular, ChannelShape::UShaped,
-                                   ChannelShape::ElongatedCircular};
     int rows = 0;
     for (int i = 0; i < 5000; ++i) {
-        const FieldTexts fields{texts.next(), texts.next(), texts.next(), texts.next(),
-                                texts.next(), texts.next(), texts.next()};
-        const ChannelShape shape = shapes[texts.pick(4)];
-        const UnitSystem units = texts.pick(2) ? UnitSystem::SI : UnitSystem::English;
+        const auto [fields, shape, units] = texts.nextCase();
         ProfileTable table;
         table.InitProfileTable();
         RecordedCells recorded;

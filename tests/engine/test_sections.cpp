@@ -370,3 +370,36 @@ TEST(Elongated, NegativeSideHeightTestsTheWallsThenTheTop)
         EXPECT_EQ(E::FlowArea(bottom, {r, h}), C::FlowArea(bottom, {r})) << bottom;
     }
 }
+
+// A depth whose wall top or shifted depth lies beyond single precision:
+// the station is made and its angle taken ahead without a failure (its
+// distance and depth are written first), and every value asked of it fails.
+TEST(Elongated, AnUnformablePlaceFailsWhereAsked)
+{
+    namespace E = modElongated;
+    struct Case {
+        const char *what;
+        float y, r, h;
+    };
+    const Case cases[] = {
+        {"wall top r + h", 1, 3e38f, 3e38f},
+        {"shifted depth y - h", 3e38f, 1, -3e38f},
+        {"crown 2r + h", 2e38f, 3e38f, -2e38f},
+    };
+    const Flow flow{20, kG, kK, kSo};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const E::Geometry geo{c.r, c.h};
+        E::Station st(c.y, geo, flow);
+        EXPECT_NO_THROW(st.takeHalfAngleAhead());
+        EXPECT_NO_THROW(st.takeSinCosAhead());
+        EXPECT_THROW(st.FlowArea(), ArithmeticFailure);
+        EXPECT_THROW(st.TopWidth(), ArithmeticFailure);
+        EXPECT_THROW(st.SpecificEnergy(), ArithmeticFailure);
+        EXPECT_THROW(st.SpecificForce(), ArithmeticFailure);
+        EXPECT_THROW(st.StepRatio(), ArithmeticFailure);
+        EXPECT_THROW(st.FroudeTerm(), ArithmeticFailure);
+        EXPECT_THROW(E::FlowArea(c.y, geo), ArithmeticFailure);
+        EXPECT_THROW(E::WettedPerimeter(c.y, geo), ArithmeticFailure);
+    }
+}
