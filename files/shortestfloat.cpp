@@ -47,8 +47,10 @@ int DigitCount(std::uint64_t v)
     return t + 1 - (v < kPowersOfTen[t] ? 1 : 0);
 }
 
-// The digits of v, written so that the last ends just before `end`.
-void WriteDigits(char *end, std::uint64_t v)
+// The digits of v, written so that the last ends just before `end`. A
+// float's significand takes the 32-bit divisions, which are cheaper.
+template <class UInt>
+void WriteDigits(char *end, UInt v)
 {
     while (v >= 100) {
         end -= 2;
