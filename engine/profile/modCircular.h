@@ -90,17 +90,14 @@ inline float Perimeter(const Geometry &geo, PipeAngle &a)
 
 inline float Energy(float y, const Geometry &geo, const Flow &flow, PipeAngle &a)
 {
-    const float Q = flow.Q, g = flow.g;
-    const double A = Area(y, geo, a);
-    return checked::Single(y + static_cast<double>(Q) * Q / (A * A * (2.0 * g)));
+    return EnergyOfArea(y, Area(y, geo, a), flow);
 }
 
 inline float Froude(float y, const Geometry &geo, const Flow &flow, PipeAngle &a)
 {
-    const float Q = flow.Q, g = flow.g;
     const double T = TopWidth(geo, a);
     const double A = Area(y, geo, a);
-    return checked::Single(1.0 - T * Q * Q / (A * A * A * g));
+    return RoundFroudeOfTopWidthAndArea(T, A, flow);
 }
 
 // The friction term's area and perimeter at y, handed to `finish`: the
@@ -155,7 +152,7 @@ public:
     {
         const float froude = FroudeTerm();
         const float friction = of::Friction(m_y, m_geo, m_flow, m_angle);
-        return froude / (static_cast<double>(m_flow.So) * friction);
+        return StepRatioOfTerms(froude, friction, m_flow);
     }
 
     // The terms of the two depth searches, and what they need of the

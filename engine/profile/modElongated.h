@@ -168,17 +168,14 @@ inline float Area(float y, const Geometry &geo, Place &p)
 
 inline float Energy(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
-    const float Q = flow.Q, g = flow.g;
-    const double A = Area(y, geo, p);
-    return checked::Single(y + static_cast<double>(Q) * Q / (A * A * (2.0 * g)));
+    return EnergyOfArea(y, Area(y, geo, p), flow);
 }
 
 inline float Froude(float y, const Geometry &geo, const Flow &flow, Place &p)
 {
-    const float Q = flow.Q, g = flow.g;
     const double T = TopWidth(geo, p);
     const double A = Area(y, geo, p);
-    return checked::Single(1.0 - T * Q * Q / (A * A * A * g));
+    return RoundFroudeOfTopWidthAndArea(T, A, flow);
 }
 
 // The friction term's area and perimeter at y, handed to `finish`: the
@@ -196,7 +193,7 @@ inline float StepRatio(float y, const Geometry &geo, const Flow &flow, Place &p)
     const float froude = Froude(y, geo, flow, p);
     const float friction =
         FrictionWith(y, geo, p, [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
-    return checked::Single(froude / (static_cast<double>(flow.So) * friction));
+    return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
 // F+M without its check of the quotient's denominator: an infinity or a NaN

@@ -4,7 +4,7 @@ namespace sluvara::modTrapezoid {
 
 float SpecificEnergy(float y, const Geometry &geo, const Flow &flow)
 {
-    return of::Energy(y, FlowArea(y, geo), flow);
+    return EnergyOfArea(y, FlowArea(y, geo), flow);
 }
 
 float FroudeTerm(float y, const Geometry &geo, const Flow &flow)

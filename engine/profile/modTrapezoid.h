@@ -56,12 +56,6 @@ float SpecificForce(float y, const Geometry &geo,
 // them whole. Every quotient goes straight into Single (checkedmath.h).
 namespace of {
 
-inline float Energy(float y, double A, const Flow &flow)
-{
-    const float Q = flow.Q, g = flow.g;
-    return checked::Single(y + static_cast<double>(Q) * Q / (2.0 * g * (A * A)));
-}
-
 inline float Froude(float y, double A, const Geometry &geo, const Flow &flow)
 {
     const float b = geo.b, m = geo.m, Q = flow.Q, g = flow.g;
@@ -78,7 +72,7 @@ inline float StepRatio(float y, float A, const Geometry &geo, const Flow &flow)
 {
     const float froude = Froude(y, A, geo, flow);
     const float friction = Friction(y, A, geo, flow);
-    return checked::Single(froude / (static_cast<double>(flow.So) * friction));
+    return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
 // The moment before the area, as the formula has always had them.
@@ -103,7 +97,7 @@ inline float Force(float moment, double A, const Flow &flow)
 class Station {
 public:
     Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow) {}
-    float SpecificEnergy() { return of::Energy(m_y, FlowArea(), m_flow); }
+    float SpecificEnergy() { return EnergyOfArea(m_y, FlowArea(), m_flow); }
     float FlowArea()
     {
         if (!m_areaTaken) {

@@ -95,17 +95,14 @@ float Area(float y, const Geometry &geo, DepthAngle &a)
 
 inline float Energy(float y, const Geometry &geo, const Flow &flow, BottomAngle &a)
 {
-    const float Q = flow.Q, g = flow.g;
-    const double A = Area(y, geo, a);
-    return checked::Single(y + static_cast<double>(Q) * Q / (A * A * (2.0 * g)));
+    return EnergyOfArea(y, Area(y, geo, a), flow);
 }
 
 inline float Froude(float y, const Geometry &geo, const Flow &flow, BottomAngle &a)
 {
-    const float Q = flow.Q, g = flow.g;
     const double T = TopWidth(y, geo, a);
     const double A = Area(y, geo, a);
-    return checked::Single(1.0 - T * Q * Q / (A * A * A * g));
+    return RoundFroudeOfTopWidthAndArea(T, A, flow);
 }
 
 // The friction term's area and perimeter at y, handed to `finish`: the
@@ -123,7 +120,7 @@ inline float StepRatio(float y, const Geometry &geo, const Flow &flow, BottomAng
     const float froude = Froude(y, geo, flow, a);
     const float friction =
         FrictionWith(y, geo, a, [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
-    return checked::Single(froude / (static_cast<double>(flow.So) * friction));
+    return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
 // F+M without its check of the quotient's denominator: an infinity or a NaN

@@ -24,6 +24,31 @@ struct Flow {
     float So;  // invert slope [-]
 };
 
+// The specific energy y + Q²/(2gA²) at depth y [ft|m] of a flow area A
+// [ft²|m²], as every shape has it. Its quotient goes straight into Single
+// (checkedmath.h).
+inline float EnergyOfArea(float y, double A, const Flow &flow)
+{
+    const float Q = flow.Q, g = flow.g;
+    return checked::Single(y + static_cast<double>(Q) * Q / (A * A * (2.0 * g)));
+}
+
+// The Froude term 1 - Q²T/(gA³) of a top width T [ft|m] and a flow area A
+// [ft²|m²], as the round sections have it (the trapezoid's multiplies in
+// another order). Its quotient goes straight into Single.
+inline float RoundFroudeOfTopWidthAndArea(double T, double A, const Flow &flow)
+{
+    const float Q = flow.Q, g = flow.g;
+    return checked::Single(1.0 - T * Q * Q / (A * A * A * g));
+}
+
+// dx/dy of the Froude and friction terms, unrounded: the pipe keeps it so,
+// the other shapes round it to single precision.
+inline double StepRatioOfTerms(float froude, float friction, const Flow &flow)
+{
+    return froude / (static_cast<double>(flow.So) * friction);
+}
+
 // The friction term 1 - KQ²P^1.333/A^3.333 of a flow area A [ft²|m²] and a
 // wetted perimeter P [ft|m], as every shape has it. A and P are finite (each
 // shape's come from Single).
