@@ -18,17 +18,23 @@ namespace sluvara {
 
 namespace {
 
-// A string that needs no escaping, quotes included, from storage that can
-// be read kReadPadding bytes past its start (StationTexts), into room that
-// has as many spare: a short one takes one fixed-size copy.
-char *PaddedString(char *p, std::string_view text)
+// A text from storage that can be read kReadPadding bytes past its start
+// (StationTexts), into room that has as many spare: a short one takes one
+// fixed-size copy. Returns the text's end.
+char *PaddedCopy(char *p, std::string_view text)
 {
-    *p++ = '"';
     if (text.size() <= StationTexts::kReadPadding)
         std::memcpy(p, text.data(), StationTexts::kReadPadding);
     else
         std::memcpy(p, text.data(), text.size());
-    p += text.size();
+    return p + text.size();
+}
+
+// The same as a string that needs no escaping, quotes included.
+char *PaddedString(char *p, std::string_view text)
+{
+    *p++ = '"';
+    p = PaddedCopy(p, text);
     *p++ = '"';
     return p;
 }
@@ -504,12 +510,7 @@ void AppendStationsCsv(std::string &out, const StationTexts &cells, std::string_
         std::memcpy(p, lead.data(), lead.size());
         p += lead.size();
         for (std::size_t c = 0; c < ProfileTable::kColumns; ++c) {
-            const std::string_view text = cells.cell(r, c);
-            if (text.size() <= StationTexts::kReadPadding)
-                std::memcpy(p, text.data(), StationTexts::kReadPadding);
-            else
-                std::memcpy(p, text.data(), text.size());
-            p += text.size();
+            p = PaddedCopy(p, cells.cell(r, c));
             *p++ = c + 1 < ProfileTable::kColumns ? ',' : '\n';
         }
     }
