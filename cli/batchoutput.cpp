@@ -1,6 +1,7 @@
 #include "cli/batchoutput.h"
 
 #include "cli/output.h"
+#include "files/profileformats.h"
 
 #include <cerrno>
 #include <cstring>
@@ -76,24 +77,6 @@ std::optional<std::string> SpooledOutput::save()
 
 namespace {
 
-// A field as the reader gives it back: quoted when it holds a comma, a quote
-// or a line break, or when it is the whole of a record (an empty line would
-// be skipped).
-void AppendField(std::string &out, const std::string &field, bool alone)
-{
-    if (!alone && field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 // The record as CSV with its line end; one that ended inside quotes ends so
 // again (as the last of its block), one that was too long is too long again.
 void AppendRecord(std::string &out, const cases::CsvRecord &record)
@@ -108,12 +91,13 @@ void AppendRecord(std::string &out, const cases::CsvRecord &record)
             out += ',';
         if (record.unclosedQuote && i + 1 == record.size) {
             std::string last;
-            AppendField(last, record.fields[i], true);
+            AppendCsvField(last, record.fields[i], true);
             last.pop_back();  // the closing quote
             out += last;
             return;
         }
-        AppendField(out, record.fields[i], record.size == 1);
+        // A record of one field is quoted: an empty line would be skipped.
+        AppendCsvField(out, record.fields[i], record.size == 1);
     }
     out += '\n';
 }

@@ -39,10 +39,11 @@ char *PaddedString(char *p, std::string_view text)
     return p;
 }
 
-// A csv field, quoted only when it holds a comma, a quote or a line break.
-void AppendCsvField(std::string &out, std::string_view text)
+}  // namespace
+
+void AppendCsvField(std::string &out, std::string_view text, bool quoted)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!quoted && text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += text;
         return;
     }
@@ -54,6 +55,8 @@ void AppendCsvField(std::string &out, std::string_view text)
     }
     out += '"';
 }
+
+namespace {
 
 void AppendPadded(std::string &out, std::string_view text, std::size_t width, bool right)
 {

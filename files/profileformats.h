@@ -55,6 +55,10 @@ std::string_view ValuesSizeKey(ChannelShape shape);
 // output's and cell's number as the text reads, none where it is not one.
 ProfileValues ValuesFromTexts(const ProfileRecord &profile);
 
+// A csv field, in quotes (a quote doubled) when it holds a comma, a quote
+// or a line break, or when `quoted` asks for them.
+void AppendCsvField(std::string &out, std::string_view text, bool quoted = false);
+
 // A float as its shortest round-trip text ("null" if not finite).
 void AppendShortestFloat(std::string &out, float value);
 
