@@ -39,7 +39,7 @@ constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // However large the rows (a chunk holds at least one, up to 1 MiB), the
 // chunks read and not yet written stay under this many bytes, each counted as
-// its rows and their output's worst case (json escapes a byte in up to six)
+// its rows as read and their output's worst case (json escapes a byte in up to six)
 // plus a whole profile per case: a thread waits until there is room.
 constexpr std::size_t kBytesInFlight = 32 << 20;
 // The row, the name taken from it, and its json twice: in the writer's
@@ -103,7 +103,7 @@ struct BatchChunk {
     std::vector<CsvRecord> parsed;
     std::size_t count = 0;
     std::size_t parsedCount = 0;
-    std::size_t rowBytes = 0;  // the rows' fields, as parsed: their bytes and strings
+    std::size_t inputBytes = 0;  // `bytes` and the rows in `parsed`
     std::size_t reserved = 0;  // what it counts for in the bytes in flight
     std::string out, err;
     long long bad = 0;
@@ -125,15 +125,15 @@ bool FillChunk(CsvReader &reader, BatchChunk &chunk, long long &nextCase, std::s
     chunk.count = 0;
     chunk.parsedCount = 0;
     chunk.bytes.clear();
-    std::size_t bytes = 0;
+    std::size_t bytes = 0;  // the rows' fields once parsed, bytes and strings: where the chunk ends
+    std::size_t parsedBytes = 0;
     CsvRecordBytes found;
     while (chunk.count < maxCases && bytes < kChunkRowBytes) {
         if (chunk.rows.size() == chunk.count)
             chunk.rows.emplace_back();
         if (chunk.parsed.size() == chunk.parsedCount)
             chunk.parsed.emplace_back();
-        CsvRecord &record = chunk.parsed[chunk.parsedCount];
-        TrimRecord(record);
+        CsvRecord &record = chunk.parsed[chunk.parsedCount];  // trimmed since its last use
         BatchChunk::Row &row = chunk.rows[chunk.count];
         const CsvReader::Found what = reader.nextBytes(found, record);
         if (what == CsvReader::Found::None)
@@ -142,9 +142,11 @@ bool FillChunk(CsvReader &reader, BatchChunk &chunk, long long &nextCase, std::s
         if (row.parsed) {
             ++chunk.parsedCount;
             row.line = record.line;
-            bytes += record.size * sizeof(std::string);
+            std::size_t rowBytes = record.size * sizeof(std::string);
             for (std::size_t i = 0; i < record.size; ++i)
-                bytes += record.fields[i].size();
+                rowBytes += record.fields[i].size();
+            bytes += rowBytes;
+            parsedBytes += rowBytes;
         } else {
             chunk.bytes += found.bytes;
             row.line = found.line;
@@ -153,7 +155,7 @@ bool FillChunk(CsvReader &reader, BatchChunk &chunk, long long &nextCase, std::s
         row.end = chunk.bytes.size();
         ++chunk.count;
     }
-    chunk.rowBytes = bytes;
+    chunk.inputBytes = chunk.bytes.size() + parsedBytes;
     chunk.firstCase = nextCase;
     nextCase += static_cast<long long>(chunk.count);
     return chunk.count > 0;
@@ -250,7 +252,7 @@ public:
     // Its rows and their output's worst case, plus a whole profile per case.
     static std::size_t reserve(const BatchChunk &chunk)
     {
-        return kBytesPerRowByte * chunk.rowBytes + kOutputPerCase * chunk.count;
+        return kBytesPerRowByte * chunk.inputBytes + kOutputPerCase * chunk.count;
     }
 
     void compute(BatchChunk &chunk, Workspace &workspace) const
@@ -261,7 +263,7 @@ public:
     // Once computed, a chunk holds its rows and its output.
     static std::size_t held(const BatchChunk &chunk)
     {
-        return chunk.rowBytes + chunk.out.capacity() + chunk.err.capacity();
+        return chunk.inputBytes + chunk.out.capacity() + chunk.err.capacity();
     }
 
     bool finish(BatchChunk &chunk)

@@ -1,5 +1,6 @@
 #include "cases/csvreader.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,22 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 // read after it, moved to the front at most once a block.
 constexpr std::size_t kBufferBytes = CsvReader::kMaxRecordBytes + 2 * kBlockBytes;
 
+#if defined(__SSE2__)
+// The bits set in a 16-bit mask, by table: std::popcount is a call on
+// processors before popcnt, the baseline the program is built for.
+constexpr auto kBitsInByte = [] {
+    std::array<unsigned char, 256> bits{};
+    for (unsigned i = 0; i < 256; ++i)
+        bits[i] = static_cast<unsigned char>(std::popcount(i));
+    return bits;
+}();
+
+unsigned BitsSet(unsigned mask16)
+{
+    return kBitsInByte[mask16 & 0xFF] + kBitsInByte[mask16 >> 8];
+}
+#endif
+
 // The first quote from `p` on, or `end`; adds the line feeds before it.
 const char *FindQuote(const char *p, const char *end, long &lineFeeds)
 {
@@ -28,13 +45,13 @@ const char *FindQuote(const char *p, const char *end, long &lineFeeds)
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
-        auto lineFeeds16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        const auto lineFeeds16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
         if (quotes != 0) {
             const int at = std::countr_zero(quotes);
-            lineFeeds += std::popcount(lineFeeds16 & ((1u << at) - 1));
+            lineFeeds += BitsSet(lineFeeds16 & ((1u << at) - 1));
             return p + at;
         }
-        lineFeeds += std::popcount(lineFeeds16);
+        lineFeeds += BitsSet(lineFeeds16);
     }
 #endif
     for (; p != end && *p != '"'; ++p)
@@ -59,10 +76,10 @@ const char *FindQuoteOrLineEnd(const char *p, const char *end, std::size_t &comm
         const auto commas16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
         if (stop != 0) {
             const int at = std::countr_zero(stop);
-            commas += static_cast<std::size_t>(std::popcount(commas16 & ((1u << at) - 1)));
+            commas += BitsSet(commas16 & ((1u << at) - 1));
             return p + at;
         }
-        commas += static_cast<std::size_t>(std::popcount(commas16));
+        commas += BitsSet(commas16);
     }
 #endif
     for (; p != end && *p != '"' && *p != '\n' && *p != '\r'; ++p)
