@@ -32,6 +32,8 @@ using checked::Div;
 using checked::Single;
 
 constexpr int kHalvings = 50;
+// The most stations a profile plans: 60 steps of the depth and the control.
+constexpr int kMaxStations = 61;
 
 struct ShapeSettings {
     float ceiling;
@@ -287,26 +289,75 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
 
     // Simpson's rule over double steps of the depth. A double step's end is
     // the next station: both take the section at that depth from one object.
+    //
+    // The stations' depths, sections and dx/dy do not depend on the distance
+    // walked, so they are taken ahead, a block of double steps at a time,
+    // each phase for the whole block before the next: the library calls of
+    // many stations then sit side by side, where the processor works on
+    // them at once, instead of behind each double step's chain of
+    // divisions. A failure ahead is only noted; it ends the profile where
+    // the double step that needs the station meets it, as before. The
+    // blocks grow (2, 4, 8, 16 double steps), so a profile that ends at the
+    // channel's length early takes few stations it does not use.
     float x = 0;
     float y = y0;
     int row = 1;
-    Station first(y, geo, flow);
-    WriteProfileRow(cells, run.values, row, first, Q, x, y);
+    std::array<std::optional<Station>, kMaxStations> station;
+    std::array<double, kMaxStations> ratioAt;
+    std::array<bool, kMaxStations> failsAt;
+    station[0].emplace(y, geo, flow);
+    WriteProfileRow(cells, run.values, row, *station[0], Q, x, y);
     traced(x, y);
+    int ahead = 0;  // stations [0, ahead] are taken
+    int block = 2;
+    const auto takeAhead = [&](int last) {
+        const int first = ahead + 1;
+        for (int k = first; k <= last; ++k) {
+            station[k].reset();
+            failsAt[k] = false;
+            try {
+                // An end is capped, a midpoint is not.
+                const float depth = Single(y0 + static_cast<double>(k) * d);
+                station[k].emplace(k % 2 == 0 ? capped(depth) : depth, geo, flow);
+            } catch (const checked::ArithmeticFailure &) {
+                failsAt[k] = true;
+            }
+        }
+        for (int k = first; k <= last; ++k)
+            if (station[k])
+                station[k]->takeHalfAngleAhead();
+        for (int k = first; k <= last; ++k)
+            if (station[k])
+                station[k]->takeSinCosAhead();
+        for (int k = first; k <= last; ++k)
+            if (station[k])
+                station[k]->takePowersAhead();
+        for (int k = first; k <= last; ++k) {
+            if (failsAt[k])
+                continue;
+            try {
+                ratioAt[k] = station[k]->StepRatio();
+            } catch (const checked::ArithmeticFailure &) {
+                failsAt[k] = true;
+            }
+        }
+        ahead = last;
+    };
     // dx/dy at the previous station: the end of the previous double step.
-    double ratioAtY = first.StepRatio();
+    double ratioAtY = station[0]->StepRatio();
     for (int j = 1; j <= N - 1; j += 2) {
-        const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
-        const float yMid = Single(y0 + static_cast<double>(j) * d);
-        Station end(yEnd, geo, flow);
-        Station mid(yMid, geo, flow);
-        // The two depths' library calls side by side, as in the searches.
-        end.takeHalfAngleAhead();
-        mid.takeHalfAngleAhead();
-        end.takeSinCosAhead();
-        mid.takeSinCosAhead();
-        const double ratioAtEnd = end.StepRatio();
-        const double ratios = ratioAtY + ratioAtEnd + 4.0 * mid.StepRatio();
+        if (j + 1 > ahead) {
+            takeAhead(std::min(N, ahead + 2 * block));
+            block *= 2;
+        }
+        // The end's depth, the midpoint's, then dx/dy at each: the first of
+        // them to fail ends the profile, and none writes a row.
+        if (failsAt[j + 1] || failsAt[j])
+            checked::Fail();
+        Station &end = *station[j + 1];
+        const float yEnd = end.depth();
+        const double ratioAtEnd = ratioAt[j + 1];
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * ratioAt[j];
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);

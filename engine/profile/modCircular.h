@@ -135,6 +135,7 @@ inline double Moment(float y, const Geometry &geo, PipeAngle &a)
 // refuses the infinity or NaN there, with nothing written or kept between.
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow)
         : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r)
     {
@@ -164,6 +165,7 @@ public:
     }
     void takeHalfAngleAhead() { m_angle.takeHalfAngleAhead(); }
     void takeSinCosAhead() { m_angle.takeSinCosAhead(); }
+    void takePowersAhead() {}
 
 private:
     float m_y;

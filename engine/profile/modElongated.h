@@ -236,6 +236,7 @@ inline double ForceLeftUnchecked(float y, const Geometry &geo, const Flow &flow,
 // infinity or NaN there as at once.
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow)
         : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo)
     {
@@ -265,6 +266,7 @@ public:
         if (m_place.takesAngle())
             m_place.angle().takeSinCosAhead();
     }
+    void takePowersAhead() {}
 
 private:
     float m_y;

@@ -96,6 +96,7 @@ inline float Force(float moment, double A, const Flow &flow)
 // it is met each time).
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow) {}
     float SpecificEnergy() { return EnergyOfArea(m_y, FlowArea(), m_flow); }
     float FlowArea()
@@ -112,7 +113,14 @@ public:
         const float moment = of::Moment(m_y, m_geo);
         return of::Force(moment, FlowArea(), m_flow);
     }
-    float StepRatio() { return of::StepRatio(m_y, FlowArea(), m_geo, m_flow); }
+    float StepRatio()
+    {
+        if (!m_powersTaken)
+            return of::StepRatio(m_y, FlowArea(), m_geo, m_flow);
+        const float froude = of::Froude(m_y, FlowArea(), m_geo, m_flow);
+        const float friction = FrictionOfPowers(m_powers, m_flow);
+        return checked::Single(StepRatioOfTerms(froude, friction, m_flow));
+    }
     float FroudeTerm() { return of::Froude(m_y, FlowArea(), m_geo, m_flow); }
     float FrictionSearchTerm(const FrictionSearch &search) const
     {
@@ -121,13 +129,25 @@ public:
     // No angle to take ahead.
     void takeHalfAngleAhead() {}
     void takeSinCosAhead() {}
+    // The friction term's powers taken ahead of dx/dy, as the round sections
+    // take their angles; a failure is left to StepRatio, which meets it.
+    void takePowersAhead()
+    {
+        try {
+            m_powers = PowersOfAreaAndPerimeter(FlowArea(), modTrapezoid::WettedPerimeter(m_y, m_geo));
+            m_powersTaken = true;
+        } catch (const checked::ArithmeticFailure &) {
+        }
+    }
 
 private:
     float m_y;
     Geometry m_geo;
     Flow m_flow;
     bool m_areaTaken = false;
+    bool m_powersTaken = false;
     float m_area = 0;
+    FrictionPowers m_powers{};
 };
 
 }  // namespace sluvara::modTrapezoid

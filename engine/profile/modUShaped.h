@@ -167,6 +167,7 @@ double Force(float y, const Geometry &geo, const Flow &flow, DepthAngle &a)
 // infinity or NaN there as at once.
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow)
         : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r)
     {
@@ -191,6 +192,7 @@ public:
             m_angle.takeHalfAngleAhead();
     }
     void takeSinCosAhead() { m_angle.takeSinCosAhead(); }
+    void takePowersAhead() {}
 
 private:
     float m_y;

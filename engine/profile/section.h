@@ -58,15 +58,32 @@ inline double StepRatioOfTerms(float froude, float friction, const Flow &flow)
 // refuses, as a test of its own would have refused it at once (nothing
 // happens in between). A zero denominator is different: a finite number
 // over an infinity is 0, and the term would come out as 1.
-inline float FrictionOfAreaAndPerimeter(float A, float P, const Flow &flow)
+// The friction term's two powers of A and P: the term's library calls,
+// which a station may take ahead of the rest (see FrictionOfPowers).
+struct FrictionPowers {
+    double perimeter;  // P^1.333
+    double area;  // A^3.333
+};
+
+inline FrictionPowers PowersOfAreaAndPerimeter(float A, float P)
 {
     const double perimeterPower = mathcalls::Pow(P, constants::kProfilePerimeterExponent);
-    if (perimeterPower == 0)
+    return {perimeterPower, mathcalls::Pow(A, constants::kProfileAreaExponent)};
+}
+
+inline float FrictionOfPowers(FrictionPowers powers, const Flow &flow)
+{
+    if (powers.perimeter == 0)
         checked::Fail();
-    const double conveyance = mathcalls::Pow(A, constants::kProfileAreaExponent) / perimeterPower;
+    const double conveyance = powers.area / powers.perimeter;
     if (conveyance == 0)
         checked::Fail();
     return checked::Single(1.0 - static_cast<double>(flow.K) * flow.Q * flow.Q / conveyance);
+}
+
+inline float FrictionOfAreaAndPerimeter(float A, float P, const Flow &flow)
+{
+    return FrictionOfPowers(PowersOfAreaAndPerimeter(A, P), flow);
 }
 
 // The friction term as the normal-depth search asks for it. The search only
