@@ -20,8 +20,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace sluvara {
@@ -161,6 +163,75 @@ private:
     bool m_loTried = false, m_hiTried = false, m_done = false;
 };
 
+// The stations of a profile's plan after the first, each with its section
+// and dx/dy taken ahead of the double step that needs it. The depths,
+// sections and dx/dy do not depend on the distance walked, so a block of
+// stations is taken at once, each phase for the whole block before the
+// next: the library calls of many stations then sit side by side, where the
+// processor works on them at once, instead of behind each double step's
+// chain of divisions. A failure ahead is only noted; the double step that
+// needs the station meets it, as if it had been taken there.
+template <class Station, class Geometry>
+class StationsAhead {
+    static_assert(std::is_trivially_destructible_v<Station>);
+
+public:
+    StationsAhead(const Geometry &geo, const Flow &flow) : m_geo(geo), m_flow(flow) {}
+
+    // The last station taken (0: none yet).
+    int last() const { return m_last; }
+    // Takes the stations after last() up to `last`; `depthOf(k)` forms
+    // station k's depth (and may fail).
+    template <class DepthOf>
+    void take(int last, DepthOf depthOf)
+    {
+        const int first = m_last + 1;
+        for (int k = first; k <= last; ++k) {
+            m_fails[k] = false;
+            try {
+                ::new (m_slots[k].bytes) Station(depthOf(k), m_geo, m_flow);
+            } catch (const checked::ArithmeticFailure &) {
+                m_fails[k] = true;
+            }
+        }
+        for (int k = first; k <= last; ++k)
+            if (!m_fails[k])
+                station(k).takeHalfAngleAhead();
+        for (int k = first; k <= last; ++k)
+            if (!m_fails[k])
+                station(k).takeSinCosAhead();
+        for (int k = first; k <= last; ++k)
+            if (!m_fails[k])
+                station(k).takePowersAhead();
+        for (int k = first; k <= last; ++k) {
+            if (m_fails[k])
+                continue;
+            try {
+                m_ratio[k] = station(k).StepRatio();
+            } catch (const checked::ArithmeticFailure &) {
+                m_fails[k] = true;
+            }
+        }
+        m_last = last;
+    }
+    // True when forming station k's depth, its section or its dx/dy failed.
+    bool fails(int k) const { return m_fails[k]; }
+    // Station k and its dx/dy, where it does not fail.
+    Station &station(int k) { return *std::launder(reinterpret_cast<Station *>(m_slots[k].bytes)); }
+    double ratio(int k) const { return m_ratio[k]; }
+
+private:
+    struct Slot {
+        alignas(Station) unsigned char bytes[sizeof(Station)];
+    };
+    const Geometry &m_geo;
+    const Flow &m_flow;
+    int m_last = 0;
+    std::array<Slot, kMaxStations> m_slots;
+    std::array<double, kMaxStations> m_ratio;
+    std::array<bool, kMaxStations> m_fails;
+};
+
 template <class Station, class Geometry>
 void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shape, ProfileInputs &in,
                 StationCells &cells, ProfileRun &run)
@@ -289,75 +360,37 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
 
     // Simpson's rule over double steps of the depth. A double step's end is
     // the next station: both take the section at that depth from one object.
-    //
-    // The stations' depths, sections and dx/dy do not depend on the distance
-    // walked, so they are taken ahead, a block of double steps at a time,
-    // each phase for the whole block before the next: the library calls of
-    // many stations then sit side by side, where the processor works on
-    // them at once, instead of behind each double step's chain of
-    // divisions. A failure ahead is only noted; it ends the profile where
-    // the double step that needs the station meets it, as before. The
-    // blocks grow (2, 4, 8, 16 double steps), so a profile that ends at the
-    // channel's length early takes few stations it does not use.
+    // The stations are taken ahead in blocks that grow (2, 4, 8, 16 double
+    // steps), so a profile that ends at the channel's length early takes few
+    // stations it does not use.
     float x = 0;
     float y = y0;
     int row = 1;
-    std::array<std::optional<Station>, kMaxStations> station;
-    std::array<double, kMaxStations> ratioAt;
-    std::array<bool, kMaxStations> failsAt;
-    station[0].emplace(y, geo, flow);
-    WriteProfileRow(cells, run.values, row, *station[0], Q, x, y);
+    Station first(y, geo, flow);
+    WriteProfileRow(cells, run.values, row, first, Q, x, y);
     traced(x, y);
-    int ahead = 0;  // stations [0, ahead] are taken
-    int block = 2;
-    const auto takeAhead = [&](int last) {
-        const int first = ahead + 1;
-        for (int k = first; k <= last; ++k) {
-            station[k].reset();
-            failsAt[k] = false;
-            try {
-                // An end is capped, a midpoint is not.
-                const float depth = Single(y0 + static_cast<double>(k) * d);
-                station[k].emplace(k % 2 == 0 ? capped(depth) : depth, geo, flow);
-            } catch (const checked::ArithmeticFailure &) {
-                failsAt[k] = true;
-            }
-        }
-        for (int k = first; k <= last; ++k)
-            if (station[k])
-                station[k]->takeHalfAngleAhead();
-        for (int k = first; k <= last; ++k)
-            if (station[k])
-                station[k]->takeSinCosAhead();
-        for (int k = first; k <= last; ++k)
-            if (station[k])
-                station[k]->takePowersAhead();
-        for (int k = first; k <= last; ++k) {
-            if (failsAt[k])
-                continue;
-            try {
-                ratioAt[k] = station[k]->StepRatio();
-            } catch (const checked::ArithmeticFailure &) {
-                failsAt[k] = true;
-            }
-        }
-        ahead = last;
+    StationsAhead<Station, Geometry> ahead(geo, flow);
+    // An end is capped, a midpoint is not.
+    const auto depthOf = [&](int k) {
+        const float depth = Single(y0 + static_cast<double>(k) * d);
+        return k % 2 == 0 ? capped(depth) : depth;
     };
+    int block = 2;
     // dx/dy at the previous station: the end of the previous double step.
-    double ratioAtY = station[0]->StepRatio();
+    double ratioAtY = first.StepRatio();
     for (int j = 1; j <= N - 1; j += 2) {
-        if (j + 1 > ahead) {
-            takeAhead(std::min(N, ahead + 2 * block));
+        if (j + 1 > ahead.last()) {
+            ahead.take(std::min(N, ahead.last() + 2 * block), depthOf);
             block *= 2;
         }
         // The end's depth, the midpoint's, then dx/dy at each: the first of
         // them to fail ends the profile, and none writes a row.
-        if (failsAt[j + 1] || failsAt[j])
+        if (ahead.fails(j + 1) || ahead.fails(j))
             checked::Fail();
-        Station &end = *station[j + 1];
+        Station &end = ahead.station(j + 1);
         const float yEnd = end.depth();
-        const double ratioAtEnd = ratioAt[j + 1];
-        const double ratios = ratioAtY + ratioAtEnd + 4.0 * ratioAt[j];
+        const double ratioAtEnd = ahead.ratio(j + 1);
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * ahead.ratio(j);
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);

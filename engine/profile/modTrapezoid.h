@@ -68,10 +68,17 @@ inline float Friction(float y, float A, const Geometry &geo, const Flow &flow)
     return FrictionOfAreaAndPerimeter(A, WettedPerimeter(y, geo), flow);
 }
 
-inline float StepRatio(float y, float A, const Geometry &geo, const Flow &flow)
+// The friction term's area and perimeter at y, handed to `finish`.
+template <class Finish>
+float FrictionWith(float y, float A, const Geometry &geo, Finish finish)
+{
+    return finish(A, WettedPerimeter(y, geo));
+}
+
+inline float StepRatio(float y, float A, const Geometry &geo, const Flow &flow, const KeptPowers &kept)
 {
     const float froude = Froude(y, A, geo, flow);
-    const float friction = Friction(y, A, geo, flow);
+    const float friction = kept.friction(flow, [&](auto finish) { return FrictionWith(y, A, geo, finish); });
     return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
@@ -113,14 +120,7 @@ public:
         const float moment = of::Moment(m_y, m_geo);
         return of::Force(moment, FlowArea(), m_flow);
     }
-    float StepRatio()
-    {
-        if (!m_powersTaken)
-            return of::StepRatio(m_y, FlowArea(), m_geo, m_flow);
-        const float froude = of::Froude(m_y, FlowArea(), m_geo, m_flow);
-        const float friction = FrictionOfPowers(m_powers, m_flow);
-        return checked::Single(StepRatioOfTerms(froude, friction, m_flow));
-    }
+    float StepRatio() { return of::StepRatio(m_y, FlowArea(), m_geo, m_flow, m_powers); }
     float FroudeTerm() { return of::Froude(m_y, FlowArea(), m_geo, m_flow); }
     float FrictionSearchTerm(const FrictionSearch &search) const
     {
@@ -129,15 +129,9 @@ public:
     // No angle to take ahead.
     void takeHalfAngleAhead() {}
     void takeSinCosAhead() {}
-    // The friction term's powers taken ahead of dx/dy, as the round sections
-    // take their angles; a failure is left to StepRatio, which meets it.
     void takePowersAhead()
     {
-        try {
-            m_powers = PowersOfAreaAndPerimeter(FlowArea(), modTrapezoid::WettedPerimeter(m_y, m_geo));
-            m_powersTaken = true;
-        } catch (const checked::ArithmeticFailure &) {
-        }
+        m_powers.takeAhead([&](auto finish) { return of::FrictionWith(m_y, FlowArea(), m_geo, finish); });
     }
 
 private:
@@ -145,9 +139,8 @@ private:
     Geometry m_geo;
     Flow m_flow;
     bool m_areaTaken = false;
-    bool m_powersTaken = false;
     float m_area = 0;
-    FrictionPowers m_powers{};
+    KeptPowers m_powers;
 };
 
 }  // namespace sluvara::modTrapezoid
