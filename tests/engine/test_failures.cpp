@@ -170,3 +170,24 @@ TEST(FailureMessages, ZeroControlDepthIsReplacedBeforeTheNormalDepthSearch)
     EXPECT_LT(r.inputs.controlDepth, 3.02f);
     EXPECT_TRUE(r.rows().empty());
 }
+
+// The profile takes its stations' sections a block ahead of the double step
+// that needs them. CircularCapThenAboveCrown fails at the midpoint after its
+// eighth station; ended by the channel's length inside the double step
+// before, the same profile never reaches that midpoint and has no failure,
+// though the midpoint was taken ahead with its block.
+TEST(FailureMessages, AFailureBeyondTheChannelsEndIsNeverMet)
+{
+    const Result r = RunCase(ChannelShape::Circular, {false, 450, 3, 0.013f, -0.001f, 20, 2, 0});
+    EXPECT_FALSE(r.run.failure);
+    EXPECT_EQ(r.run.outputs, (ProfileOutputs{"----", "----", "1.43", "3.34", "downstream"}));
+    const std::vector<Row> rows = {{"0.00", "2.00", "2.25", "5.01", "4.00", "2.83", "6.87"},
+                                   {"50.04", "2.15", "2.36", "5.43", "3.68", "2.70", "7.48"},
+                                   {"109.59", "2.31", "2.49", "5.83", "3.43", "2.53", "8.18"},
+                                   {"177.18", "2.46", "2.62", "6.20", "3.22", "2.31", "8.98"},
+                                   {"251.24", "2.61", "2.76", "6.54", "3.06", "2.01", "9.85"},
+                                   {"330.15", "2.77", "2.90", "6.81", "2.93", "1.61", "10.80"},
+                                   {"411.97", "2.92", "3.05", "7.02", "2.85", "0.97", "11.81"},
+                                   {"450.00", "2.92", "3.04", "7.02", "2.85", "0.98", "11.80"}};
+    EXPECT_EQ(r.rows(), rows);
+}
