@@ -360,7 +360,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
 
     // Simpson's rule over double steps of the depth. A double step's end is
     // the next station: both take the section at that depth from one object.
-    // The stations are taken ahead in blocks that grow (2, 4, 8, 16 double
+    // The stations are taken ahead in blocks that grow (1, 2, 4, 8, 16 double
     // steps), so a profile that ends at the channel's length early takes few
     // stations it does not use.
     float x = 0;
@@ -375,7 +375,7 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
         const float depth = Single(y0 + static_cast<double>(k) * d);
         return k % 2 == 0 ? capped(depth) : depth;
     };
-    int block = 2;
+    int block = 1;
     // dx/dy at the previous station: the end of the previous double step.
     double ratioAtY = first.StepRatio();
     for (int j = 1; j <= N - 1; j += 2) {

@@ -172,22 +172,21 @@ TEST(FailureMessages, ZeroControlDepthIsReplacedBeforeTheNormalDepthSearch)
 }
 
 // The profile takes its stations' sections a block ahead of the double step
-// that needs them. CircularCapThenAboveCrown fails at the midpoint after its
-// eighth station; ended by the channel's length inside the double step
-// before, the same profile never reaches that midpoint and has no failure,
-// though the midpoint was taken ahead with its block.
+// that needs them. Like CircularCapThenAboveCrown, from a control depth of
+// 2.2 this profile fails at the midpoint above the crown in its seventh
+// double step (with a long channel, 408.89 is its last station). Ended by
+// the channel's length in the fifth, it never reaches that midpoint and has
+// no failure, though the midpoint was taken ahead with its block.
 TEST(FailureMessages, AFailureBeyondTheChannelsEndIsNeverMet)
 {
-    const Result r = RunCase(ChannelShape::Circular, {false, 450, 3, 0.013f, -0.001f, 20, 2, 0});
+    const Result r = RunCase(ChannelShape::Circular, {false, 300, 3, 0.013f, -0.001f, 20, 2.2f, 0});
     EXPECT_FALSE(r.run.failure);
     EXPECT_EQ(r.run.outputs, (ProfileOutputs{"----", "----", "1.43", "3.34", "downstream"}));
-    const std::vector<Row> rows = {{"0.00", "2.00", "2.25", "5.01", "4.00", "2.83", "6.87"},
-                                   {"50.04", "2.15", "2.36", "5.43", "3.68", "2.70", "7.48"},
-                                   {"109.59", "2.31", "2.49", "5.83", "3.43", "2.53", "8.18"},
-                                   {"177.18", "2.46", "2.62", "6.20", "3.22", "2.31", "8.98"},
-                                   {"251.24", "2.61", "2.76", "6.54", "3.06", "2.01", "9.85"},
-                                   {"330.15", "2.77", "2.90", "6.81", "2.93", "1.61", "10.80"},
-                                   {"411.97", "2.92", "3.05", "7.02", "2.85", "0.97", "11.81"},
-                                   {"450.00", "2.92", "3.04", "7.02", "2.85", "0.98", "11.80"}};
+    const std::vector<Row> rows = {{"0.00", "2.20", "2.40", "5.56", "3.60", "2.65", "7.68"},
+                                   {"56.44", "2.34", "2.52", "5.92", "3.38", "2.49", "8.35"},
+                                   {"119.31", "2.48", "2.64", "6.25", "3.20", "2.27", "9.09"},
+                                   {"187.40", "2.62", "2.76", "6.55", "3.05", "2.00", "9.89"},
+                                   {"259.47", "2.76", "2.89", "6.80", "2.94", "1.63", "10.76"},
+                                   {"300.00", "2.84", "2.97", "6.92", "2.89", "1.36", "11.25"}};
     EXPECT_EQ(r.rows(), rows);
 }
