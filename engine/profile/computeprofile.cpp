@@ -20,8 +20,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace sluvara {
@@ -32,6 +34,8 @@ using checked::Div;
 using checked::Single;
 
 constexpr int kHalvings = 50;
+// The most stations a profile plans: 60 steps of the depth and the control.
+constexpr int kMaxStations = 61;
 
 struct ShapeSettings {
     float ceiling;
@@ -157,6 +161,75 @@ private:
     float m_y;
     int m_halvings = 0;
     bool m_loTried = false, m_hiTried = false, m_done = false;
+};
+
+// The stations of a profile's plan after the first, each with its section
+// and dx/dy taken ahead of the double step that needs it. The depths,
+// sections and dx/dy do not depend on the distance walked, so a block of
+// stations is taken at once, each phase for the whole block before the
+// next: the library calls of many stations then sit side by side, where the
+// processor works on them at once, instead of behind each double step's
+// chain of divisions. A failure ahead is only noted; the double step that
+// needs the station meets it, as if it had been taken there.
+template <class Station, class Geometry>
+class StationsAhead {
+    static_assert(std::is_trivially_destructible_v<Station>);
+
+public:
+    StationsAhead(const Geometry &geo, const Flow &flow) : m_geo(geo), m_flow(flow) {}
+
+    // The last station taken (0: none yet).
+    int last() const { return m_last; }
+    // Takes the stations after last() up to `last`; `depthOf(k)` forms
+    // station k's depth (and may fail).
+    template <class DepthOf>
+    void take(int last, DepthOf depthOf)
+    {
+        const int first = m_last + 1;
+        for (int k = first; k <= last; ++k) {
+            m_fails[k] = false;
+            try {
+                ::new (m_slots[k].bytes) Station(depthOf(k), m_geo, m_flow);
+            } catch (const checked::ArithmeticFailure &) {
+                m_fails[k] = true;
+            }
+        }
+        for (int k = first; k <= last; ++k)
+            if (!m_fails[k])
+                station(k).takeHalfAngleAhead();
+        for (int k = first; k <= last; ++k)
+            if (!m_fails[k])
+                station(k).takeSinCosAhead();
+        for (int k = first; k <= last; ++k)
+            if (!m_fails[k])
+                station(k).takePowersAhead();
+        for (int k = first; k <= last; ++k) {
+            if (m_fails[k])
+                continue;
+            try {
+                m_ratio[k] = station(k).StepRatio();
+            } catch (const checked::ArithmeticFailure &) {
+                m_fails[k] = true;
+            }
+        }
+        m_last = last;
+    }
+    // True when forming station k's depth, its section or its dx/dy failed.
+    bool fails(int k) const { return m_fails[k]; }
+    // Station k and its dx/dy, where it does not fail.
+    Station &station(int k) { return *std::launder(reinterpret_cast<Station *>(m_slots[k].bytes)); }
+    double ratio(int k) const { return m_ratio[k]; }
+
+private:
+    struct Slot {
+        alignas(Station) unsigned char bytes[sizeof(Station)];
+    };
+    const Geometry &m_geo;
+    const Flow &m_flow;
+    int m_last = 0;
+    std::array<Slot, kMaxStations> m_slots;
+    std::array<double, kMaxStations> m_ratio;
+    std::array<bool, kMaxStations> m_fails;
 };
 
 template <class Station, class Geometry>
@@ -287,26 +360,37 @@ void RunProfile(const Geometry &geo, const Flow &flow, const ShapeSettings &shap
 
     // Simpson's rule over double steps of the depth. A double step's end is
     // the next station: both take the section at that depth from one object.
+    // The stations are taken ahead in blocks that grow (1, 2, 4, 8, 16 double
+    // steps), so a profile that ends at the channel's length early takes few
+    // stations it does not use.
     float x = 0;
     float y = y0;
     int row = 1;
     Station first(y, geo, flow);
     WriteProfileRow(cells, run.values, row, first, Q, x, y);
     traced(x, y);
+    StationsAhead<Station, Geometry> ahead(geo, flow);
+    // An end is capped, a midpoint is not.
+    const auto depthOf = [&](int k) {
+        const float depth = Single(y0 + static_cast<double>(k) * d);
+        return k % 2 == 0 ? capped(depth) : depth;
+    };
+    int block = 1;
     // dx/dy at the previous station: the end of the previous double step.
     double ratioAtY = first.StepRatio();
     for (int j = 1; j <= N - 1; j += 2) {
-        const float yEnd = capped(Single(y0 + static_cast<double>(j + 1) * d));
-        const float yMid = Single(y0 + static_cast<double>(j) * d);
-        Station end(yEnd, geo, flow);
-        Station mid(yMid, geo, flow);
-        // The two depths' library calls side by side, as in the searches.
-        end.takeHalfAngleAhead();
-        mid.takeHalfAngleAhead();
-        end.takeSinCosAhead();
-        mid.takeSinCosAhead();
-        const double ratioAtEnd = end.StepRatio();
-        const double ratios = ratioAtY + ratioAtEnd + 4.0 * mid.StepRatio();
+        if (j + 1 > ahead.last()) {
+            ahead.take(std::min(N, ahead.last() + 2 * block), depthOf);
+            block *= 2;
+        }
+        // The end's depth, the midpoint's, then dx/dy at each: the first of
+        // them to fail ends the profile, and none writes a row.
+        if (ahead.fails(j + 1) || ahead.fails(j))
+            checked::Fail();
+        Station &end = ahead.station(j + 1);
+        const float yEnd = end.depth();
+        const double ratioAtEnd = ahead.ratio(j + 1);
+        const double ratios = ratioAtY + ratioAtEnd + 4.0 * ahead.ratio(j);
         ratioAtY = ratioAtEnd;
         const float dx = Single(s * d * ratios / 3.0);
         x = Single(static_cast<double>(x) + dx);
@@ -389,18 +473,30 @@ void TableCells::writeCell(int row, int column, double value)
 
 // The row's texts by the in-place formatter, whose short way takes the
 // single-precision values a station's cells nearly all are.
+//
+// A text of up to 15 bytes (nearly every one) is copied into its cell as 15
+// bytes and then cut to its length: a copy of a fixed size is written
+// inline, where one of a length known only at run time is a call into the
+// library, and a std::string holds 15 bytes in place. The bytes copied past
+// a text's end are the buffer's, which starts out zeroed.
 void TableCells::writeRow(int row, std::span<const double> values)
 {
     if (values.empty())
         return;
+    constexpr std::size_t kShortText = 15;
     std::array<std::string, ProfileTable::kColumns> &cells = m_table.rowCells(row);
     std::array<char, kFixed2MaxLength> text;
+    std::fill_n(text.data(), kShortText, '\0');
     const std::size_t count = std::min(values.size(), cells.size());
     for (std::size_t column = 0; column < count; ++column) {
         const char *end = FormatFixed2To(values[column], text.data());
-        // Appended to the emptied cell, as ProfileTable::writeCell does.
-        cells[column].clear();
-        cells[column].append(text.data(), static_cast<std::size_t>(end - text.data()));
+        const auto length = static_cast<std::size_t>(end - text.data());
+        if (length <= kShortText) {
+            cells[column].assign(text.data(), kShortText);
+            cells[column].resize(length);
+        } else {
+            cells[column].assign(text.data(), length);
+        }
     }
     if (values.size() > count)
         throw std::out_of_range("ProfileTable: cell outside the table");

@@ -135,6 +135,7 @@ inline double Moment(float y, const Geometry &geo, PipeAngle &a)
 // refuses the infinity or NaN there, with nothing written or kept between.
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow)
         : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r)
     {
@@ -151,7 +152,7 @@ public:
     double StepRatio()
     {
         const float froude = FroudeTerm();
-        const float friction = of::Friction(m_y, m_geo, m_flow, m_angle);
+        const float friction = m_powers.friction(m_flow, [&](auto finish) { return frictionWith(finish); });
         return StepRatioOfTerms(froude, friction, m_flow);
     }
 
@@ -164,12 +165,23 @@ public:
     }
     void takeHalfAngleAhead() { m_angle.takeHalfAngleAhead(); }
     void takeSinCosAhead() { m_angle.takeSinCosAhead(); }
+    void takePowersAhead()
+    {
+        m_powers.takeAhead([&](auto finish) { return frictionWith(finish); });
+    }
 
 private:
+    template <class Finish>
+    float frictionWith(Finish finish)
+    {
+        return of::FrictionWith(m_y, m_geo, m_angle, finish);
+    }
+
     float m_y;
     Geometry m_geo;
     Flow m_flow;
     PipeAngle m_angle;
+    KeptPowers m_powers;
 };
 
 }  // namespace sluvara::modCircular

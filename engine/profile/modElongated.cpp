@@ -50,7 +50,7 @@ float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &sea
 float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
     Place p(y, geo);
-    return of::StepRatio(y, geo, flow, p);
+    return of::StepRatio(y, geo, flow, p, KeptPowers());
 }
 
 // Alone, F+M refuses its quotient's zero denominator at once.

@@ -188,11 +188,10 @@ float FrictionWith(float y, const Geometry &geo, Place &p, Finish finish)
     return finish(A, P);
 }
 
-inline float StepRatio(float y, const Geometry &geo, const Flow &flow, Place &p)
+inline float StepRatio(float y, const Geometry &geo, const Flow &flow, Place &p, const KeptPowers &kept)
 {
     const float froude = Froude(y, geo, flow, p);
-    const float friction =
-        FrictionWith(y, geo, p, [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+    const float friction = kept.friction(flow, [&](auto finish) { return FrictionWith(y, geo, p, finish); });
     return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
@@ -236,6 +235,7 @@ inline double ForceLeftUnchecked(float y, const Geometry &geo, const Flow &flow,
 // infinity or NaN there as at once.
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow)
         : m_y(y), m_geo(geo), m_flow(flow), m_place(y, geo)
     {
@@ -244,7 +244,7 @@ public:
     float FlowArea() { return of::Area(m_y, m_geo, m_place); }
     float TopWidth() { return of::TopWidth(m_geo, m_place); }
     double SpecificForce() { return of::ForceLeftUnchecked(m_y, m_geo, m_flow, m_place); }
-    float StepRatio() { return of::StepRatio(m_y, m_geo, m_flow, m_place); }
+    float StepRatio() { return of::StepRatio(m_y, m_geo, m_flow, m_place, m_powers); }
 
     // The terms of the two depth searches, and what they need of the
     // library taken ahead in two steps (a failure is left to the terms).
@@ -265,12 +265,17 @@ public:
         if (m_place.takesAngle())
             m_place.angle().takeSinCosAhead();
     }
+    void takePowersAhead()
+    {
+        m_powers.takeAhead([&](auto finish) { return of::FrictionWith(m_y, m_geo, m_place, finish); });
+    }
 
 private:
     float m_y;
     Geometry m_geo;
     Flow m_flow;
     Place m_place;
+    KeptPowers m_powers;
 };
 
 }  // namespace sluvara::modElongated

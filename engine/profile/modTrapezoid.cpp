@@ -19,7 +19,7 @@ float FrictionTerm(float y, const Geometry &geo, const Flow &flow)
 
 float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
-    return of::StepRatio(y, FlowArea(y, geo), geo, flow);
+    return of::StepRatio(y, FlowArea(y, geo), geo, flow, KeptPowers());
 }
 
 float SpecificForce(float y, const Geometry &geo, const Flow &flow)

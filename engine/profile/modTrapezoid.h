@@ -68,10 +68,17 @@ inline float Friction(float y, float A, const Geometry &geo, const Flow &flow)
     return FrictionOfAreaAndPerimeter(A, WettedPerimeter(y, geo), flow);
 }
 
-inline float StepRatio(float y, float A, const Geometry &geo, const Flow &flow)
+// The friction term's area and perimeter at y, handed to `finish`.
+template <class Finish>
+float FrictionWith(float y, float A, const Geometry &geo, Finish finish)
+{
+    return finish(A, WettedPerimeter(y, geo));
+}
+
+inline float StepRatio(float y, float A, const Geometry &geo, const Flow &flow, const KeptPowers &kept)
 {
     const float froude = Froude(y, A, geo, flow);
-    const float friction = Friction(y, A, geo, flow);
+    const float friction = kept.friction(flow, [&](auto finish) { return FrictionWith(y, A, geo, finish); });
     return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
@@ -96,6 +103,7 @@ inline float Force(float moment, double A, const Flow &flow)
 // it is met each time).
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow) : m_y(y), m_geo(geo), m_flow(flow) {}
     float SpecificEnergy() { return EnergyOfArea(m_y, FlowArea(), m_flow); }
     float FlowArea()
@@ -112,7 +120,7 @@ public:
         const float moment = of::Moment(m_y, m_geo);
         return of::Force(moment, FlowArea(), m_flow);
     }
-    float StepRatio() { return of::StepRatio(m_y, FlowArea(), m_geo, m_flow); }
+    float StepRatio() { return of::StepRatio(m_y, FlowArea(), m_geo, m_flow, m_powers); }
     float FroudeTerm() { return of::Froude(m_y, FlowArea(), m_geo, m_flow); }
     float FrictionSearchTerm(const FrictionSearch &search) const
     {
@@ -121,6 +129,10 @@ public:
     // No angle to take ahead.
     void takeHalfAngleAhead() {}
     void takeSinCosAhead() {}
+    void takePowersAhead()
+    {
+        m_powers.takeAhead([&](auto finish) { return of::FrictionWith(m_y, FlowArea(), m_geo, finish); });
+    }
 
 private:
     float m_y;
@@ -128,6 +140,7 @@ private:
     Flow m_flow;
     bool m_areaTaken = false;
     float m_area = 0;
+    KeptPowers m_powers;
 };
 
 }  // namespace sluvara::modTrapezoid

@@ -48,7 +48,7 @@ float FrictionSearchTerm(float y, const Geometry &geo, const FrictionSearch &sea
 float StepRatio(float y, const Geometry &geo, const Flow &flow)
 {
     BottomAngle a(y, geo.r);
-    return of::StepRatio(y, geo, flow, a);
+    return of::StepRatio(y, geo, flow, a, KeptPowers());
 }
 
 double SpecificForce(float y, const Geometry &geo, const Flow &flow)

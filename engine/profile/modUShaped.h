@@ -115,11 +115,10 @@ float FrictionWith(float y, const Geometry &geo, BottomAngle &a, Finish finish)
     return finish(A, P);
 }
 
-inline float StepRatio(float y, const Geometry &geo, const Flow &flow, BottomAngle &a)
+inline float StepRatio(float y, const Geometry &geo, const Flow &flow, BottomAngle &a, const KeptPowers &kept)
 {
     const float froude = Froude(y, geo, flow, a);
-    const float friction =
-        FrictionWith(y, geo, a, [&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+    const float friction = kept.friction(flow, [&](auto finish) { return FrictionWith(y, geo, a, finish); });
     return checked::Single(StepRatioOfTerms(froude, friction, flow));
 }
 
@@ -167,6 +166,7 @@ double Force(float y, const Geometry &geo, const Flow &flow, DepthAngle &a)
 // infinity or NaN there as at once.
 class Station {
 public:
+    float depth() const { return m_y; }
     Station(float y, const Geometry &geo, const Flow &flow)
         : m_y(y), m_geo(geo), m_flow(flow), m_angle(y, geo.r)
     {
@@ -175,7 +175,7 @@ public:
     float FlowArea() { return of::Area(m_y, m_geo, m_angle); }
     float TopWidth() { return of::TopWidth(m_y, m_geo, m_angle); }
     double SpecificForce() { return of::ForceLeftUnchecked(m_y, m_geo, m_flow, m_angle); }
-    float StepRatio() { return of::StepRatio(m_y, m_geo, m_flow, m_angle); }
+    float StepRatio() { return of::StepRatio(m_y, m_geo, m_flow, m_angle, m_powers); }
 
     // The terms of the two depth searches, and what they need of the
     // library taken ahead in two steps (a failure is left to the terms).
@@ -191,12 +191,17 @@ public:
             m_angle.takeHalfAngleAhead();
     }
     void takeSinCosAhead() { m_angle.takeSinCosAhead(); }
+    void takePowersAhead()
+    {
+        m_powers.takeAhead([&](auto finish) { return of::FrictionWith(m_y, m_geo, m_angle, finish); });
+    }
 
 private:
     float m_y;
     Geometry m_geo;
     Flow m_flow;
     BottomAngle m_angle;
+    KeptPowers m_powers;
 };
 
 }  // namespace sluvara::modUShaped

@@ -58,16 +58,70 @@ inline double StepRatioOfTerms(float froude, float friction, const Flow &flow)
 // refuses, as a test of its own would have refused it at once (nothing
 // happens in between). A zero denominator is different: a finite number
 // over an infinity is 0, and the term would come out as 1.
-inline float FrictionOfAreaAndPerimeter(float A, float P, const Flow &flow)
+// The friction term's two powers of A and P: the term's library calls,
+// which a station may take ahead of the rest (see FrictionOfPowers).
+struct FrictionPowers {
+    double perimeter;  // P^1.333
+    double area;  // A^3.333
+};
+
+inline FrictionPowers PowersOfAreaAndPerimeter(float A, float P)
 {
     const double perimeterPower = mathcalls::Pow(P, constants::kProfilePerimeterExponent);
-    if (perimeterPower == 0)
+    return {perimeterPower, mathcalls::Pow(A, constants::kProfileAreaExponent)};
+}
+
+inline float FrictionOfPowers(FrictionPowers powers, const Flow &flow)
+{
+    if (powers.perimeter == 0)
         checked::Fail();
-    const double conveyance = mathcalls::Pow(A, constants::kProfileAreaExponent) / perimeterPower;
+    const double conveyance = powers.area / powers.perimeter;
     if (conveyance == 0)
         checked::Fail();
     return checked::Single(1.0 - static_cast<double>(flow.K) * flow.Q * flow.Q / conveyance);
 }
+
+inline float FrictionOfAreaAndPerimeter(float A, float P, const Flow &flow)
+{
+    return FrictionOfPowers(PowersOfAreaAndPerimeter(A, P), flow);
+}
+
+// The friction term's two powers at one station, taken ahead of its dx/dy
+// so that the library calls of many stations can run side by side (the
+// profile takes a block of stations' powers before their dx/dy). `with`
+// hands the station's A and P to a function, as each shape's FrictionWith
+// does. A failure to form A or P ahead is left to the term, which meets it
+// again; where the powers were taken, A and P are not formed twice (they are
+// pure, so nothing can fail there the second time).
+class KeptPowers {
+public:
+    template <class With>
+    void takeAhead(With with)
+    {
+        if (m_taken)
+            return;
+        try {
+            with([this](float A, float P) {
+                m_powers = PowersOfAreaAndPerimeter(A, P);
+                m_taken = true;
+                return 0.0f;
+            });
+        } catch (const checked::ArithmeticFailure &) {
+        }
+    }
+
+    template <class With>
+    float friction(const Flow &flow, With with) const
+    {
+        if (m_taken)
+            return FrictionOfPowers(m_powers, flow);
+        return with([&](float A, float P) { return FrictionOfAreaAndPerimeter(A, P, flow); });
+    }
+
+private:
+    FrictionPowers m_powers{};
+    bool m_taken = false;
+};
 
 // The friction term as the normal-depth search asks for it. The search only
 // looks at its sign (and at 0), and away from the root the sign is certain

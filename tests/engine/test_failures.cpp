@@ -170,3 +170,23 @@ TEST(FailureMessages, ZeroControlDepthIsReplacedBeforeTheNormalDepthSearch)
     EXPECT_LT(r.inputs.controlDepth, 3.02f);
     EXPECT_TRUE(r.rows().empty());
 }
+
+// The profile takes its stations' sections a block ahead of the double step
+// that needs them. Like CircularCapThenAboveCrown, from a control depth of
+// 2.2 this profile fails at the midpoint above the crown in its seventh
+// double step (with a long channel, 408.89 is its last station). Ended by
+// the channel's length in the fifth, it never reaches that midpoint and has
+// no failure, though the midpoint was taken ahead with its block.
+TEST(FailureMessages, AFailureBeyondTheChannelsEndIsNeverMet)
+{
+    const Result r = RunCase(ChannelShape::Circular, {false, 300, 3, 0.013f, -0.001f, 20, 2.2f, 0});
+    EXPECT_FALSE(r.run.failure);
+    EXPECT_EQ(r.run.outputs, (ProfileOutputs{"----", "----", "1.43", "3.34", "downstream"}));
+    const std::vector<Row> rows = {{"0.00", "2.20", "2.40", "5.56", "3.60", "2.65", "7.68"},
+                                   {"56.44", "2.34", "2.52", "5.92", "3.38", "2.49", "8.35"},
+                                   {"119.31", "2.48", "2.64", "6.25", "3.20", "2.27", "9.09"},
+                                   {"187.40", "2.62", "2.76", "6.55", "3.05", "2.00", "9.89"},
+                                   {"259.47", "2.76", "2.89", "6.80", "2.94", "1.63", "10.76"},
+                                   {"300.00", "2.84", "2.97", "6.92", "2.89", "1.36", "11.25"}};
+    EXPECT_EQ(r.rows(), rows);
+}

@@ -75,7 +75,9 @@ TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
     for (int i = 0; i < 200000; ++i) {
         const double magnitude = std::pow(10.0, exponent(random));
         values.push_back(i % 2 ? magnitude : -magnitude);
-        values.push_back(static_cast<float>(values.back()));
+        // Its float, where there is one: both forms take finite numbers only.
+        if (std::isfinite(static_cast<float>(values.back())))
+            values.push_back(static_cast<float>(values.back()));
     }
     // Single-precision values, which take their own way: every hundredths
     // tie a float can be (k / 2^e), and both sides of 2^32 hundredths.
