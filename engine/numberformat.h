@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +67,7 @@ inline constexpr char kDigitPairs[] =
 
 inline char *FormatFixed2To(double value, char *out)
 {
-    const double magnitude = value < 0 ? -value : value;
+    const double magnitude = std::fabs(value);
     // A single-precision magnitude has at most 24 significant bits, so a
     // hundred times it is exact in double, and adding the half is exact
     // too (or the magnitude is so small that the sum cannot reach 1): the

@@ -112,11 +112,11 @@ void WriteProfileRow(StationCells &cells, ProfileValues &kept, int &row, Station
 // function), so they are skipped; the depth found is the same.
 class Bisection {
 public:
-    explicit Bisection(float ceiling) : m_hi(ceiling), m_y(Single(ceiling / 2.0)) {}
+    explicit Bisection(float ceiling) : m_hi(Broadcast(ceiling)), m_y(Broadcast(Single(ceiling / 2.0))) {}
 
     bool done() const { return m_done; }
     // The depth to try, and once done the depth found.
-    float depth() const { return m_y; }
+    float depth() const { return m_y[0]; }
     // The term's value at depth().
     //
     // The new bracket and trial are picked by masks, not by a branch on the
@@ -131,36 +131,45 @@ public:
         // The bracket's ends and the trial are finite (the first trial's
         // Single refused a ceiling that is not), so the halves between them
         // are too: they need no Single.
-        const float ifBelow = static_cast<float>((static_cast<double>(m_y) + m_hi) / 2.0);
-        const float ifAbove = static_cast<float>((static_cast<double>(m_lo) + m_y) / 2.0);
-        const bool below = value < 0;
-        const bool above = !(value <= 0);
-        const std::uint32_t y = std::bit_cast<std::uint32_t>(m_y);
-        m_lo = Pick(below, y, m_lo);
-        m_hi = Pick(above, y, m_hi);
-        m_loTried = m_loTried | below;
-        m_hiTried = m_hiTried | above;
-        m_y = Pick(below, std::bit_cast<std::uint32_t>(ifBelow),
-                   Pick(above, std::bit_cast<std::uint32_t>(ifAbove), m_y));
+        const float y = m_y[0];
+        const Lanes ifBelow = Broadcast(static_cast<float>((static_cast<double>(y) + m_hi[0]) / 2.0));
+        const Lanes ifAbove = Broadcast(static_cast<float>((static_cast<double>(m_lo[0]) + y) / 2.0));
+        const Lanes term = Broadcast(value);
+        const Lanes zero = Broadcast(0.0f);
+        const Mask below = term < zero;
+        const Mask above = ~(term <= zero);
+        m_lo = Choose(below, m_y, m_lo);
+        m_hi = Choose(above, m_y, m_hi);
+        m_loTried |= below;
+        m_hiTried |= above;
+        m_y = Choose(below, ifBelow, Choose(above, ifAbove, m_y));
         // Done after 50 halvings, on a term of 0, or once the trial repeats
         // an end whose sign is known; formed here, once per halving, with
         // no branch.
-        m_done = (m_halvings >= kHalvings) | (value == 0) | (m_loTried & (m_y == m_lo)) |
-                 (m_hiTried & (m_y == m_hi));
+        const Mask repeats = (m_loTried & (m_y == m_lo)) | (m_hiTried & (m_y == m_hi)) | (term == zero);
+        m_done = (m_halvings >= kHalvings) | (repeats[0] != 0);
     }
 
 private:
-    static float Pick(bool choose, std::uint32_t chosen, float otherwise)
+    // The floats of the search in a vector register (every lane the same;
+    // GCC's vector types), where its comparisons give masks that pick
+    // between them: no branch, and no move between the float and the
+    // integer registers on the search's chain of dependent steps.
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+    static Lanes Broadcast(float x) { return Lanes{x, x, x, x}; }
+    static Lanes Choose(Mask choose, Lanes chosen, Lanes otherwise)
     {
-        const std::uint32_t mask = 0u - static_cast<std::uint32_t>(choose);
-        return std::bit_cast<float>((chosen & mask) | (std::bit_cast<std::uint32_t>(otherwise) & ~mask));
+        return std::bit_cast<Lanes>((choose & std::bit_cast<Mask>(chosen)) |
+                                    (~choose & std::bit_cast<Mask>(otherwise)));
     }
 
-    float m_lo = 0;
-    float m_hi;
-    float m_y;
+    Lanes m_lo = Broadcast(0.0f);
+    Lanes m_hi;
+    Lanes m_y;
+    Mask m_loTried{}, m_hiTried{};
     int m_halvings = 0;
-    bool m_loTried = false, m_hiTried = false, m_done = false;
+    bool m_done = false;
 };
 
 // The stations of a profile's plan after the first, each with its section
