@@ -39,7 +39,7 @@ constexpr std::size_t kCasesInFlight = 8192;
 constexpr std::size_t kChunkRowBytes = 64 * 1024;
 // However large the rows (a chunk holds at least one, up to 1 MiB), the
 // chunks read and not yet written stay under this many bytes, each counted as
-// its rows and their output's worst case (json escapes a byte in up to six)
+// its rows as read and their output's worst case (json escapes a byte in up to six)
 // plus a whole profile per case: a thread waits until there is room.
 constexpr std::size_t kBytesInFlight = 32 << 20;
 // The row, the name taken from it, and its json twice: in the writer's
@@ -86,40 +86,76 @@ void AppendNumber(std::string &out, long long value)
     out.append(digits, end);
 }
 
+// A chunk holds its rows as the input spells them, parsed by the thread that
+// computes them, so that the reading (one thread at a time) only finds where
+// each ends. A row that may be too long is parsed as it is read.
 struct BatchChunk {
+    struct Row {
+        std::size_t end = 0;  // in `bytes`, where the next row starts
+        long line = 0;
+        bool parsed = false;  // the next of `parsed` instead
+    };
+
     long long seq = 0;
-    long long firstCase = 0;  // 1-based number of records[0]
-    std::vector<CsvRecord> records;
+    long long firstCase = 0;  // 1-based number of rows[0]
+    std::string bytes;
+    std::vector<Row> rows;
+    std::vector<CsvRecord> parsed;
     std::size_t count = 0;
-    std::size_t rowBytes = 0;
+    std::size_t parsedCount = 0;
+    std::size_t inputBytes = 0;  // `bytes` and the rows in `parsed`
     std::size_t reserved = 0;  // what it counts for in the bytes in flight
     std::string out, err;
     long long bad = 0;
 };
 
-// Reads the next chunk of records into `chunk`; false when there were none.
+void TrimRecord(CsvRecord &record)
+{
+    if (record.fields.size() > kKeptFields)
+        std::vector<std::string>().swap(record.fields);
+    for (std::string &field : record.fields) {
+        if (field.capacity() > kKeptFieldBytes)
+            std::string().swap(field);
+    }
+}
+
+// Reads the next chunk of rows into `chunk`; false when there were none.
 bool FillChunk(CsvReader &reader, BatchChunk &chunk, long long &nextCase, std::size_t maxCases)
 {
     chunk.count = 0;
-    std::size_t bytes = 0;
+    chunk.parsedCount = 0;
+    chunk.bytes.clear();
+    std::size_t bytes = 0;  // the rows' fields once parsed, bytes and strings: where the chunk ends
+    std::size_t parsedBytes = 0;
+    CsvRecordBytes found;
     while (chunk.count < maxCases && bytes < kChunkRowBytes) {
-        if (chunk.records.size() == chunk.count)
-            chunk.records.emplace_back();
-        CsvRecord &record = chunk.records[chunk.count];
-        if (record.fields.size() > kKeptFields)
-            std::vector<std::string>().swap(record.fields);
-        for (std::string &field : record.fields) {
-            if (field.capacity() > kKeptFieldBytes)
-                std::string().swap(field);
-        }
-        if (!reader.next(record))
+        if (chunk.rows.size() == chunk.count)
+            chunk.rows.emplace_back();
+        if (chunk.parsed.size() == chunk.parsedCount)
+            chunk.parsed.emplace_back();
+        CsvRecord &record = chunk.parsed[chunk.parsedCount];  // trimmed since its last use
+        BatchChunk::Row &row = chunk.rows[chunk.count];
+        const CsvReader::Found what = reader.nextBytes(found, record);
+        if (what == CsvReader::Found::None)
             break;
-        bytes += record.size * sizeof(std::string);
-        for (std::size_t i = 0; i < record.size; ++i)
-            bytes += record.fields[i].size();
+        row.parsed = what == CsvReader::Found::Parsed;
+        if (row.parsed) {
+            ++chunk.parsedCount;
+            row.line = record.line;
+            std::size_t rowBytes = record.size * sizeof(std::string);
+            for (std::size_t i = 0; i < record.size; ++i)
+                rowBytes += record.fields[i].size();
+            bytes += rowBytes;
+            parsedBytes += rowBytes;
+        } else {
+            chunk.bytes += found.bytes;
+            row.line = found.line;
+            bytes += found.fields * sizeof(std::string) + found.fieldBytes;
+        }
+        row.end = chunk.bytes.size();
         ++chunk.count;
     }
-    chunk.rowBytes = bytes;
+    chunk.inputBytes = chunk.bytes.size() + parsedBytes;
     chunk.firstCase = nextCase;
     nextCase += static_cast<long long>(chunk.count);
     return chunk.count > 0;
@@ -133,19 +169,24 @@ void TrimChunk(BatchChunk &chunk)
         std::string().swap(chunk.out);
     if (chunk.err.capacity() > kKeptOutputBytes)
         std::string().swap(chunk.err);
-    for (CsvRecord &record : chunk.records) {
-        if (record.fields.size() > kKeptFields)
-            std::vector<std::string>().swap(record.fields);
-        for (std::string &field : record.fields)
-            if (field.capacity() > kKeptFieldBytes)
-                std::string().swap(field);
-    }
+    if (chunk.bytes.capacity() > kKeptOutputBytes)
+        std::string().swap(chunk.bytes);
+    for (CsvRecord &record : chunk.parsed)
+        TrimRecord(record);
 }
+
+// What one thread keeps from chunk to chunk: the row it parsed last too.
+struct ChunkWorkspace {
+    BatchWorkspace batch;
+    CsvRecord record;
+};
 
 // Gives back what an outlier case (a huge name or field) left in a thread's
 // workspace, so that what the threads keep does not grow with their number.
-void TrimWorkspace(BatchWorkspace &workspace)
+void TrimWorkspace(ChunkWorkspace &chunkWorkspace)
 {
+    TrimRecord(chunkWorkspace.record);
+    BatchWorkspace &workspace = chunkWorkspace.batch;
     const auto trim = [](std::string &text) {
         if (text.capacity() > kKeptFieldBytes)
             std::string().swap(text);
@@ -159,8 +200,10 @@ void TrimWorkspace(BatchWorkspace &workspace)
     trim(workspace.result.profile.channelName);
 }
 
-void ComputeChunk(const BatchHeader &header, BatchFormat format, BatchChunk &chunk, BatchWorkspace &workspace)
+void ComputeChunk(const BatchHeader &header, BatchFormat format, BatchChunk &chunk,
+                  ChunkWorkspace &chunkWorkspace)
 {
+    BatchWorkspace &workspace = chunkWorkspace.batch;
     if (chunk.out.capacity() > kKeptOutputBytes)
         std::string().swap(chunk.out);
     if (chunk.err.capacity() > kKeptOutputBytes)
@@ -168,23 +211,33 @@ void ComputeChunk(const BatchHeader &header, BatchFormat format, BatchChunk &chu
     chunk.out.clear();
     chunk.err.clear();
     chunk.bad = 0;
+    std::size_t start = 0;
+    std::size_t parsed = 0;
     for (std::size_t i = 0; i < chunk.count; ++i) {
-        ComputeBatchRowInto(header, chunk.records[i], workspace);
+        const BatchChunk::Row &row = chunk.rows[i];
+        const CsvRecord *record = &chunkWorkspace.record;
+        if (row.parsed)
+            record = &chunk.parsed[parsed++];
+        else
+            CsvReader::parse(std::string_view(chunk.bytes).substr(start, row.end - start), row.line,
+                             chunkWorkspace.record);
+        start = row.end;
+        ComputeBatchRowInto(header, *record, workspace);
         if (workspace.result.outcome != CaseOutcome::Computed)
             ++chunk.bad;
         AppendCaseOutput(format, chunk.firstCase + static_cast<long long>(i), workspace, chunk.out,
                          chunk.err);
     }
-    TrimWorkspace(workspace);
+    TrimWorkspace(chunkWorkspace);
 }
 
-// The batch's steps in the ordered pipeline: a chunk of records read, each
-// computed into the thread's workspace and printed into the chunk, and the
+// The batch's steps in the ordered pipeline: a chunk of rows read, each
+// parsed and computed into the thread's workspace and printed into the chunk, and the
 // chunk's output written in input order.
 class BatchSteps {
 public:
     using Chunk = BatchChunk;
-    using Workspace = BatchWorkspace;
+    using Workspace = ChunkWorkspace;
 
     BatchSteps(CsvReader &reader, const BatchHeader &header, const BatchOptions &options, std::FILE *out,
                std::FILE *err, std::size_t chunkCases)
@@ -199,7 +252,7 @@ public:
     // Its rows and their output's worst case, plus a whole profile per case.
     static std::size_t reserve(const BatchChunk &chunk)
     {
-        return kBytesPerRowByte * chunk.rowBytes + kOutputPerCase * chunk.count;
+        return kBytesPerRowByte * chunk.inputBytes + kOutputPerCase * chunk.count;
     }
 
     void compute(BatchChunk &chunk, Workspace &workspace) const
@@ -210,7 +263,7 @@ public:
     // Once computed, a chunk holds its rows and its output.
     static std::size_t held(const BatchChunk &chunk)
     {
-        return chunk.rowBytes + chunk.out.capacity() + chunk.err.capacity();
+        return chunk.inputBytes + chunk.out.capacity() + chunk.err.capacity();
     }
 
     bool finish(BatchChunk &chunk)

@@ -17,10 +17,11 @@
 //   analysis of a case as one json object.
 //
 // A batch (csvreader.h, batchpipeline.h, orderedpipeline.h)
-//   CsvReader streams the records of a cases file; ParseBatchHeader reads its
-//   header. RunBatchPipeline computes every record on several threads and
-//   writes the results in input order, with a bounded amount in memory,
-//   telling BatchOptions::progress of each chunk written. ComputeBatchRowInto
+//   CsvReader streams the records of a cases file, or only finds where each
+//   ends (nextBytes) for the threads that compute to parse them (parse);
+//   ParseBatchHeader reads its header. RunBatchPipeline computes every record
+//   on several threads and writes the results in input order, with a bounded
+//   amount in memory, telling BatchOptions::progress of each chunk written. ComputeBatchRowInto
 //   is one row as one case, for a caller with its own threads, and
 //   OrderedPipeline the ordered parallel pipeline the batch runs on: chunks
 //   read in order, computed on several threads, finished in input order.

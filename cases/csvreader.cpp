@@ -1,15 +1,91 @@
 #include "cases/csvreader.h"
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sluvara::cases {
 
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
+// Room for a record of kMaxRecordBytes found by nextBytes and a block more
+// read after it, moved to the front at most once a block.
+constexpr std::size_t kBufferBytes = CsvReader::kMaxRecordBytes + 2 * kBlockBytes;
+
+#if defined(__SSE2__)
+// The bits set in a 16-bit mask, by table: std::popcount is a call on
+// processors before popcnt, the baseline the program is built for.
+constexpr auto kBitsInByte = [] {
+    std::array<unsigned char, 256> bits{};
+    for (unsigned i = 0; i < 256; ++i)
+        bits[i] = static_cast<unsigned char>(std::popcount(i));
+    return bits;
+}();
+
+unsigned BitsSet(unsigned mask16)
+{
+    return kBitsInByte[mask16 & 0xFF] + kBitsInByte[mask16 >> 8];
+}
+#endif
+
+// The first quote from `p` on, or `end`; adds the line feeds before it.
+const char *FindQuote(const char *p, const char *end, long &lineFeeds)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        const auto lineFeeds16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        if (quotes != 0) {
+            const int at = std::countr_zero(quotes);
+            lineFeeds += BitsSet(lineFeeds16 & ((1u << at) - 1));
+            return p + at;
+        }
+        lineFeeds += BitsSet(lineFeeds16);
+    }
+#endif
+    for (; p != end && *p != '"'; ++p)
+        lineFeeds += *p == '\n';
+    return p;
+}
+
+// The first quote, LF or CR from `p` on, or `end`; adds the commas before it.
+const char *FindQuoteOrLineEnd(const char *p, const char *end, std::size_t &commas)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i stops =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
+                                                                    _mm_cmpeq_epi8(bytes, carriageReturn)));
+        const auto stop = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        const auto commas16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        if (stop != 0) {
+            const int at = std::countr_zero(stop);
+            commas += BitsSet(commas16 & ((1u << at) - 1));
+            return p + at;
+        }
+        commas += BitsSet(commas16);
+    }
+#endif
+    for (; p != end && *p != '"' && *p != '\n' && *p != '\r'; ++p)
+        commas += *p == ',';
+    return p;
+}
 
 }  // namespace
 
@@ -21,7 +97,18 @@ void CsvRecord::clear()
     tooLong = false;
 }
 
-CsvReader::CsvReader(int fd) : m_fd(fd), m_buffer(new char[kBlockBytes]) {}
+CsvReader::CsvReader(int fd) : m_fd(fd), m_buffer(new char[kBufferBytes]), m_data(m_buffer.get()) {}
+
+CsvReader::CsvReader(std::string_view bytes, long line)
+    : m_fd(-1), m_data(bytes.data()), m_end(bytes.size()), m_eof(true), m_atStart(false), m_line(line)
+{
+}
+
+void CsvReader::parse(std::string_view bytes, long line, CsvRecord &record)
+{
+    CsvReader reader(bytes, line);
+    reader.next(record);
+}
 
 bool CsvReader::fill()
 {
@@ -40,6 +127,34 @@ bool CsvReader::fill()
             m_readError = true;
         m_eof = true;
         m_pos = m_end = 0;
+        return false;
+    }
+}
+
+// More bytes after those from `keepFrom` on, which stay in the buffer (and
+// may move to its front: `keepFrom` follows them). False at the end of the
+// input or after a read error, the bytes there kept.
+bool CsvReader::readMore(std::size_t &keepFrom)
+{
+    if (m_eof)
+        return false;
+    if (kBufferBytes - m_end < kBlockBytes) {
+        std::memmove(m_buffer.get(), m_buffer.get() + keepFrom, m_end - keepFrom);
+        m_pos -= keepFrom;
+        m_end -= keepFrom;
+        keepFrom = 0;
+    }
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_buffer.get() + m_end, kBlockBytes);
+        if (n > 0) {
+            m_end += static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            m_readError = true;
+        m_eof = true;
         return false;
     }
 }
@@ -69,7 +184,7 @@ int CsvReader::peek()
 {
     if (m_pos == m_end && !fill())
         return -1;
-    return static_cast<unsigned char>(m_buffer[m_pos]);
+    return static_cast<unsigned char>(m_data[m_pos]);
 }
 
 bool CsvReader::next(CsvRecord &record)
@@ -127,15 +242,15 @@ bool CsvReader::next(CsvRecord &record)
                 record.unclosedQuote = quoted;
                 break;
             }
-            const char *begin = m_buffer.get() + m_pos;
-            const char *end = m_buffer.get() + m_end;
+            const char *begin = m_data + m_pos;
+            const char *end = m_data + m_end;
             if (quoted) {
                 const char *q = static_cast<const char *>(std::memchr(begin, '"', end - begin));
                 const char *stop = q ? q : end;
                 for (const char *c = begin; c != stop; ++c)
                     m_line += *c == '\n';
                 append(*field, begin, stop - begin);
-                m_pos = stop - m_buffer.get();
+                m_pos = static_cast<std::size_t>(stop - m_data);
                 if (!q)
                     continue;
                 ++m_pos;
@@ -155,7 +270,7 @@ bool CsvReader::next(CsvRecord &record)
                 atFieldStart = false;
                 emptyLine = false;
             }
-            m_pos = q - m_buffer.get();
+            m_pos = static_cast<std::size_t>(q - m_data);
             if (q == end)
                 continue;
             ++m_pos;
@@ -183,6 +298,87 @@ bool CsvReader::next(CsvRecord &record)
         }
         if (!emptyLine || record.unclosedQuote)
             return true;
+    }
+}
+
+// The rules of next(), in a scan that stops only at quotes and line ends.
+// A quote opens a quoted field right after a comma or at the record's start
+// (a stray quote elsewhere is text, and so is text after a closing quote).
+CsvReader::Found CsvReader::nextBytes(CsvRecordBytes &found, CsvRecord &record)
+{
+    if (m_atStart)
+        skipByteOrderMark();
+    for (;;) {
+        if (m_skipLineFeed) {
+            m_skipLineFeed = false;
+            if (peek() == '\n')
+                ++m_pos;
+        }
+        if (peek() < 0)
+            return Found::None;
+
+        std::size_t start = m_pos;
+        std::size_t scanned = 0;  // the record's bytes looked at
+        std::size_t commas = 0;  // outside quotes
+        std::size_t quoteMarks = 0;  // quotes that open, close or double one: none of the fields' bytes
+        long lineFeeds = 0;  // inside quotes
+        bool quoted = false;
+        bool afterQuote = false;  // inside quotes, on a quote that closes them or is doubled
+        char lineEnd = 0;
+        for (;;) {
+            const char *begin = m_data + start;
+            const char *at = begin + scanned;
+            const char *end = m_data + m_end;
+            if (at == end) {
+                if (scanned > kMaxRecordBytes || !readMore(start))
+                    break;
+                continue;
+            }
+            if (afterQuote) {
+                afterQuote = false;
+                if (*at == '"')
+                    ++scanned;
+                else
+                    quoted = false;
+                continue;
+            }
+            const char *stop = quoted ? FindQuote(at, end, lineFeeds) : FindQuoteOrLineEnd(at, end, commas);
+            scanned = static_cast<std::size_t>(stop - begin);
+            if (stop == end)
+                continue;
+            ++scanned;
+            if (quoted) {
+                ++quoteMarks;
+                afterQuote = true;
+            } else if (*stop == '"') {
+                if (stop == begin || stop[-1] == ',') {
+                    quoted = true;
+                    ++quoteMarks;
+                }
+            } else {
+                --scanned;
+                lineEnd = *stop;
+                break;
+            }
+        }
+
+        if (scanned > kMaxRecordBytes || commas >= kMaxFields) {
+            // next() cuts it short where it must.
+            m_pos = start;
+            next(record);
+            return Found::Parsed;
+        }
+        const long line = m_line;
+        m_pos = start + scanned + (lineEnd != 0);
+        m_line += lineFeeds + (lineEnd != 0);
+        m_skipLineFeed = lineEnd == '\r';
+        if (scanned == 0)
+            continue;  // an empty line
+        found.bytes = std::string_view(m_data + start, scanned);
+        found.line = line;
+        found.fields = commas + 1;
+        found.fieldBytes = scanned - commas - quoteMarks;
+        return Found::Bytes;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sluvara::cases {
@@ -20,6 +21,15 @@ struct CsvRecord {
 
     // Empties the record and keeps the fields' storage for the next one.
     void clear();
+};
+
+// A record that nextBytes found: its bytes as the input holds them, without
+// the line end, for CsvReader::parse to turn into fields on any thread.
+struct CsvRecordBytes {
+    std::string_view bytes;  // in the reader's buffer, until its next call
+    long line = 0;
+    std::size_t fields = 0;  // the record's size, once parsed
+    std::size_t fieldBytes = 0;  // its fields' bytes, once parsed
 };
 
 class CsvReader {
@@ -41,18 +51,34 @@ public:
     // or after a read error (see readError()).
     bool next(CsvRecord &record);
 
+    // The next record, as next() would read it, but only found, not parsed:
+    // Bytes, with `found` to be parsed later by parse(). A record that may be
+    // too long (over kMaxRecordBytes bytes or kMaxFields fields) is parsed
+    // here by next() instead, into `record`: Parsed. None at the end of the
+    // input. next() and nextBytes() may take turns.
+    enum class Found { None, Bytes, Parsed };
+    Found nextBytes(CsvRecordBytes &found, CsvRecord &record);
+
+    // The record that nextBytes found, as next() would have read it.
+    static void parse(std::string_view bytes, long line, CsvRecord &record);
+
     bool readError() const { return m_readError; }
     // True once a record had no line end within kMaxSkippedBytes: that
     // record was the last one read.
     bool abandoned() const { return m_abandoned; }
 
 private:
+    // Over bytes in memory, all of which one record.
+    CsvReader(std::string_view bytes, long line);
+
     bool fill();
+    bool readMore(std::size_t &keepFrom);
     int peek();
     void skipByteOrderMark();
 
     int m_fd;
-    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<char[]> m_buffer;  // none over bytes in memory
+    const char *m_data;  // the bytes read
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

@@ -1,10 +1,13 @@
 // The batch command's CSV reader on arbitrary bytes: it must never crash,
-// keep every record within its bounds, and end on any input.
+// keep every record within its bounds, and end on any input; and the records
+// found by nextBytes and parsed apart must be those next() reads.
 #include "cases/csvreader.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +22,21 @@ void Require(bool condition, const char *what)
         std::fprintf(stderr, "fuzz_csvreader: %s\n", what);
         std::abort();
     }
+}
+
+struct Kept {
+    std::vector<std::string> fields;
+    long line;
+    bool unclosedQuote, tooLong;
+    bool operator==(const Kept &) const = default;
+};
+
+Kept Keep(const CsvRecord &record)
+{
+    return {{record.fields.begin(), record.fields.begin() + static_cast<long>(record.size)},
+            record.line,
+            record.unclosedQuote,
+            record.tooLong};
 }
 
 }  // namespace
@@ -39,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CsvRecord record;
     std::size_t records = 0;
     long lastLine = 0;
+    std::vector<Kept> read;
     while (reader.next(record)) {
+        read.push_back(Keep(record));
         Require(++records <= size + 1, "more records than bytes");
         Require(record.size >= 1 && record.size <= CsvReader::kMaxFields, "fields within bounds");
         Require(record.line > lastLine, "records start on later lines");
@@ -51,6 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Require(record.tooLong || bytes + record.size <= size + 1, "no bytes made up");
     }
     Require(!reader.readError(), "no read error on a memory file");
+
+    Require(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    CsvReader splitter(fd);
+    CsvRecordBytes found;
+    std::size_t at = 0;
+    for (CsvReader::Found what; (what = splitter.nextBytes(found, record)) != CsvReader::Found::None; ++at) {
+        if (what == CsvReader::Found::Bytes) {
+            CsvReader::parse(std::string(found.bytes), found.line, record);
+            std::size_t bytes = 0;
+            for (std::size_t i = 0; i < record.size; ++i)
+                bytes += record.fields[i].size();
+            Require(found.fields == record.size && found.fieldBytes == bytes, "found fields as parsed");
+        }
+        Require(at < read.size() && Keep(record) == read[at], "found and parsed as read");
+    }
+    Require(at == read.size(), "as many found as read");
+    Require(splitter.abandoned() == reader.abandoned() && !splitter.readError(), "found to the same end");
     ::close(fd);
     return 0;
 }
