@@ -121,10 +121,12 @@ int RunBatch(int argc, char *argv[])
     // its output), so memory would grow with --jobs; a few shared arenas
     // keep the peak flat.
     mallopt(M_ARENA_MAX, 4);
-    // And a block of a megabyte or more (a long row, its json) is mapped and
-    // given back when freed: left to itself, malloc raises this threshold
-    // after the first such block is freed, and keeps the later ones.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // And a block of half a megabyte or more (a long row as read or as
+    // parsed, its json) is mapped and given back when freed: left to itself,
+    // malloc raises this threshold after the first such block is freed, and
+    // keeps the later ones. A row of just under the 1 MiB limit is copied in
+    // one block of its own size, so the threshold lies below it.
+    mallopt(M_MMAP_THRESHOLD, 1 << 19);
 #endif
     BatchOptions options;
     options.jobs = std::min(DefaultBatchJobs(), kMaxJobs);
