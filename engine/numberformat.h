@@ -31,6 +31,10 @@ std::string_view FormatFixed2(double value, Fixed2Buffer &buffer);
 // short way below.
 inline constexpr std::size_t kFixed2MaxLength = std::tuple_size_v<Fixed2Buffer>;
 char *FormatFixed2To(double value, char *out);
+// Below this magnitude (2^32 hundredths) the text is at most 12 bytes: a
+// sign, eight digits, the point and two decimals.
+inline constexpr double kFixed2ShortBelow = 42949672.0;
+inline constexpr std::size_t kFixed2ShortLength = 12;
 
 namespace detail {
 char *FormatFixed2ToExact(double value, char *out);
@@ -73,7 +77,7 @@ inline char *FormatFixed2To(double value, char *out)
     // too (or the magnitude is so small that the sum cannot reach 1): the
     // truncation is the rounding of the exact value, a tie going up.
     // Any other magnitude below 2^32 hundredths is rounded by integers.
-    if (!(magnitude < 42949672.0))
+    if (!(magnitude < kFixed2ShortBelow))
         return detail::FormatFixed2ToExact(value, out);
     const auto rounded = static_cast<double>(static_cast<float>(magnitude)) == magnitude
                              ? static_cast<unsigned>(magnitude * 100.0 + 0.5)

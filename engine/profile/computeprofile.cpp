@@ -483,28 +483,28 @@ void TableCells::writeCell(int row, int column, double value)
 // The row's texts by the in-place formatter, whose short way takes the
 // single-precision values a station's cells nearly all are.
 //
-// A text of up to 15 bytes (nearly every one) is copied into its cell as 15
-// bytes and then cut to its length: a copy of a fixed size is written
-// inline, where one of a length known only at run time is a call into the
-// library, and a std::string holds 15 bytes in place. The bytes copied past
-// a text's end are the buffer's, which starts out zeroed.
+// A short text (nearly every one) is written straight into its cell, made 15
+// zero bytes first (which a std::string holds in place) and then cut to the
+// text's length: no copy, whose wide reads would have to wait for the
+// formatter's narrow writes to the bytes they read.
 void TableCells::writeRow(int row, std::span<const double> values)
 {
     if (values.empty())
         return;
-    constexpr std::size_t kShortText = 15;
+    constexpr std::size_t kShortCell = 15;
+    static_assert(kFixed2ShortLength <= kShortCell);
     std::array<std::string, ProfileTable::kColumns> &cells = m_table.rowCells(row);
-    std::array<char, kFixed2MaxLength> text;
-    std::fill_n(text.data(), kShortText, '\0');
     const std::size_t count = std::min(values.size(), cells.size());
     for (std::size_t column = 0; column < count; ++column) {
-        const char *end = FormatFixed2To(values[column], text.data());
-        const auto length = static_cast<std::size_t>(end - text.data());
-        if (length <= kShortText) {
-            cells[column].assign(text.data(), kShortText);
-            cells[column].resize(length);
+        std::string &cell = cells[column];
+        const double value = values[column];
+        if (std::fabs(value) < kFixed2ShortBelow) {
+            cell.assign(kShortCell, '\0');
+            cell.resize(static_cast<std::size_t>(FormatFixed2To(value, cell.data()) - cell.data()));
         } else {
-            cells[column].assign(text.data(), length);
+            std::array<char, kFixed2MaxLength> text;
+            const char *end = FormatFixed2To(value, text.data());
+            cell.assign(text.data(), static_cast<std::size_t>(end - text.data()));
         }
     }
     if (values.size() > count)

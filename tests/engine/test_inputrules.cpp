@@ -1,8 +1,9 @@
 // The number pattern, the numeric test, the value of a field's text, the
 // table model and the Compute command's checks.
-#include "engine/profile/computecommand.h"
 #include "engine/numberformat.h"
 #include "engine/numerictext.h"
+#include "engine/profile/computecommand.h"
+#include "engine/profile/profile.h"
 #include "engine/profile/profiletable.h"
 #include "tests/common/workedprofile.h"
 
@@ -99,6 +100,31 @@ TEST(FormatFixed2, WrittenInPlaceIsTheSameText)
         ASSERT_EQ(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())),
                   FormatFixed2(value, buffer))
             << value;
+    }
+}
+
+// The table's row writer puts short texts straight into the cells and long
+// ones by copy: each cell holds FormatFixed2's text, on both sides of the
+// short way's bound, and a long text replaces a short one and back.
+TEST(FormatFixed2, TheTableHoldsTheSameTexts)
+{
+    const std::vector<std::vector<double>> rows = {
+        {0.0, -0.0, 1.005, -2.5, 42949671.99, -42949671.99, 42949672.0},
+        {-42949672.0, 1e20, -3.4028234663852886e38, 0.004, 12345678.9, 7.0, 99.995},
+        {0.125, 1e20, 5e-324, -0.005, 1.5, 2.25, 1e15},
+    };
+    ProfileTable table;
+    table.InitProfileTable();
+    TableCells cells(table);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            // The second pass writes each row over another's texts.
+            const std::size_t from = pass == 0 ? r : (r + 1) % rows.size();
+            const int row = static_cast<int>(r) + 1;
+            cells.writeRow(row, rows[from]);
+            for (std::size_t c = 0; c < rows[from].size(); ++c)
+                EXPECT_EQ(table.cell(row, static_cast<int>(c)), FormatFixed2(rows[from][c])) << rows[from][c];
+        }
     }
 }
 
