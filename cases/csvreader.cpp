@@ -36,54 +36,29 @@ unsigned BitsSet(unsigned mask16)
 }
 #endif
 
-// The first quote from `p` on, or `end`; adds the line feeds before it.
-const char *FindQuote(const char *p, const char *end, long &lineFeeds)
+// The first of the bytes `stops` from `p` on, or `end`; adds to `count` the
+// `counted` bytes before it. Inside quotes the stop is a quote and the line
+// feeds are counted; outside, a quote or a line end, and the commas.
+template <char counted, char... stops, class Count>
+const char *FindStop(const char *p, const char *end, Count &count)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i countedBytes = _mm_set1_epi8(counted);
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
-        const auto lineFeeds16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
-        if (quotes != 0) {
-            const int at = std::countr_zero(quotes);
-            lineFeeds += BitsSet(lineFeeds16 & ((1u << at) - 1));
-            return p + at;
-        }
-        lineFeeds += BitsSet(lineFeeds16);
-    }
-#endif
-    for (; p != end && *p != '"'; ++p)
-        lineFeeds += *p == '\n';
-    return p;
-}
-
-// The first quote, LF or CR from `p` on, or `end`; adds the commas before it.
-const char *FindQuoteOrLineEnd(const char *p, const char *end, std::size_t &commas)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i comma = _mm_set1_epi8(',');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i stops =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
-                                                                    _mm_cmpeq_epi8(bytes, carriageReturn)));
-        const auto stop = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        const auto commas16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        const __m128i stopBytes = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(stops)) | ...);
+        const auto stop = static_cast<unsigned>(_mm_movemask_epi8(stopBytes));
+        const auto counted16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, countedBytes)));
         if (stop != 0) {
             const int at = std::countr_zero(stop);
-            commas += BitsSet(commas16 & ((1u << at) - 1));
+            count += BitsSet(counted16 & ((1u << at) - 1));
             return p + at;
         }
-        commas += BitsSet(commas16);
+        count += BitsSet(counted16);
     }
 #endif
-    for (; p != end && *p != '"' && *p != '\n' && *p != '\r'; ++p)
-        commas += *p == ',';
+    for (; p != end && ((*p != stops) && ...); ++p)
+        count += *p == counted;
     return p;
 }
 
@@ -342,7 +317,8 @@ CsvReader::Found CsvReader::nextBytes(CsvRecordBytes &found, CsvRecord &record)
                     quoted = false;
                 continue;
             }
-            const char *stop = quoted ? FindQuote(at, end, lineFeeds) : FindQuoteOrLineEnd(at, end, commas);
+            const char *stop = quoted ? FindStop<'\n', '"'>(at, end, lineFeeds)
+                                      : FindStop<',', '"', '\n', '\r'>(at, end, commas);
             scanned = static_cast<std::size_t>(stop - begin);
             if (stop == end)
                 continue;
